@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace kmenak {
+
+// Where the program keeps its files. The databases and the grid-layout file
+// live in the data folder (the executable's folder unless told otherwise);
+// the working folders Zalohy, Faktury and Stavy in the working folder.
+struct AppPaths {
+    QString dataDir;
+    QString workDir;
+    QString layoutFileName; // executable name with ".ini"
+
+    QString stockDatabase() const;    // dataDir/Kmenak.sl3
+    QString codeListDatabase() const; // dataDir/KmenakCis.sl3
+    QString layoutFile() const;
+    QString zalohy() const;
+    QString faktury() const;
+    QString stavy() const;
+
+    // dataDirOption and workDirOption are the --data-dir and --work-dir
+    // values (empty when not given). Without --data-dir the executable's
+    // folder is used, or the per-user data folder when that is not writable.
+    static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
+};
+
+// True when a file can be created in the folder.
+bool isWritableFolder(const QString& dir);
+
+} // namespace kmenak

@@ -1,0 +1,34 @@
+#include "app/startup.h"
+
+#include "app/tfglobal.h"
+#include "data/databasefiles.h"
+
+#include <QFileInfo>
+
+namespace kmenak {
+
+void prepareDatabaseFiles(const AppPaths& paths)
+{
+    writeCodeListDatabase(paths.codeListDatabase());
+    // Anything at that path, even a file that is no database, is the user's
+    // and is never overwritten here.
+    if (!QFileInfo::exists(paths.stockDatabase()))
+        writeStockTemplate(paths.stockDatabase());
+}
+
+bool startWork(TFGlobal& global)
+{
+    try {
+        if (!global.OpenData())
+            return false;
+        global.EmptyWorkingTables();
+        global.FaktDodListNull();
+        global.DodListFNull();
+    } catch (const DbError& e) {
+        global.dialogs().message(QStringLiteral("Exception: ") + e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace kmenak

@@ -1,0 +1,272 @@
+#include "app/tfglobal.h"
+
+#include "data/databasefiles.h"
+
+#include <QDir>
+#include <QSysInfo>
+
+namespace kmenak {
+
+namespace {
+
+const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
+const QString kUsekKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek");
+
+QString loginName()
+{
+    for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString name = qEnvironmentVariable(var);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+int convertedSubPerformance(int p)
+{
+    if (p > 1000000)
+        return p;
+    return (p / 1000) * 10000 + ((p % 1000) / 10) * 100 + (p % 10);
+}
+
+TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
+    : QObject(parent),
+      FDTPodnik(FDConnectionKmenak, QStringLiteral("Podnik")),
+      FDTZavod(FDConnectionKmenak, QStringLiteral("Zavod")),
+      FDTStredisko(FDConnectionKmenak, QStringLiteral("Stredisko")),
+      FDTUsek(FDConnectionKmenak, QStringLiteral("Usek")),
+      FDTLokalita(FDConnectionKmenak, QStringLiteral("Lokalita")),
+      FDTVyrobniList(FDConnectionKmenak, QStringLiteral("VyrobniList")),
+      FDTVykon(FDConnectionKmenak, QStringLiteral("Vykon")),
+      FDTDodaciList(FDConnectionKmenak, QStringLiteral("DodaciList")),
+      FDTDodavka(FDConnectionKmenak, QStringLiteral("Dodavka")),
+      FDTFaktura(FDConnectionKmenak, QStringLiteral("Faktura")),
+      FDTSklady(FDConnectionKmenak, QStringLiteral("Sklady")),
+      FDTCenikSort(FDConnectionKmenak, QStringLiteral("CenikSortimentu")),
+      FDTDataSazbaDPH(FDConnectionKmenak, QStringLiteral("SazbaDPH")),
+      FDTStav(FDConnectionKmenak, QStringLiteral("Stav")),
+      FDTStav0(FDConnectionKmenak, QStringLiteral("Stav0")),
+      FDQCZpusobProvedeni(FDConnectionCiselnik),
+      FDQCVlhkost(FDConnectionCiselnik),
+      paths_(paths),
+      dialogs_(dialogs)
+{
+    // The chain: a detail shows the rows of its master's current key.
+    FDTPodnik.setIndexFieldNames(QStringLiteral("ID_podnik"));
+    FDTZavod.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod"));
+    FDTZavod.setMaster(&FDTPodnik, QStringLiteral("ID_podnik"), QStringLiteral("ID_Podnik"));
+    FDTStredisko.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko"));
+    FDTStredisko.setMaster(&FDTZavod, QStringLiteral("ID_Podnik;ID_Zavod"), QStringLiteral("ID_Podnik;ID_Zavod"));
+    FDTUsek.setIndexFieldNames(kUsekKey);
+    FDTUsek.setMaster(&FDTStredisko, QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko"),
+                      QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko"));
+    FDTLokalita.setIndexFieldNames(kUsekKey + QStringLiteral(";ID_Lokalita"));
+    FDTLokalita.setMaster(&FDTUsek, kUsekKey, kUsekKey);
+    FDTVyrobniList.setIndexFieldNames(kDokladKey);
+    FDTVyrobniList.setMaster(&FDTUsek, kUsekKey, kUsekKey);
+    FDTVykon.setIndexFieldNames(kDokladKey + QStringLiteral(";Zaznam"));
+    FDTVykon.setMaster(&FDTVyrobniList, kDokladKey, kDokladKey);
+    FDTDodaciList.setIndexFieldNames(kDokladKey);
+    FDTDodaciList.setMaster(&FDTUsek, kUsekKey, kUsekKey);
+    FDTDodavka.setIndexFieldNames(kDokladKey + QStringLiteral(";ID_Dodavka"));
+    FDTDodavka.setMaster(&FDTDodaciList, kDokladKey, kDokladKey);
+    FDTFaktura.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Faktura"));
+    FDTFaktura.setMaster(&FDTPodnik, QStringLiteral("ID_podnik"), QStringLiteral("ID_Podnik"));
+    FDTCenikSort.setIndexFieldNames(QStringLiteral("Kod"));
+
+    FDTFaktura.events.beforeDelete = [this](DataSet&) {
+        return dialogs_.question(QStringLiteral("Vymazat záznam ?"));
+    };
+    FDTFaktura.events.afterDelete = [this](DataSet&) { DodListFNull(); };
+
+    for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
+        QDir().mkpath(dir);
+
+    try {
+        connectStock();
+    } catch (const DbError& e) {
+        dialogs_.message(QStringLiteral("Exception: ") + e.message());
+    }
+    try {
+        FDConnectionCiselnik.open(paths_.codeListDatabase());
+    } catch (const DbError& e) {
+        dialogs_.message(QStringLiteral("Exception: ") + e.message());
+    }
+
+    UserName = loginName();
+    ComputerName = QSysInfo::machineHostName();
+}
+
+TFGlobal::~TFGlobal() = default;
+
+void TFGlobal::connectStock()
+{
+    FDConnectionKmenak.open(paths_.stockDatabase());
+    FDConnectionKmenak.exec(QStringLiteral("PRAGMA foreign_keys=1"));
+}
+
+QList<DataSet*> TFGlobal::stockDataSets()
+{
+    // Details before their masters, so no detail re-reads while closing.
+    return {&FDTStav0, &FDTStav, &FDTDataSazbaDPH, &FDTCenikSort, &FDTSklady, &FDTFaktura,
+            &FDTDodavka, &FDTDodaciList, &FDTVykon, &FDTVyrobniList, &FDTLokalita, &FDTUsek,
+            &FDTStredisko, &FDTZavod, &FDTPodnik};
+}
+
+void TFGlobal::CloseData()
+{
+    for (DataSet* ds : stockDataSets())
+        ds->close();
+    FDConnectionKmenak.close();
+}
+
+int TFGlobal::DatabaseVersion()
+{
+    if (!TableExists(FDConnectionKmenak, QStringLiteral("DBVerze")))
+        return -1;
+    Statement st = FDConnectionKmenak.prepare(QStringLiteral("select * from DBVerze"));
+    return st.step() ? st.value(0).toInt() : -1;
+}
+
+bool TFGlobal::OpenData()
+{
+    if (FDConnectionKmenak.isOpen())
+        CloseData();
+    connectStock();
+
+    const int version = DatabaseVersion();
+    if (version != kDatabaseVersion) {
+        CloseData();
+        dialogs_.message(
+            (version < 0 ? QStringLiteral("Databáze %1 neobsahuje údaj o své verzi.")
+                         : QStringLiteral("Databáze %1 má verzi %2, program pracuje s verzí %3.")
+                               .arg(QStringLiteral("%1"), QString::number(version),
+                                    QString::number(kDatabaseVersion)))
+                .arg(QDir::toNativeSeparators(paths_.stockDatabase()))
+            + QStringLiteral("\nDatabázi je nutné převést na novou verzi. Soubor zůstal beze změny."));
+        return false;
+    }
+
+    ConvertOldSubPerformances();
+
+    for (DataSet* ds : {static_cast<DataSet*>(&FDTPodnik), static_cast<DataSet*>(&FDTZavod),
+                        static_cast<DataSet*>(&FDTStredisko), static_cast<DataSet*>(&FDTUsek),
+                        static_cast<DataSet*>(&FDTLokalita), static_cast<DataSet*>(&FDTVyrobniList),
+                        static_cast<DataSet*>(&FDTVykon), static_cast<DataSet*>(&FDTDodaciList),
+                        static_cast<DataSet*>(&FDTDodavka)})
+        ds->open();
+    try {
+        FDTFaktura.open();
+    } catch (const DbError&) {
+        // The invoice screens then work on a closed table.
+    }
+    FDTSklady.open();
+    FDTCenikSort.open();
+
+    SortimDph();
+    SazbyDPHZCiselniku();
+
+    if (FDTPodnik.isEmpty()) {
+        FDTPodnik.append();
+        FDTPodnik.setValue(QStringLiteral("ID_podnik"), 1);
+        FDTPodnik.post();
+    }
+
+    DodListFNull();
+
+    FDQCZpusobProvedeni.setSql(QStringLiteral("select * from C_ZpusobProvedeni"));
+    FDQCZpusobProvedeni.open();
+    FDQCVlhkost.setSql(QStringLiteral("select * from C_Vlhkost"));
+    FDQCVlhkost.open();
+    return true;
+}
+
+void TFGlobal::ConvertOldSubPerformances()
+{
+    Database& db = FDConnectionKmenak;
+    Transaction tx(db);
+    Statement read = db.prepare(QStringLiteral(
+        "select rowid, Podvykon from Vykon where Podvykon is null or cast(Podvykon as integer)<=1000000"));
+    Statement write = db.prepare(QStringLiteral("update Vykon set Podvykon=? where rowid=?"));
+    while (read.step()) {
+        const QVariant old = read.value(1);
+        const int converted = convertedSubPerformance(old.isNull() ? 0 : old.toInt());
+        if (!old.isNull() && old.toInt() == converted && old.typeId() == QMetaType::LongLong)
+            continue;
+        write.bind(1, converted).bind(2, read.value(0));
+        write.execute();
+        write.reset();
+    }
+    tx.commit();
+}
+
+void TFGlobal::SortimDph()
+{
+    // The rate of each row: row 2 when the reduced flag is set, row 1
+    // otherwise; a row whose rate does not exist keeps its DPH.
+    static const QString rate = QStringLiteral(
+        "(select ProcDPH from SazbaDPH where ID=case when coalesce(CenikSortimentu.SnizenaDPH,0)<>0 then 2 else 1 end)");
+    FDConnectionKmenak.execute(QStringLiteral("update CenikSortimentu set DPH=") + rate
+                               + QStringLiteral(" where exists") + rate);
+    if (FDTCenikSort.isActive())
+        FDTCenikSort.refresh();
+}
+
+void TFGlobal::SazbyDPHZCiselniku()
+{
+    Database& db = FDConnectionKmenak;
+    if (db.scalar(QStringLiteral("select count(*) from SazbaDPH")).toInt() > 0)
+        return;
+    db.execute(QStringLiteral("attach database ? as KmenakCis"), {paths_.codeListDatabase()});
+    try {
+        db.exec(QStringLiteral("insert into SazbaDPH select * from KmenakCis.C_SazbaDPH"));
+    } catch (...) {
+        db.exec(QStringLiteral("detach database KmenakCis"));
+        throw;
+    }
+    db.exec(QStringLiteral("detach database KmenakCis"));
+    if (FDTDataSazbaDPH.isActive())
+        FDTDataSazbaDPH.refresh();
+}
+
+void TFGlobal::DodListFNull()
+{
+    FDConnectionKmenak.exec(QStringLiteral(
+        "update DodaciList set ID_Faktura=null where ID_Faktura is not null "
+        "and not exists (select 1 from Faktura where Faktura.ID_Faktura=DodaciList.ID_Faktura)"));
+    if (FDConnectionKmenak.changes() > 0 && FDTDodaciList.isActive())
+        FDTDodaciList.refresh();
+}
+
+void TFGlobal::FaktDodListNull()
+{
+    if (!FDTFaktura.isActive())
+        return;
+    Statement referenced = FDConnectionKmenak.prepare(QStringLiteral(
+        "select 1 from DodaciList where ID_Podnik=:ID_Podnik and ID_Faktura=:ID_Faktura limit 1"));
+    FDTFaktura.first();
+    while (!FDTFaktura.isEmpty() && !FDTFaktura.eof()) {
+        referenced.bind(QStringLiteral(":ID_Podnik"), FDTFaktura.value(QStringLiteral("ID_Podnik")));
+        referenced.bind(QStringLiteral(":ID_Faktura"), FDTFaktura.value(QStringLiteral("ID_Faktura")));
+        const bool used = referenced.step();
+        referenced.reset();
+        if (used) {
+            FDTFaktura.next();
+            continue;
+        }
+        // After a deletion the table stands on the following invoice.
+        const bool wasLast = FDTFaktura.currentRow() == FDTFaktura.recordCount() - 1;
+        if (!FDTFaktura.remove() || wasLast)
+            return;
+    }
+}
+
+void TFGlobal::EmptyWorkingTables()
+{
+    for (const char* table : {"DODLISTDODPRAC", "DODLISTHLAVPRAC", "VYRLISTDETPRAC", "VYRLISTHPRAC"})
+        FDConnectionCiselnik.exec(QStringLiteral("delete from ") + QLatin1String(table));
+}
+
+} // namespace kmenak

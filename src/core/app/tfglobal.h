@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/paths.h"
+#include "data/dataset.h"
+#include "data/sqlite.h"
+
+#include <QObject>
+
+namespace kmenak {
+
+// The data module: the connections, the chain of shared tables and the
+// operations several screens call. Screens and the command line use this
+// one object.
+class TFGlobal : public QObject {
+    Q_OBJECT
+public:
+    // Creation: makes the working folders, connects both databases (a failure
+    // is shown as "Exception: " and the text, and the start goes on) and reads
+    // the user and computer name.
+    TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent = nullptr);
+    ~TFGlobal() override;
+
+    const AppPaths& paths() const { return paths_; }
+    Dialogs& dialogs() const { return dialogs_; }
+
+    QString UserName;
+    QString ComputerName;
+
+    Database FDConnectionKmenak;   // the stock database
+    Database FDConnectionCiselnik; // the code lists and the working tables
+    Database FDConnectionObnova;   // the source side of a restore
+
+    TableDataSet FDTPodnik;
+    TableDataSet FDTZavod;
+    TableDataSet FDTStredisko;
+    TableDataSet FDTUsek;
+    TableDataSet FDTLokalita;
+    TableDataSet FDTVyrobniList;
+    TableDataSet FDTVykon;
+    TableDataSet FDTDodaciList;
+    TableDataSet FDTDodavka;
+    TableDataSet FDTFaktura;
+    TableDataSet FDTSklady;
+    TableDataSet FDTCenikSort;
+    TableDataSet FDTDataSazbaDPH;
+    TableDataSet FDTStav;
+    TableDataSet FDTStav0;
+
+    QueryDataSet FDQCZpusobProvedeni;
+    QueryDataSet FDQCVlhkost;
+
+    // Opens the stock database for work: checks its version, converts old
+    // sub-performance codes, opens the chain and seeds the rows that must
+    // exist. False when the database was refused (the user has been told).
+    // Database errors are thrown.
+    bool OpenData();
+    // Closes every table on the stock connection, then the connection.
+    void CloseData();
+
+    // -1 when the stock database has no DBVerze.
+    int DatabaseVersion();
+
+    // Old sub-performance codes (performance*1000 + sub*10 + kind) into the
+    // current form (performance*10000 + sub*100 + kind).
+    void ConvertOldSubPerformances();
+    // DPH of every price-list row from the VAT rates.
+    void SortimDph();
+    // Fills the VAT rates from the code list when there are none.
+    void SazbyDPHZCiselniku();
+    // Removes delivery-note links to invoices that do not exist.
+    void DodListFNull();
+    // Deletes the enterprise's invoices that no note refers to; each deletion
+    // asks, and "Ne" ends the clean-up.
+    void FaktDodListNull();
+    // Empties the working tables of the document screens.
+    void EmptyWorkingTables();
+
+private:
+    void connectStock();
+    QList<DataSet*> stockDataSets();
+
+    AppPaths paths_;
+    Dialogs& dialogs_;
+};
+
+// The old form of a sub-performance code converted to the current one; values
+// above 1000000 are already current and stay.
+int convertedSubPerformance(int oldCode);
+
+} // namespace kmenak

@@ -1,0 +1,37 @@
+#include "data/databasefiles.h"
+
+#include "app/apperror.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kmenak {
+
+namespace {
+
+QByteArray resource(const QString& name)
+{
+    QFile f(QStringLiteral(":/databases/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Program neobsahuje databázi %1.").arg(name));
+    return f.readAll();
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, out.errorString()));
+}
+
+} // namespace
+
+QByteArray stockTemplate() { return resource(QStringLiteral("Kmenak.sl3")); }
+
+QByteArray codeListTemplate() { return resource(QStringLiteral("KmenakCis.sl3")); }
+
+void writeStockTemplate(const QString& path) { writeWhole(path, stockTemplate()); }
+
+void writeCodeListDatabase(const QString& path) { writeWhole(path, codeListTemplate()); }
+
+} // namespace kmenak

@@ -1,0 +1,327 @@
+#include "data/sqlite.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace kmenak {
+
+namespace {
+
+QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString storedDateTime(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+DbError::DbError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code)
+{
+}
+
+bool DbError::isUniqueViolation() const
+{
+    return message_.toLower().contains(QLatin1String("unique constraint failed"));
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
+{
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::fail() const
+{
+    sqlite3* h = db_ ? db_->handle() : nullptr;
+    throw DbError(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("no database"),
+                  h ? sqlite3_extended_errcode(h) : SQLITE_MISUSE);
+}
+
+Statement& Statement::bind(int position, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = storedDate(value.toDate()).toUtf8();
+            rc = sqlite3_bind_text(stmt_, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = storedDateTime(value.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(stmt_, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bind(const QString& name, const QVariant& value)
+{
+    const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+    const int position = sqlite3_bind_parameter_index(stmt_, key.constData());
+    if (position == 0)
+        throw DbError(QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)));
+    return bind(position, value);
+}
+
+Statement& Statement::bindAll(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail();
+}
+
+void Statement::execute()
+{
+    while (step()) {
+    }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QString Statement::declaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                                          sqlite3_column_bytes(stmt_, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                                   sqlite3_column_bytes(stmt_, column)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(const QString& name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    throw DbError(QStringLiteral("no such column: %1").arg(name));
+}
+
+// ----------------------------------------------------------------- Database
+
+Database::~Database() { close(); }
+
+void Database::open(const QString& path, Mode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError(msg + QStringLiteral(" (") + path + QLatin1Char(')'), rc);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    db_ = h;
+    path_ = path;
+    try {
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Database::exec(const QString& sql)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("database is not open"));
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        throw DbError(msg, sqlite3_extended_errcode(db_));
+    }
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("database is not open"));
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_));
+    return Statement(this, stmt);
+}
+
+void Database::execute(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    st.execute();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::changes() const { return sqlite3_changes(db_); }
+
+QString Database::errorMessage() const
+{
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+}
+
+// -------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("begin")); }
+
+Transaction::~Transaction()
+{
+    if (open_ && db_.isOpen())
+        sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    db_.exec(QStringLiteral("commit"));
+    open_ = false;
+}
+
+// ------------------------------------------------------------------ catalogue
+
+bool TableExists(Database& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select count(*) from main.sqlite_master "
+                                    "where type in ('table','view') and lower(name)=lower(?)"),
+                     {name})
+               .toInt()
+        > 0;
+}
+
+QList<ColumnInfo> tableColumns(Database& db, const QString& table)
+{
+    QList<ColumnInfo> columns;
+    Statement st = db.prepare(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?)"));
+    st.bind(1, table);
+    while (st.step())
+        columns.append({st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() != 0,
+                        st.value(3).toInt()});
+    return columns;
+}
+
+QStringList tableNames(Database& db)
+{
+    QStringList names;
+    Statement st = db.prepare(QStringLiteral(
+        "select name from main.sqlite_master where type in ('table','view') "
+        "and name not like 'sqlite\\_%' escape '\\' order by rowid"));
+    while (st.step())
+        names.append(st.value(0).toString());
+    return names;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace kmenak

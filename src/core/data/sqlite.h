@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kmenak {
+
+// A database failure; message() is SQLite's own text, which screens show and
+// search ("unique constraint failed").
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, int code = 0);
+    const QString& message() const { return message_; }
+    int code() const { return code_; }
+    bool isUniqueViolation() const;
+
+private:
+    QString message_;
+    int code_;
+};
+
+class Database;
+
+// A prepared statement. Values are bound as parameters, positionally (1-based)
+// or by name (":IdFaktura" or "IdFaktura").
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    Statement& bind(int position, const QVariant& value);
+    Statement& bind(const QString& name, const QVariant& value);
+    Statement& bindAll(const QVariantList& values);
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    // Runs the statement to its end, discarding rows.
+    void execute();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString declaredType(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+
+private:
+    friend class Database;
+    Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    [[noreturn]] void fail() const;
+
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One SQLite connection. Opening never creates a file unless asked to, so a
+// missing database is reported instead of silently replaced by an empty one.
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Opens the file and reads its catalogue, so that a file that is not a
+    // database is reported here rather than by the first query.
+    void open(const QString& path, Mode mode = Mode::ReadWrite);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // Runs one or more statements without parameters.
+    void exec(const QString& sql);
+    Statement prepare(const QString& sql);
+    // Runs a statement with positional parameters to its end.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    QString errorMessage() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// Everything between construction and commit() happens, or nothing does.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+// True when the database has a table or view of that name among its own
+// objects; the name is compared without regard to letter case.
+bool TableExists(Database& db, const QString& name);
+
+// The column names of a table in declared order, with their declared types.
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    bool notNull = false;
+    int primaryKey = 0;
+};
+QList<ColumnInfo> tableColumns(Database& db, const QString& table);
+
+// Names of the tables and views of the main database, in catalogue order.
+QStringList tableNames(Database& db);
+
+// Quotes an identifier taken from the catalogue for use in SQL text.
+QString quoteIdentifier(const QString& name);
+
+} // namespace kmenak

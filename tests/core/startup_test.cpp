@@ -1,0 +1,288 @@
+#include "app/startup.h"
+#include "app/tfglobal.h"
+#include "data/databasefiles.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using namespace kmenak;
+using kmenak::test::Folders;
+using kmenak::test::ScriptedDialogs;
+
+namespace {
+
+qlonglong count(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+}
+
+// Runs SQL on a file with foreign keys off, as a user's old data may hold.
+void seed(const QString& path, const QString& sql)
+{
+    Database db;
+    db.open(path);
+    db.exec(sql);
+}
+
+// Start-up as the programs run it.
+struct Started {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFGlobal> global;
+    bool working = false;
+
+    explicit Started(const AppPaths& paths, std::deque<bool> answers = {})
+    {
+        dialogs.answers = std::move(answers);
+        prepareDatabaseFiles(paths);
+        global = std::make_unique<TFGlobal>(paths, dialogs);
+        working = startWork(*global);
+    }
+};
+
+} // namespace
+
+TEST(Startup, FirstStartInEmptyFolders)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+
+    EXPECT_TRUE(QFileInfo::exists(f.paths().stockDatabase()));
+    EXPECT_TRUE(QFileInfo::exists(f.paths().codeListDatabase()));
+    for (const QString& dir : {QStringLiteral("Zalohy"), QStringLiteral("Faktury"), QStringLiteral("Stavy")}) {
+        EXPECT_TRUE(QFileInfo(QDir(f.work.path()).filePath(dir)).isDir()) << dir.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data.path()).filePath(dir))) << dir.toStdString();
+    }
+
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_EQ(count(db, QStringLiteral("Podnik")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select ID_podnik from Podnik")).toInt(), 1);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Nazev from Podnik")).isNull());
+
+    Statement rates = db.prepare(QStringLiteral("select ID, Sazba, ProcDPH from SazbaDPH order by ID"));
+    ASSERT_TRUE(rates.step());
+    EXPECT_EQ(rates.value(0).toInt(), 1);
+    EXPECT_EQ(rates.value(1).toString(), QStringLiteral("Základní"));
+    EXPECT_DOUBLE_EQ(rates.value(2).toDouble(), 21.0);
+    ASSERT_TRUE(rates.step());
+    EXPECT_EQ(rates.value(0).toInt(), 2);
+    EXPECT_EQ(rates.value(1).toString(), QStringLiteral("Snížená"));
+    EXPECT_DOUBLE_EQ(rates.value(2).toDouble(), 15.0);
+    EXPECT_FALSE(rates.step());
+
+    Database& cis = s.global->FDConnectionCiselnik;
+    for (const char* t : {"DODLISTDODPRAC", "DODLISTHLAVPRAC", "VYRLISTDETPRAC", "VYRLISTHPRAC"})
+        EXPECT_EQ(count(cis, QLatin1String(t)), 0) << t;
+
+    // The chain is open and the look-up queries hold their code lists.
+    EXPECT_TRUE(s.global->FDTPodnik.isActive());
+    EXPECT_TRUE(s.global->FDTFaktura.isActive());
+    EXPECT_EQ(s.global->FDQCZpusobProvedeni.recordCount(), 2);
+    EXPECT_EQ(s.global->FDQCVlhkost.recordCount(), 2);
+}
+
+TEST(Startup, SecondStartKeepsStockAndRewritesCodeLists)
+{
+    Folders f;
+    {
+        Started first(f.paths());
+        ASSERT_TRUE(first.working);
+        Database& db = first.global->FDConnectionKmenak;
+        db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (12345678, 'Pila Hrádek')"));
+        first.global->FDConnectionCiselnik.exec(QStringLiteral(
+            "update C_Pohyb set Popis='changed'; insert into VYRLISTHPRAC (\"12\") values (2024);"));
+        first.global->CloseData();
+    }
+    Started second(f.paths());
+    ASSERT_TRUE(second.working);
+    EXPECT_EQ(second.global->FDConnectionKmenak
+                  .scalar(QStringLiteral("select Nazev from Sklady where ID_Sklad=12345678"))
+                  .toString(),
+              QStringLiteral("Pila Hrádek"));
+    EXPECT_EQ(count(second.global->FDConnectionKmenak, QStringLiteral("Podnik")), 1);
+    Database& cis = second.global->FDConnectionCiselnik;
+    EXPECT_EQ(cis.scalar(QStringLiteral("select Popis from C_Pohyb where Druh_pohybu=1")).toString(),
+              QStringLiteral("Těžba"));
+    EXPECT_EQ(count(cis, QStringLiteral("VYRLISTHPRAC")), 0);
+}
+
+TEST(Startup, OldSubPerformanceCodesAreConverted)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    const struct {
+        const char* stored;
+        QVariant expected;
+    } cases[] = {
+        {"111011", 1110101}, {"121012", 1210102}, {"1000000", 10000000},
+        {"1000001", 1000001}, {"1110101", 1110101}, {"NULL", 0},
+    };
+    QString sql;
+    int record = 0;
+    for (const auto& c : cases)
+        sql += QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                              "Podvykon) values (1,1,1,1,1,%1,%2);")
+                   .arg(++record)
+                   .arg(QLatin1String(c.stored));
+    seed(f.paths().stockDatabase(), sql);
+
+    Started s(f.paths());
+    ASSERT_TRUE(s.working);
+    record = 0;
+    for (const auto& c : cases) {
+        const QVariant v = s.global->FDConnectionKmenak.scalar(
+            QStringLiteral("select Podvykon from Vykon where Zaznam=?"), {++record});
+        EXPECT_EQ(v.toLongLong(), c.expected.toLongLong()) << c.stored;
+        EXPECT_FALSE(v.isNull()) << c.stored;
+    }
+}
+
+TEST(Startup, ConvertedSubPerformanceRule)
+{
+    EXPECT_EQ(convertedSubPerformance(111011), 1110101);
+    EXPECT_EQ(convertedSubPerformance(121012), 1210102);
+    EXPECT_EQ(convertedSubPerformance(1000000), 10000000);
+    EXPECT_EQ(convertedSubPerformance(1000001), 1000001);
+    EXPECT_EQ(convertedSubPerformance(0), 0);
+}
+
+TEST(Startup, StockDatabaseOfAnotherVersionIsRefusedAndLeftAsItIs)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"version 15", "update DBVerze set DBVerze=15"},
+        {"version 17", "update DBVerze set DBVerze=17"},
+        {"without DBVerze", "drop table DBVerze"},
+    };
+    for (const auto& c : cases) {
+        Folders f;
+        writeStockTemplate(f.paths().stockDatabase());
+        seed(f.paths().stockDatabase(), QLatin1String(c.sql));
+        const QByteArray before = test::fileHash(f.paths().stockDatabase());
+
+        Started s(f.paths());
+        EXPECT_FALSE(s.working) << c.name;
+        ASSERT_EQ(s.dialogs.messages.size(), 1) << c.name;
+        EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("převést na novou verzi"))) << c.name;
+        EXPECT_FALSE(s.global->FDTPodnik.isActive()) << c.name;
+        s.global.reset();
+        EXPECT_EQ(test::fileHash(f.paths().stockDatabase()), before) << c.name;
+    }
+}
+
+TEST(Startup, StockFileThatIsNoDatabaseIsReportedAndKept)
+{
+    Folders f;
+    {
+        QFile junk(f.paths().stockDatabase());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'x'));
+    }
+    const QByteArray before = test::fileHash(f.paths().stockDatabase());
+
+    Started s(f.paths());
+    EXPECT_FALSE(s.working);
+    ASSERT_FALSE(s.dialogs.messages.isEmpty());
+    EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Exception: ")));
+    EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("not a database")));
+    // The code-list connection is still there for the rest of the start.
+    EXPECT_TRUE(s.global->FDConnectionCiselnik.isOpen());
+    s.global.reset();
+    EXPECT_EQ(test::fileHash(f.paths().stockDatabase()), before);
+}
+
+TEST(Startup, VatPercentagesFollowTheRates)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(),
+         QStringLiteral("insert into SazbaDPH values (1,'Základní',21.0),(2,'Snížená',12.0);"
+                        "insert into CenikSortimentu (Kod, Popis, SnizenaDPH, DPH) values "
+                        "(181,'PALIVO JEHLIČNATÉ V KŮŘE',1,15),(101,'SUR.KM.J.SM,JD,DG V KŮŘE',0,15),"
+                        "(102,'SUR.KM. BOR v kůře',NULL,NULL);"));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working);
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select DPH from CenikSortimentu where Kod=181")).toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select DPH from CenikSortimentu where Kod=101")).toDouble(), 21.0);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select DPH from CenikSortimentu where Kod=102")).toDouble(), 21.0);
+    EXPECT_EQ(count(db, QStringLiteral("SazbaDPH")), 2);
+}
+
+TEST(Startup, VatPercentageStaysWhenItsRateIsMissing)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(),
+         QStringLiteral("insert into SazbaDPH values (1,'Základní',21.0);"
+                        "insert into CenikSortimentu (Kod, SnizenaDPH, DPH) values (181,1,15);"));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working);
+    EXPECT_DOUBLE_EQ(
+        s.global->FDConnectionKmenak.scalar(QStringLiteral("select DPH from CenikSortimentu")).toDouble(), 15.0);
+}
+
+namespace {
+
+// Invoice 1 is used by a note, invoice 2 by none, invoice 3 by none; a
+// further note points to invoice 9, which does not exist.
+const char* const kInvoices =
+    "insert into Podnik (ID_podnik) values (1);"
+    "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);"
+    "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);"
+    "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
+    "insert into Faktura (ID_Podnik, ID_Faktura, Cislo) values (1,1,1),(1,2,2),(1,3,3);"
+    "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Faktura) values "
+    "(1,1,1,1,1,1),(1,1,1,1,2,9),(1,1,1,1,3,NULL);";
+
+} // namespace
+
+TEST(Startup, InvoiceCleanUpsAskAndClearDeadLinks)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(), QLatin1String(kInvoices));
+
+    Started s(f.paths(), {true, true});
+    ASSERT_TRUE(s.working);
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_EQ(s.dialogs.questions, QStringList({QStringLiteral("Vymazat záznam ?"), QStringLiteral("Vymazat záznam ?")}));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Faktura) from Faktura")).toString(),
+              QStringLiteral("1"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=2")).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=1")).toInt(), 1);
+    EXPECT_EQ(s.global->FDTFaktura.recordCount(), 1);
+}
+
+TEST(Startup, AnsweringNeKeepsTheInvoiceAndEndsTheCleanUp)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(), QLatin1String(kInvoices));
+
+    Started s(f.paths()); // every question answered "Ne"
+    ASSERT_TRUE(s.working);
+    EXPECT_EQ(s.dialogs.questions.size(), 1);
+    EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Faktura")), 3);
+    // The dead link is cleared whatever the answer.
+    EXPECT_TRUE(s.global->FDConnectionKmenak
+                    .scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=2"))
+                    .isNull());
+}
+
+TEST(Startup, CarriedFilesAreWrittenWhole)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    QFile stock(f.paths().stockDatabase());
+    ASSERT_TRUE(stock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stock.readAll(), stockTemplate());
+    QFile cis(f.paths().codeListDatabase());
+    ASSERT_TRUE(cis.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cis.readAll(), codeListTemplate());
+}
