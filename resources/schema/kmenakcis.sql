@@ -178,7 +178,7 @@ CREATE TABLE C_Sortiment (
     Nazev STRING (80),
     Zkr_nazev STRING (80)
 );
-INSERT INTO C_Sortiment VALUES (100, 1, 'Jehličnaté dřevo', '');
+INSERT INTO C_Sortiment VALUES (100, 1, 'Jehličnaté dřevo', NULL);
 INSERT INTO C_Sortiment VALUES (101, 1, 'SLABÉ SUR.KM. -SM,JD', 'SL.S.KM. -SM,JD');
 INSERT INTO C_Sortiment VALUES (103, 1, 'SLABÉ SUR.KM. -MD', 'SL.S.KM. -MD');
 INSERT INTO C_Sortiment VALUES (105, 1, 'SLABÉ SUR.KM. -BO,DG', 'SL.S.KM. -BO,DG');
@@ -212,16 +212,16 @@ INSERT INTO C_Sortiment VALUES (192, 1, 'KULATINA SM K POŘEZU 2B', 'KUL.SM POŘ
 INSERT INTO C_Sortiment VALUES (193, 1, 'KULATINA SM K POŘEZU 3+', 'KUL.SM POŘEZ 3+');
 INSERT INTO C_Sortiment VALUES (195, 1, 'AGREGÁTNÍ KULATINA BO', 'AGR.KUL. BO');
 INSERT INTO C_Sortiment VALUES (197, 1, 'KULATINA BO K POŘEZU 2B', 'KUL.BO POŘEZ 2B');
-INSERT INTO C_Sortiment VALUES (200, 0, 'Listnaté dříví', '');
+INSERT INTO C_Sortiment VALUES (200, 0, 'Listnaté dříví', NULL);
 INSERT INTO C_Sortiment VALUES (201, 0, 'SLABÉ SUR.KM. -DB', 'SL.S.KM. -DB');
 INSERT INTO C_Sortiment VALUES (202, 0, 'SLABÉ SUR.KM. -BK', 'SL.S.KM. -BK');
-INSERT INTO C_Sortiment VALUES (203, 0, 'Dočasně 1/2013', '');
+INSERT INTO C_Sortiment VALUES (203, 0, 'Dočasně 1/2013', NULL);
 INSERT INTO C_Sortiment VALUES (205, 0, 'SLABÉ SUR.KM. -HB', 'SL.S.KM. -HB');
 INSERT INTO C_Sortiment VALUES (208, 0, 'SLABÉ SUR.KM. -OST.TVRDÉ', 'SL.S.KM. -OST.TV.');
 INSERT INTO C_Sortiment VALUES (209, 0, 'SLABÉ SUR.KM. -OST.MĚKKÉ', 'SL.S.KM. -OST.MĚ.');
 INSERT INTO C_Sortiment VALUES (211, 0, 'VÝŘEZY 3.J. DB', 'VÝŘ.3.J. DB');
 INSERT INTO C_Sortiment VALUES (212, 0, 'VÝŘEZY 3.J. BK', 'VÝŘ.3.J. BK');
-INSERT INTO C_Sortiment VALUES (213, 0, 'Dočasně 1/2013', '');
+INSERT INTO C_Sortiment VALUES (213, 0, 'Dočasně 1/2013', NULL);
 INSERT INTO C_Sortiment VALUES (215, 0, 'VÝŘEZY 3.J. HB', 'VÝŘ.3.J. HB');
 INSERT INTO C_Sortiment VALUES (216, 0, 'VÝŘEZY 3.J. OL,LP', 'VÝŘ.3.J. OL,LP');
 INSERT INTO C_Sortiment VALUES (217, 0, 'VÝŘEZY 3.J. TP', 'VÝŘ.3.J. TP');
@@ -238,12 +238,12 @@ INSERT INTO C_Sortiment VALUES (236, 0, 'VLÁKNINA DB V CEL.DÉLK.', 'VLÁK.C.D.
 INSERT INTO C_Sortiment VALUES (237, 0, 'VLÁKNINA BK V CEL.DÉLK.', 'VLÁK.C.D. BK');
 INSERT INTO C_Sortiment VALUES (238, 0, 'VLÁKNINA TVRDÉ V CEL.DÉLK.', 'VLÁK.C.D. TVRDÉ');
 INSERT INTO C_Sortiment VALUES (239, 0, 'VLÁKNINA MĚKKÉ V CEL.DÉLK.', 'VLÁK.C.D. MĚKKÉ');
-INSERT INTO C_Sortiment VALUES (260, 0, 'dočasně BK vlák 1/2013', '');
-INSERT INTO C_Sortiment VALUES (280, 0, 'Dočasně 1/2013', '');
+INSERT INTO C_Sortiment VALUES (260, 0, 'dočasně BK vlák 1/2013', NULL);
+INSERT INTO C_Sortiment VALUES (280, 0, 'Dočasně 1/2013', NULL);
 INSERT INTO C_Sortiment VALUES (281, 0, 'PALIVO LISTNATÉ MĚKKÉ', 'PALIVO LIST.MĚ.');
 INSERT INTO C_Sortiment VALUES (291, 0, 'KULATINA DB K POŘEZU', 'KUL.DB POŘEZ');
 INSERT INTO C_Sortiment VALUES (292, 0, 'KULATINA BK K POŘEZU', 'KUL.BK POŘEZ');
-INSERT INTO C_Sortiment VALUES (293, 0, 'Dočasně 1/2013', '');
+INSERT INTO C_Sortiment VALUES (293, 0, 'Dočasně 1/2013', NULL);
 INSERT INTO C_Sortiment VALUES (295, 0, 'KULATINA BR K POŘEZU', 'KUL.BR POŘEZ');
 INSERT INTO C_Sortiment VALUES (296, 0, 'KULATINA JV,JS K POŘEZU', 'KUL.JV,JS POŘEZ');
 INSERT INTO C_Sortiment VALUES (297, 0, 'KULATINA OST.LIST. K POŘEZU', 'KUL.OST.L. POŘEZ');

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
     const QCommandLineOption workDir(QStringLiteral("work-dir"), QString(), QStringLiteral("dir"));
     const QCommandLineOption yes(QStringLiteral("yes"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({dataDir, workDir, yes, help});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());

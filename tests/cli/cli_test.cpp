@@ -13,13 +13,13 @@ using namespace kmenak;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run cli(const QTemporaryDir& dir, const QStringList& args)
+CliRun cli(const QTemporaryDir& dir, const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(KMENAK_CLI),
@@ -41,7 +41,7 @@ QByteArray hash(const QString& path)
 TEST(Cli, InitCreatesTheFilesAndFolders)
 {
     QTemporaryDir dir;
-    const Run r = cli(dir, {QStringLiteral("init")});
+    const CliRun r = cli(dir, {QStringLiteral("init")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* name : {"Kmenak.sl3", "KmenakCis.sl3", "Zalohy", "Faktury", "Stavy"})
         EXPECT_TRUE(QDir(dir.path()).exists(QLatin1String(name))) << name;
@@ -50,7 +50,7 @@ TEST(Cli, InitCreatesTheFilesAndFolders)
 TEST(Cli, InfoPrintsVersionAndRowCounts)
 {
     QTemporaryDir dir;
-    const Run r = cli(dir, {QStringLiteral("info")});
+    const CliRun r = cli(dir, {QStringLiteral("info")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("Verze\t1.1.4.3")));
@@ -68,7 +68,7 @@ TEST(Cli, WrongUsageExitsWithTwo)
     for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("nonsense")},
                                     QStringList{QStringLiteral("info"), QStringLiteral("extra")},
                                     QStringList{QStringLiteral("--bogus"), QStringLiteral("info")}}) {
-        const Run r = cli(dir, args);
+        const CliRun r = cli(dir, args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
@@ -85,7 +85,7 @@ TEST(Cli, StockDatabaseOfAnotherVersionExitsWithOneAndStaysUnchanged)
         db.exec(QStringLiteral("update DBVerze set DBVerze=15"));
     }
     const QByteArray before = hash(stock);
-    const Run r = cli(dir, {QStringLiteral("info")});
+    const CliRun r = cli(dir, {QStringLiteral("info")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("má verzi 15"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());

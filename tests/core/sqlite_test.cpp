@@ -71,7 +71,7 @@ TEST(Sqlite, ErrorsCarrySqliteText)
         EXPECT_TRUE(e.isUniqueViolation());
     }
     try {
-        t.db.execute(QStringLiteral("select nothing from nowhere"));
+        t.db.execute(QStringLiteral("select x from nowhere"));
         FAIL() << "bad SQL accepted";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no such table")));

@@ -186,16 +186,22 @@ bool TFGlobal::OpenData()
 void TFGlobal::ConvertOldSubPerformances()
 {
     Database& db = FDConnectionKmenak;
-    Transaction tx(db);
+    // Collected first, so the update never meets a row it has already written.
+    QList<std::pair<qint64, int>> changes;
     Statement read = db.prepare(QStringLiteral(
         "select rowid, Podvykon from Vykon where Podvykon is null or cast(Podvykon as integer)<=1000000"));
-    Statement write = db.prepare(QStringLiteral("update Vykon set Podvykon=? where rowid=?"));
     while (read.step()) {
         const QVariant old = read.value(1);
         const int converted = convertedSubPerformance(old.isNull() ? 0 : old.toInt());
-        if (!old.isNull() && old.toInt() == converted && old.typeId() == QMetaType::LongLong)
-            continue;
-        write.bind(1, converted).bind(2, read.value(0));
+        if (old.isNull() || old.typeId() != QMetaType::LongLong || old.toInt() != converted)
+            changes.append({read.value(0).toLongLong(), converted});
+    }
+    if (changes.isEmpty())
+        return;
+    Transaction tx(db);
+    Statement write = db.prepare(QStringLiteral("update Vykon set Podvykon=? where rowid=?"));
+    for (const auto& [rowid, converted] : changes) {
+        write.bind(1, converted).bind(2, rowid);
         write.execute();
         write.reset();
     }

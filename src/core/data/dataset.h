@@ -25,6 +25,7 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
     enum class PostErrorAction { Fail, Abort };
 
     struct FieldDef {
@@ -35,6 +36,9 @@ public:
 
     // Events, as callbacks. A before-event that returns false cancels the
     // operation, which then returns false without changing anything.
+    // afterScroll follows every change of the current row and every re-read
+    // (open, refresh, filter, a detail following its master), also when the
+    // dataset is empty afterwards.
     struct Events {
         std::function<void(DataSet&)> afterOpen;
         std::function<bool(DataSet&)> beforeInsert;
@@ -62,6 +66,8 @@ public:
     bool isActive() const { return state_ != State::Inactive; }
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    // A read-only dataset refuses append, edit and remove with a DbError.
+    virtual bool isReadOnly() const { return false; }
     // Re-reads the rows, staying on the same row when it still exists.
     void refresh();
 
@@ -79,6 +85,11 @@ public:
 
     // Master-detail: this dataset shows the rows whose detailFields equal the
     // masterFields of the master's current row; lists separated by ';'.
+    // The key is the master's stored row: without a current row in the master,
+    // or while the master's new row is not posted, it shows no rows. The
+    // master posts its details' pending edits before it moves or posts a new
+    // key, and re-reads them after it moves, is re-read, or posts a changed
+    // key. A null master removes the link.
     void setMaster(DataSet* master, const QString& masterFields, const QString& detailFields);
     DataSet* master() const { return master_; }
 
@@ -102,13 +113,15 @@ public:
     // Any row, for grids.
     QVariant rowValue(int row, int field) const;
     // Display text: long text cut to its first 256 characters, dates as
-    // "d.M.yyyy", flags as "True"/"False", other values as stored.
+    // "d.M.yyyy", date-times as "d.M.yyyy H:mm:ss", flags as "True"/"False",
+    // an empty cell as "", other values as stored (numbers unformatted).
     QString displayText(int row, int field) const;
 
     // --- navigation
     int recordCount() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
     int currentRow() const { return current_; } // -1 when there is no row
+    // Both are set on an empty dataset; a move to a row clears them.
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     void first();
@@ -116,15 +129,21 @@ public:
     void next();  // on the last row sets eof()
     void prior(); // on the first row sets bof()
     void moveTo(int row);
-    // Moves to the first row whose fields (separated by ';') equal the values.
+    // Moves to the first row whose fields (separated by ';') equal the values,
+    // compared in the fields' kinds; afterScroll fires when a row is found.
     bool locate(const QString& fields, const QVariantList& values);
 
     // --- editing (navigation posts a pending edit first)
     bool append();
     bool edit();
-    bool post();   // throws DbError unless onPostError answers Abort
+    // Writes the pending row. On failure the row stays in edit or insert
+    // with its pending values; throws DbError unless onPostError answers
+    // Abort. Without a pending edit there is nothing to write (true).
+    bool post();
     void cancel();
-    bool remove(); // deletes the current row
+    // Deletes the current row; the next row (or the new last one) becomes
+    // current. In insert state it cancels the new row instead.
+    bool remove();
 
 signals:
     void dataReset();
@@ -140,27 +159,49 @@ protected:
         QVector<QVariant> values;
     };
 
-    // The statement that reads the rows, with its parameters bound.
+    // The statement that reads the rows, with its parameters bound; with
+    // row ids, the row id is its first column.
     virtual Statement selectStatement() = 0;
-    // Writing; a read-only dataset throws.
+    virtual bool hasRowIds() const = 0;
+    // Writing; a read-only dataset throws. insertRow and updateRow give the
+    // row id of the written row (an update may change it).
     virtual qint64 insertRow(const Row& row) = 0;
-    virtual void updateRow(const Row& before, const Row& after) = 0;
+    virtual qint64 updateRow(const Row& before, const Row& after) = 0;
     virtual void deleteRow(const Row& row) = 0;
+    // Reads one stored row back; false when it is not there.
+    virtual bool readRow(qint64 rowid, Row& row);
     virtual QList<FieldDef> readFieldDefs() = 0;
+    // Called with the rows as read, before they are converted to the kinds.
+    virtual void completeFieldDefs(const QVector<Row>& rows);
 
-    QString whereClause() const;   // master link and filter, with "?" placeholders
+    // " where ..." (master link and filter) or empty; the link values are the
+    // named parameters bound by bindWhereParams.
+    QString whereClause() const;
     QVariantList whereParams() const;
-    QString orderClause() const;
+    void bindWhereParams(Statement& statement) const;
+    QString orderClause() const; // " order by ..." or empty
+    // Converts a value as read from the database to the field's kind, or
+    // keeps it as it is when it does not convert.
+    QVariant fromStored(int field, const QVariant& value) const;
 
     QVector<Row> rows_;
     QList<FieldDef> fields_;
 
 private:
+    enum class MasterChange { Moved, Reread, Closed };
+
     void load();
+    void reload(bool keepRow);
     void setCurrent(int row, bool notify = true);
     void setState(State s);
-    void checkBrowseMode();
-    void masterMoved();
+    bool checkBrowseMode();
+    bool postDetails();
+    bool changesDetailKey() const;
+    void notifyDetails(MasterChange change);
+    void masterChanged(MasterChange change);
+    void checkActive() const;
+    void checkWritable() const;
+    int checkedField(const QString& name) const;
     QVariant convert(int field, const QVariant& value) const;
     QVariantList masterKey() const;
 
@@ -177,6 +218,8 @@ private:
     QStringList masterFields_;
     QStringList detailFields_;
     QVariantList loadedMasterKey_;
+    QList<DataSet*> details_;
+    int rowBeforeInsert_ = -1;
 };
 
 // A table of the database, editable.
@@ -189,35 +232,44 @@ public:
 
 protected:
     Statement selectStatement() override;
+    bool hasRowIds() const override { return true; }
     qint64 insertRow(const Row& row) override;
-    void updateRow(const Row& before, const Row& after) override;
+    qint64 updateRow(const Row& before, const Row& after) override;
     void deleteRow(const Row& row) override;
+    bool readRow(qint64 rowid, Row& row) override;
     QList<FieldDef> readFieldDefs() override;
 
 private:
+    QString columnList() const;
+
     QString table_;
 };
 
-// A query with named parameters, read-only.
+// A query with named parameters, read-only. Columns without a declared type
+// take their kind from their first non-null value.
 class QueryDataSet : public DataSet {
     Q_OBJECT
 public:
     explicit QueryDataSet(Database& db, const QString& sql = {}, QObject* parent = nullptr);
     void setSql(const QString& sql); // closes the dataset
     const QString& sql() const { return sql_; }
-    // Named parameter, ":IdPodnik" or "IdPodnik".
+    // Named parameter, ":IdPodnik" or "IdPodnik"; used from the next read on.
     void setParam(const QString& name, const QVariant& value);
+    bool isReadOnly() const override { return true; }
 
 protected:
     Statement selectStatement() override;
+    bool hasRowIds() const override { return false; }
     qint64 insertRow(const Row& row) override;
-    void updateRow(const Row& before, const Row& after) override;
+    qint64 updateRow(const Row& before, const Row& after) override;
     void deleteRow(const Row& row) override;
     QList<FieldDef> readFieldDefs() override;
+    void completeFieldDefs(const QVector<Row>& rows) override;
 
 private:
     QString sql_;
     QVariantMap params_;
+    QVector<bool> guessed_; // kind not declared and no value seen yet
 };
 
 } // namespace kmenak
