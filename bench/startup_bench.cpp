@@ -32,7 +32,7 @@ void BM_FirstStart(benchmark::State& state)
         benchmark::DoNotOptimize(global.FDConnectionKmenak.isOpen());
     }
 }
-BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sqlite3ShellFromSql(benchmark::State& state)
 {
@@ -51,7 +51,7 @@ void BM_Sqlite3ShellFromSql(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Sqlite3ShellFromSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite3ShellFromSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
