@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,13 +23,63 @@ namespace {
 const char* const kUsage =
     "Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] PŘÍKAZ\n"
     "Příkazy:\n"
-    "  init   spuštění programu (vytvoří soubory a složky) a konec\n"
-    "  info   verze, cesty, verze databáze a počty řádků všech tabulek\n";
+    "  init                    spuštění programu (vytvoří soubory a složky) a konec\n"
+    "  info                    verze, cesty, verze databáze a počty řádků všech tabulek\n"
+    "  backup SOUBOR [--force] záloha databáze do souboru (existující jen s --force)\n"
+    "  restore SOUBOR          obnova databáze ze zálohy\n"
+    "  empty                   nahrazení databáze novou prázdnou databází\n"
+    "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n";
+
+struct Verb {
+    const char* name;
+    int arguments;
+};
+const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}};
 
 int usage(const QString& problem)
 {
     std::fprintf(stderr, "%s\n%s", problem.toUtf8().constData(), kUsage);
     return 2;
+}
+
+int run(const QString& verb, const QStringList& args, const QCommandLineParser& parser, ConsoleDialogs& dialogs,
+        const AppPaths& paths)
+{
+    if (verb == QLatin1String("upgrade"))
+        dialogs.setFileName(QDir::current().absoluteFilePath(parser.value(QStringLiteral("copy"))));
+
+    prepareDatabaseFiles(paths);
+    TFGlobal global(paths, dialogs);
+    switch (startWork(global)) {
+    case StartResult::Working:
+        break;
+    case StartResult::Failed:
+        return 1;
+    case StartResult::Ended:
+        if (verb != QLatin1String("upgrade"))
+            dialogs.message(QStringLiteral("Databázi je nutné převést na novou verzi: kmenak-cli upgrade --copy SOUBOR"));
+        return 1;
+    }
+
+    int rc = 0;
+    if (verb == QLatin1String("info")) {
+        QTextStream out(stdout);
+        printInfo(global, out);
+    } else if (verb == QLatin1String("backup")) {
+        dialogs.setFileName(QDir::current().absoluteFilePath(args[1]));
+        dialogs.setAnswerYes(parser.isSet(QStringLiteral("force")));
+        if (global.Zaloha().isEmpty()) {
+            dialogs.message(QStringLiteral("Záloha databáze nebyla uložena."));
+            rc = 1;
+        }
+    } else if (verb == QLatin1String("restore")) {
+        rc = global.Obnova(QDir::current().absoluteFilePath(args[1])) ? 0 : 1;
+    } else if (verb == QLatin1String("empty")) {
+        global.CistaDB();
+        rc = global.OpenData() ? 0 : 1;
+    }
+    global.CloseData();
+    return rc;
 }
 
 } // namespace
@@ -43,8 +94,10 @@ int main(int argc, char** argv)
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
     const QCommandLineOption workDir(QStringLiteral("work-dir"), QString(), QStringLiteral("dir"));
     const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption copy(QStringLiteral("copy"), QString(), QStringLiteral("file"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, help});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(help)) {
@@ -55,30 +108,26 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return usage(QStringLiteral("Chybí příkaz."));
     const QString verb = args.first();
-    if (verb != QLatin1String("init") && verb != QLatin1String("info"))
+    const Verb* known = nullptr;
+    for (const Verb& v : kVerbs)
+        if (verb == QLatin1String(v.name))
+            known = &v;
+    if (!known)
         return usage(QStringLiteral("Neznámý příkaz: %1").arg(verb));
-    if (args.size() != 1)
-        return usage(QStringLiteral("Příkaz %1 nemá další argumenty.").arg(verb));
+    if (args.size() != known->arguments + 1)
+        return usage(QStringLiteral("Příkaz %1 má %2 argumentů.").arg(verb).arg(known->arguments));
+    if (parser.isSet(force) && verb != QLatin1String("backup"))
+        return usage(QStringLiteral("Volbu --force má jen příkaz backup."));
+    if (parser.isSet(copy) != (verb == QLatin1String("upgrade")))
+        return usage(QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá."));
 
     ConsoleDialogs dialogs(parser.isSet(yes));
     try {
-        const AppPaths paths = AppPaths::resolve(parser.value(dataDir), parser.value(workDir));
-        prepareDatabaseFiles(paths);
-        TFGlobal global(paths, dialogs);
-        if (!startWork(global))
-            return 1;
-
-        QTextStream out(stdout);
-        if (verb == QLatin1String("info"))
-            printInfo(global, out);
-        out.flush();
-        global.CloseData();
+        return run(verb, args, parser, dialogs, AppPaths::resolve(parser.value(dataDir), parser.value(workDir)));
     } catch (const AppError& e) {
         dialogs.message(e.message());
-        return 1;
     } catch (const DbError& e) {
         dialogs.message(e.message());
-        return 1;
     }
-    return 0;
+    return 1;
 }

@@ -51,9 +51,10 @@ int main(int argc, char** argv)
             qt->setParent(&form1);
 
         form1.show();
-        // A refused or failed start has been reported; the window stays up
-        // so the user can still act, as with a missing connection.
-        startWork(global);
+        // A failed start has been reported and the window stays up; a
+        // database that could not be upgraded ends the program untouched.
+        if (startWork(global) == StartResult::Ended && !shooting)
+            return 1;
 
         if (shooting) {
             const QDir dir(parser.value(screenshot));

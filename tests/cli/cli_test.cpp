@@ -87,7 +87,8 @@ TEST(Cli, StockDatabaseOfAnotherVersionExitsWithOneAndStaysUnchanged)
     const QByteArray before = hash(stock);
     const CliRun r = cli(dir, {QStringLiteral("info")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("má verzi 15"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Zastaralá verze databáze."))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("upgrade --copy"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(hash(stock), before);
 }

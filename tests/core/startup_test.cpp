@@ -10,36 +10,11 @@
 using namespace kmenak;
 using kmenak::test::Folders;
 using kmenak::test::ScriptedDialogs;
+using kmenak::test::Started;
+using kmenak::test::count;
+using kmenak::test::seed;
 
 namespace {
-
-qlonglong count(Database& db, const QString& table)
-{
-    return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
-}
-
-// Runs SQL on a file with foreign keys off, as a user's old data may hold.
-void seed(const QString& path, const QString& sql)
-{
-    Database db;
-    db.open(path);
-    db.exec(sql);
-}
-
-// Start-up as the programs run it.
-struct Started {
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TFGlobal> global;
-    bool working = false;
-
-    explicit Started(const AppPaths& paths, std::deque<bool> answers = {})
-    {
-        dialogs.answers = std::move(answers);
-        prepareDatabaseFiles(paths);
-        global = std::make_unique<TFGlobal>(paths, dialogs);
-        working = startWork(*global);
-    }
-};
 
 } // namespace
 
@@ -47,7 +22,7 @@ TEST(Startup, FirstStartInEmptyFolders)
 {
     Folders f;
     Started s(f.paths());
-    ASSERT_TRUE(s.working) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(s.working()) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
     EXPECT_TRUE(QFileInfo::exists(f.paths().stockDatabase()));
@@ -89,7 +64,7 @@ TEST(Startup, SecondStartKeepsStockAndRewritesCodeLists)
     Folders f;
     {
         Started first(f.paths());
-        ASSERT_TRUE(first.working);
+        ASSERT_TRUE(first.working());
         Database& db = first.global->FDConnectionKmenak;
         db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (12345678, 'Pila Hrádek')"));
         first.global->FDConnectionCiselnik.exec(QStringLiteral(
@@ -97,7 +72,7 @@ TEST(Startup, SecondStartKeepsStockAndRewritesCodeLists)
         first.global->CloseData();
     }
     Started second(f.paths());
-    ASSERT_TRUE(second.working);
+    ASSERT_TRUE(second.working());
     EXPECT_EQ(second.global->FDConnectionKmenak
                   .scalar(QStringLiteral("select Nazev from Sklady where ID_Sklad=12345678"))
                   .toString(),
@@ -130,7 +105,7 @@ TEST(Startup, OldSubPerformanceCodesAreConverted)
     seed(f.paths().stockDatabase(), sql);
 
     Started s(f.paths());
-    ASSERT_TRUE(s.working);
+    ASSERT_TRUE(s.working());
     record = 0;
     for (const auto& c : cases) {
         const QVariant v = s.global->FDConnectionKmenak.scalar(
@@ -149,7 +124,7 @@ TEST(Startup, ConvertedSubPerformanceRule)
     EXPECT_EQ(convertedSubPerformance(0), 0);
 }
 
-TEST(Startup, StockDatabaseOfAnotherVersionIsRefusedAndLeftAsItIs)
+TEST(Startup, UpgradeWithoutABackupEndsAndLeavesTheFile)
 {
     const struct {
         const char* name;
@@ -165,10 +140,14 @@ TEST(Startup, StockDatabaseOfAnotherVersionIsRefusedAndLeftAsItIs)
         seed(f.paths().stockDatabase(), QLatin1String(c.sql));
         const QByteArray before = test::fileHash(f.paths().stockDatabase());
 
-        Started s(f.paths());
-        EXPECT_FALSE(s.working) << c.name;
-        ASSERT_EQ(s.dialogs.messages.size(), 1) << c.name;
-        EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("převést na novou verzi"))) << c.name;
+        Started s(f.paths()); // the save dialog is cancelled
+        EXPECT_EQ(s.result, StartResult::Ended) << c.name;
+        ASSERT_EQ(s.dialogs.messages.size(), 2) << c.name;
+        EXPECT_EQ(s.dialogs.messages[0],
+                  QStringLiteral("Zastaralá verze databáze.\r\nData budou zálohována a obnoví se v nové databázi."));
+        EXPECT_TRUE(s.dialogs.messages[1].contains(QStringLiteral("zůstává beze změny"))) << c.name;
+        ASSERT_EQ(s.dialogs.fileDialogs.size(), 1) << c.name;
+        EXPECT_TRUE(s.dialogs.fileDialogs[0].fileName.startsWith(QStringLiteral("Borvan"))) << c.name;
         EXPECT_FALSE(s.global->FDTPodnik.isActive()) << c.name;
         s.global.reset();
         EXPECT_EQ(test::fileHash(f.paths().stockDatabase()), before) << c.name;
@@ -186,7 +165,7 @@ TEST(Startup, StockFileThatIsNoDatabaseIsReportedAndKept)
     const QByteArray before = test::fileHash(f.paths().stockDatabase());
 
     Started s(f.paths());
-    EXPECT_FALSE(s.working);
+    EXPECT_FALSE(s.working());
     ASSERT_FALSE(s.dialogs.messages.isEmpty());
     EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Exception: ")));
     EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("not a database")));
@@ -206,7 +185,7 @@ TEST(Startup, VatPercentagesFollowTheRates)
                         "(181,'PALIVO JEHLIČNATÉ V KŮŘE',1,15),(101,'SUR.KM.J.SM,JD,DG V KŮŘE',0,15),"
                         "(102,'SUR.KM. BOR v kůře',NULL,NULL);"));
     Started s(f.paths());
-    ASSERT_TRUE(s.working);
+    ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select DPH from CenikSortimentu where Kod=181")).toDouble(), 12.0);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select DPH from CenikSortimentu where Kod=101")).toDouble(), 21.0);
@@ -222,7 +201,7 @@ TEST(Startup, VatPercentageStaysWhenItsRateIsMissing)
          QStringLiteral("insert into SazbaDPH values (1,'Základní',21.0);"
                         "insert into CenikSortimentu (Kod, SnizenaDPH, DPH) values (181,1,15);"));
     Started s(f.paths());
-    ASSERT_TRUE(s.working);
+    ASSERT_TRUE(s.working());
     EXPECT_DOUBLE_EQ(
         s.global->FDConnectionKmenak.scalar(QStringLiteral("select DPH from CenikSortimentu")).toDouble(), 15.0);
 }
@@ -249,7 +228,7 @@ TEST(Startup, InvoiceCleanUpsAskAndClearDeadLinks)
     seed(f.paths().stockDatabase(), QLatin1String(kInvoices));
 
     Started s(f.paths(), {true, true});
-    ASSERT_TRUE(s.working);
+    ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_EQ(s.dialogs.questions, QStringList({QStringLiteral("Vymazat záznam ?"), QStringLiteral("Vymazat záznam ?")}));
     EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Faktura) from Faktura")).toString(),
@@ -266,7 +245,7 @@ TEST(Startup, AnsweringNeKeepsTheInvoiceAndEndsTheCleanUp)
     seed(f.paths().stockDatabase(), QLatin1String(kInvoices));
 
     Started s(f.paths()); // every question answered "Ne"
-    ASSERT_TRUE(s.working);
+    ASSERT_TRUE(s.working());
     EXPECT_EQ(s.dialogs.questions.size(), 1);
     EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Faktura")), 3);
     // The dead link is cleared whatever the answer.

@@ -2,6 +2,9 @@
 
 #include "app/dialogs.h"
 #include "app/paths.h"
+#include "app/startup.h"
+#include "app/tfglobal.h"
+#include "data/sqlite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,16 +13,32 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <memory>
 
 namespace kmenak::test {
 
-// Records every message and question; questions take scripted answers, then
-// the default "Ne".
+// Records every message, question and file dialog; questions take scripted
+// answers, then the default "Ne"; file dialogs take scripted files, then are
+// cancelled.
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> answers;
+    std::deque<QString> files;
     QStringList messages;
     QStringList questions;
+    QList<FileDialog> fileDialogs;
+
+    QString saveFileName(const FileDialog& d) override { return nextFile(d); }
+    QString openFileName(const FileDialog& d) override { return nextFile(d); }
+    QString nextFile(const FileDialog& d)
+    {
+        fileDialogs.append(d);
+        if (files.empty())
+            return {};
+        const QString f = files.front();
+        files.pop_front();
+        return f;
+    }
 
     void message(const QString& text) override { messages.append(text); }
     bool question(const QString& text) override
@@ -54,5 +73,80 @@ inline QByteArray fileHash(const QString& path)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+// A row or more in every table of the stock database, consistent with its
+// keys: a small enterprise with documents, an invoice, stock and a stand.
+inline const char* const kEveryTableFilled = R"(
+insert into Podnik (ID_podnik, Cislo, Nazev, Obec, PSC, ICO, Ucet, Popis) values
+  (1, 7, 'Lesy Horní Bečva', 'Horní Bečva', 75657, 12345678, '123456789/0100', 'dlouhý popis');
+insert into Zavod values (1, 1, 'Závod Rožnov', NULL), (1, 2, 'Závod Vsetín', 'východ');
+insert into Stredisko values (1, 1, 1, NULL, 'Polesí Bečva', NULL), (1, 1, 2, 91200000, 'Expedice', NULL);
+insert into Usek values (1, 1, 1, 1, 'Úsek Kněhyně', NULL), (1, 1, 2, 0, 'Sklad', NULL);
+insert into Sklady (ID_Sklad, ICO, Nazev, Obec, PSC) values
+  (45678901, 45678901, 'Pila Hrádek s.r.o.', 'Hrádek', 73997), (91200000, NULL, 'ES', NULL, NULL);
+insert into Lokalita values (1, 1, 1, 1, 1, 1, 10, 'P', NULL, 'u potoka'), (1, 1, 1, 1, 2, 2, NULL, 'OM', NULL, NULL);
+insert into Lokalita_Ext values (1, 45678901, 45678901, 3, 'ES', NULL);
+insert into CenikSortimentu values
+  (101, 'SUR.KM.J.SM,JD,DG V KŮŘE', 1, 0, 1300, 1, NULL, '2024-01-01 00:00:00', NULL, 0, 21),
+  (181, 'PALIVO JEHLIČNATÉ V KŮŘE', 1, 0.64, 850, 1, NULL, NULL, '2024-12-31 00:00:00', 1, 12);
+insert into SazbaDPH values (1, 'Základní', 21.0), (2, 'Snížená', 12.0);
+insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '1');
+insert into LhpDrv values (10, 'SM', 120.5), (10, 'BK', 33.25);
+insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Davka, Oprava,
+  UserName, ComputerName, Razitko) values
+  (1, 1, 1, 1, 1, 2024, 3, 1, NULL, 'novak', 'les-pc', '2024-03-07 09:05:30'),
+  (1, 1, 1, 1, 2, 2024, 4, 2, NULL, NULL, NULL, NULL);
+insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, DruhPohybu, Vykon,
+  Podvykon, ID_Lokalita, Lokalita, Drevina, Mnozstvi, MnozstviPrm, Sortiment, Dilec, Etaz) values
+  (1, 1, 1, 1, 1, 1, 'těžba', 1, 111, 1111201, 1, 1, 1, 12.35, 0, 101, 'a', '1'),
+  (1, 1, 1, 1, 1, 2, 'soustřeďování', 2, 121, 1210302, 1, 1, 1, 12.35, 0, 101, 'a', '1'),
+  (1, 1, 1, 1, 2, 1, NULL, 1, 112, 1120501, 1, 1, 50, 3.5, 5.47, 181, NULL, NULL);
+insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Davka, Dodavatel_ID_Sklad,
+  Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, Vykon, Podvykon, Prostredek, DPH, ID_Faktura, Razitko) values
+  (1, 1, 1, 1, 1, 3, 2, 45678901, 2024, 3, 3, 131, 1, 'LKW 4x4', 1, 1, '2024-03-08 10:00:00'),
+  (1, 1, 1, 1, 2, 0, 2, 91200000, 2024, 4, 3, 132, 1, NULL, 0, NULL, NULL);
+insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, ID_Faktura, Pohyb,
+  Vlhkost, Sortiment, Mnozstvi, MnozstviPrm, CenaF) values
+  (1, 1, 1, 1, 1, 1, 1, 3, 2, 101, 10.0, 0, 1300),
+  (1, 1, 1, 1, 1, 2, 1, 3, 2, 101, 2.35, 0, 1300),
+  (1, 1, 1, 1, 2, 1, NULL, 3, 1, 181, 3.5, 5.47, 850);
+insert into Faktura (ID_Podnik, ID_Faktura, ID_Doklad, Cislo, Rok, Mesic, Odberatel, Splatnost, Vystaveno,
+  Objednavka, Vystavil) values (1, 1, 7, 1, 2024, 3, 45678901, '2024-04-07', '2024-03-08', 'OBJ-12', 'Nováková');
+insert into Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Lokalita, Rok, Sortiment,
+  Vykon, DruhPohybu, Mnozstvi, Etaz, IdEtaz, Potvrzeno) values
+  (1, 1, 1, 1, NULL, 2, 'OM', 2024, 101, 121, 2, 12.35, '12a1', 10, 1);
+insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Lokalita, Rok, Sortiment,
+  Mnozstvi, Etaz, IdEtaz, Potvrzeno) values (1, 1, 1, 1, NULL, 2, 'OM', 2024, 101, 5.5, NULL, NULL, 1);
+)";
+
+inline qlonglong count(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+}
+
+// Runs SQL on a file with foreign keys off, as a user's old data may hold.
+inline void seed(const QString& path, const QString& sql)
+{
+    Database db;
+    db.open(path);
+    db.exec(sql);
+}
+
+// Start-up as the programs run it.
+struct Started {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFGlobal> global;
+    StartResult result = StartResult::Failed;
+
+    explicit Started(const AppPaths& paths, std::deque<bool> answers = {}, std::deque<QString> files = {})
+    {
+        dialogs.answers = std::move(answers);
+        dialogs.files = std::move(files);
+        prepareDatabaseFiles(paths);
+        global = std::make_unique<TFGlobal>(paths, dialogs);
+        result = startWork(*global);
+    }
+    bool working() const { return result == StartResult::Working; }
+};
 
 } // namespace kmenak::test

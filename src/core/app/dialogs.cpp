@@ -25,4 +25,8 @@ bool ConsoleDialogs::question(const QString& text)
     return answerYes_;
 }
 
+QString ConsoleDialogs::saveFileName(const FileDialog&) { return fileName_; }
+
+QString ConsoleDialogs::openFileName(const FileDialog&) { return fileName_; }
+
 } // namespace kmenak

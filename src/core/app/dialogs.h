@@ -6,30 +6,52 @@
 
 namespace kmenak {
 
-// Every message and question of the core goes through this interface; the
-// desktop program shows boxes, the command line and tests answer by script.
+// What a file dialog offers: its folder, a proposed file name, a filter in
+// the form "SQLite|*.sl3|All|*.*" (name and pattern pairs) and the extension
+// added to a name typed without one.
+struct FileDialog {
+    QString folder;
+    QString fileName;
+    QString filter;
+    QString defaultSuffix;
+};
+
+// Every message, question and file dialog of the core goes through this
+// interface; the desktop program shows boxes, the command line and tests
+// answer by script.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void message(const QString& text) = 0;
     // Buttons "Ne" (the default) and "Ano"; true only for "Ano".
     virtual bool question(const QString& text) = 0;
+    // The chosen file, or empty when the dialog was cancelled. The save
+    // dialog never asks about overwriting: the operations ask themselves.
+    virtual QString saveFileName(const FileDialog& dialog) = 0;
+    virtual QString openFileName(const FileDialog& dialog) = 0;
 };
 
-// Never waits for input: messages and questions go to a stream, and every
-// question takes the default answer "Ne", or "Ano" when told so.
+// Never waits for input: messages and questions go to a stream, every
+// question takes the default answer "Ne", or "Ano" when told so, and a file
+// dialog gives the file named beforehand (cancelled when there is none).
 class ConsoleDialogs : public Dialogs {
 public:
     explicit ConsoleDialogs(bool answerYes = false, std::FILE* out = stderr)
         : answerYes_(answerYes), out_(out)
     {
     }
+    void setAnswerYes(bool yes) { answerYes_ = yes; }
+    void setFileName(const QString& path) { fileName_ = path; }
+
     void message(const QString& text) override;
     bool question(const QString& text) override;
+    QString saveFileName(const FileDialog& dialog) override;
+    QString openFileName(const FileDialog& dialog) override;
 
 private:
     bool answerYes_;
     std::FILE* out_;
+    QString fileName_;
 };
 
 } // namespace kmenak

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/apperror.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
 
@@ -16,19 +17,22 @@ void prepareDatabaseFiles(const AppPaths& paths)
         writeStockTemplate(paths.stockDatabase());
 }
 
-bool startWork(TFGlobal& global)
+StartResult startWork(TFGlobal& global)
 {
     try {
         if (!global.OpenData())
-            return false;
+            return StartResult::Ended;
         global.EmptyWorkingTables();
         global.FaktDodListNull();
         global.DodListFNull();
     } catch (const DbError& e) {
         global.dialogs().message(QStringLiteral("Exception: ") + e.message());
-        return false;
+        return StartResult::Failed;
+    } catch (const AppError& e) {
+        global.dialogs().message(e.message());
+        return StartResult::Failed;
     }
-    return true;
+    return StartResult::Working;
 }
 
 } // namespace kmenak

@@ -12,9 +12,15 @@ class TFGlobal;
 // written.
 void prepareDatabaseFiles(const AppPaths& paths);
 
+enum class StartResult {
+    Working, // the data are open
+    Failed,  // a database error, reported; the program may go on without data
+    Ended,   // the stock database was not opened for work (an upgrade the
+             // user declined or that failed): the program ends
+};
+
 // The start of work once the main window is shown: OpenData, the emptying of
-// the working tables and the invoice clean-ups. False when the stock database
-// could not be opened for work; the user has been told why.
-bool startWork(TFGlobal& global);
+// the working tables and the invoice clean-ups.
+StartResult startWork(TFGlobal& global);
 
 } // namespace kmenak

@@ -136,17 +136,18 @@ bool TFGlobal::OpenData()
         CloseData();
     connectStock();
 
-    const int version = DatabaseVersion();
-    if (version != kDatabaseVersion) {
+    if (DatabaseVersion() != kDatabaseVersion) {
         CloseData();
         dialogs_.message(
-            (version < 0 ? QStringLiteral("Databáze %1 neobsahuje údaj o své verzi.")
-                         : QStringLiteral("Databáze %1 má verzi %2, program pracuje s verzí %3.")
-                               .arg(QStringLiteral("%1"), QString::number(version),
-                                    QString::number(kDatabaseVersion)))
-                .arg(QDir::toNativeSeparators(paths_.stockDatabase()))
-            + QStringLiteral("\nDatabázi je nutné převést na novou verzi. Soubor zůstal beze změny."));
-        return false;
+            QStringLiteral("Zastaralá verze databáze.\r\nData budou zálohována a obnoví se v nové databázi."));
+        // The file is replaced only by a restore from a copy written now.
+        const QString copy = Zaloha();
+        if (copy.isEmpty()) {
+            dialogs_.message(QStringLiteral("Záloha databáze nebyla uložena, databáze proto nebyla převedena "
+                                            "na novou verzi a zůstává beze změny.\nProgram bude ukončen."));
+            return false;
+        }
+        return Obnova(copy);
     }
 
     ConvertOldSubPerformances();

@@ -184,7 +184,7 @@ Database::~Database() { close(); }
 void Database::open(const QString& path, Mode mode)
 {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
     switch (mode) {
     case Mode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
@@ -286,32 +286,32 @@ void Transaction::commit()
 
 // ------------------------------------------------------------------ catalogue
 
-bool TableExists(Database& db, const QString& name)
+bool TableExists(Database& db, const QString& name, const QString& schema)
 {
-    return db.scalar(QStringLiteral("select count(*) from main.sqlite_master "
-                                    "where type in ('table','view') and lower(name)=lower(?)"),
+    return db.scalar(QStringLiteral("select count(*) from ") + quoteIdentifier(schema)
+                         + QStringLiteral(".sqlite_master where type in ('table','view') and lower(name)=lower(?)"),
                      {name})
                .toInt()
         > 0;
 }
 
-QList<ColumnInfo> tableColumns(Database& db, const QString& table)
+QList<ColumnInfo> tableColumns(Database& db, const QString& table, const QString& schema)
 {
     QList<ColumnInfo> columns;
-    Statement st = db.prepare(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?)"));
-    st.bind(1, table);
+    Statement st = db.prepare(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?, ?)"));
+    st.bind(1, table).bind(2, schema);
     while (st.step())
         columns.append({st.value(0).toString(), st.value(1).toString(), st.value(2).toInt() != 0,
                         st.value(3).toInt()});
     return columns;
 }
 
-QStringList tableNames(Database& db)
+QStringList tableNames(Database& db, const QString& schema)
 {
     QStringList names;
-    Statement st = db.prepare(QStringLiteral(
-        "select name from main.sqlite_master where type in ('table','view') "
-        "and name not like 'sqlite\\_%' escape '\\' order by rowid"));
+    Statement st = db.prepare(QStringLiteral("select name from ") + quoteIdentifier(schema)
+                              + QStringLiteral(".sqlite_master where type in ('table','view') "
+                                               "and name not like 'sqlite\\_%' escape '\\' order by rowid"));
     while (st.step())
         names.append(st.value(0).toString());
     return names;

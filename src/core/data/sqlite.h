@@ -67,6 +67,7 @@ private:
 class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+    // File names in ATTACH may be "file:" URIs (for "?mode=ro").
 
     Database() = default;
     Database(const Database&) = delete;
@@ -112,9 +113,9 @@ private:
     bool open_ = true;
 };
 
-// True when the database has a table or view of that name among its own
-// objects; the name is compared without regard to letter case.
-bool TableExists(Database& db, const QString& name);
+// True when the database (or the attached schema) has a table or view of that
+// name among its own objects; the name is compared without regard to case.
+bool TableExists(Database& db, const QString& name, const QString& schema = QStringLiteral("main"));
 
 // The column names of a table in declared order, with their declared types.
 struct ColumnInfo {
@@ -123,10 +124,10 @@ struct ColumnInfo {
     bool notNull = false;
     int primaryKey = 0;
 };
-QList<ColumnInfo> tableColumns(Database& db, const QString& table);
+QList<ColumnInfo> tableColumns(Database& db, const QString& table, const QString& schema = QStringLiteral("main"));
 
-// Names of the tables and views of the main database, in catalogue order.
-QStringList tableNames(Database& db);
+// Names of the tables and views of the database, in catalogue order.
+QStringList tableNames(Database& db, const QString& schema = QStringLiteral("main"));
 
 // Quotes an identifier taken from the catalogue for use in SQL text.
 QString quoteIdentifier(const QString& name);

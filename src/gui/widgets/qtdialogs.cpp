@@ -1,6 +1,8 @@
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,7 +17,42 @@ QString shown(const QString& text)
     return t;
 }
 
+// "SQLite|*.sl3|All|*.*" as Qt writes it: "SQLite (*.sl3);;All (*.*)".
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))));
+    return filters.join(QLatin1String(";;"));
+}
+
+QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, QString(), d.folder, qtFilter(d.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The operations ask about overwriting themselves.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(d.defaultSuffix);
+    if (!d.fileName.isEmpty())
+        dialog.selectFile(d.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
+
+QString QtDialogs::saveFileName(const FileDialog& dialog)
+{
+    return runDialog(parent_, dialog, QFileDialog::AcceptSave);
+}
+
+QString QtDialogs::openFileName(const FileDialog& dialog)
+{
+    return runDialog(parent_, dialog, QFileDialog::AcceptOpen);
+}
 
 void QtDialogs::message(const QString& text)
 {

@@ -13,6 +13,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     bool question(const QString& text) override;
+    QString saveFileName(const FileDialog& dialog) override;
+    QString openFileName(const FileDialog& dialog) override;
 
 private:
     QWidget* parent_;

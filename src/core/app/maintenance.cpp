@@ -1,0 +1,130 @@
+// The data module's maintenance of the stock database file: backup, empty
+// database, restore and the attaching of databases to the code-list
+// connection.
+#include "app/tfglobal.h"
+
+#include "app/apperror.h"
+#include "data/databasefiles.h"
+#include "data/maintenance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace kmenak {
+
+FileDialog TFGlobal::databaseDialog(const QString& fileName) const
+{
+    return {paths_.zalohy(), fileName, QStringLiteral("SQLite|*.sl3|All|*.*"), QStringLiteral("sl3")};
+}
+
+QString TFGlobal::Zaloha()
+{
+    const QString file = dialogs_.saveFileName(databaseDialog(proposedBackupName(QDateTime::currentDateTime())));
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo::exists(file) && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?")))
+        return {};
+    try {
+        copyDatabaseFile(paths_.stockDatabase(), file);
+    } catch (const AppError& e) {
+        dialogs_.message(QStringLiteral("Záloha databáze se nezdařila.\n") + e.message());
+        return {};
+    }
+    return file;
+}
+
+void TFGlobal::CistaDB()
+{
+    DetachDB(QStringLiteral("Kmenak"));
+    CloseData();
+    writeStockTemplate(paths_.stockDatabase());
+}
+
+bool TFGlobal::Obnova(const QString& fName)
+{
+    const QString target = paths_.stockDatabase();
+    const QString building = target + QStringLiteral(".obnova");
+    // During the upgrade at start the data are closed and stay so.
+    const bool wasOpen = FDConnectionKmenak.isOpen();
+    QString failure;
+    try {
+        buildRestoredDatabase(fName, building);
+        DetachDB(QStringLiteral("Kmenak"));
+        CloseData();
+        std::error_code ec;
+        std::filesystem::rename(building.toStdU16String(), target.toStdU16String(), ec);
+        if (ec)
+            failure = QStringLiteral("Databázi %1 nelze nahradit: %2")
+                          .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message()));
+    } catch (const AppError& e) {
+        failure = e.message();
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    if (failure.isEmpty())
+        return OpenData();
+
+    QFile::remove(building);
+    dialogs_.message(QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.\n") + failure);
+    if (wasOpen && !FDConnectionKmenak.isOpen())
+        OpenData();
+    return false;
+}
+
+bool TFGlobal::AttachedDB(Database& connection, const QString& alias)
+{
+    if (!connection.isOpen())
+        return false;
+    Statement st = connection.prepare(QStringLiteral("PRAGMA database_list"));
+    while (st.step())
+        if (st.value(1).toString() == alias)
+            return true;
+    return false;
+}
+
+void TFGlobal::AttachDB(Database& connection, const QString& alias)
+{
+    try {
+        if (!AttachedDB(FDConnectionCiselnik, alias))
+            FDConnectionCiselnik.execute(QStringLiteral("attach database ? as ") + quoteIdentifier(alias),
+                                         {connection.path()});
+    } catch (const DbError&) {
+        // An alias already in use, or a file that cannot be attached: the
+        // queries that need it report their own error.
+    }
+}
+
+void TFGlobal::DetachDB(const QString& alias)
+{
+    try {
+        if (AttachedDB(FDConnectionCiselnik, alias))
+            FDConnectionCiselnik.exec(QStringLiteral("detach database ") + quoteIdentifier(alias));
+    } catch (const DbError&) {
+    }
+}
+
+bool TFGlobal::ObnovaDatabaze()
+{
+    if (!dialogs_.question(QStringLiteral(
+            "Stávající data budou vymazána a nahrazena záložními. Má se obnova uskutečnit?")))
+        return false;
+    const QString file = dialogs_.openFileName(databaseDialog());
+    return !file.isEmpty() && Obnova(file);
+}
+
+bool TFGlobal::PrazdnaDatabaze()
+{
+    if (!dialogs_.question(QStringLiteral(
+            "Pozor na ztrátu dat!\r\nStávající data budou vymazána.\r\nDoporučuje se nejprve provést zálohu "
+            "databáze. \r\n\r\nMa se opravdu stávající databáze nahradit novou prázdnou databází?\r\n\r\nPokud "
+            "ano, potvrďte Yes.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, popřípdě "
+            "stiskněte Esc")))
+        return false;
+    CistaDB();
+    return OpenData();
+}
+
+} // namespace kmenak

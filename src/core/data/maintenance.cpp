@@ -1,0 +1,137 @@
+#include "data/maintenance.h"
+
+#include "app/apperror.h"
+#include "data/columnkind.h"
+#include "data/databasefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace kmenak {
+
+namespace {
+
+const QString kSource = QStringLiteral("obnova");
+
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+QString proposedBackupName(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QString::asprintf("Borvan%4.4d%2.2d%2.2d%2.2d%2.2d%2.2d.sl3", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
+}
+
+void copyDatabaseFile(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+    if (!out.commit())
+        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+}
+
+void checkRestoreSource(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw AppError(QStringLiteral("Soubor %1 neexistuje.").arg(shownPath(path)));
+    if (!info.isReadable())
+        throw AppError(QStringLiteral("Soubor %1 nelze přečíst.").arg(shownPath(path)));
+    Database db;
+    try {
+        db.open(path, Database::Mode::ReadOnly);
+    } catch (const DbError& e) {
+        throw AppError(QStringLiteral("Soubor %1 není databáze SQLite (%2).").arg(shownPath(path), e.message()));
+    }
+    QString verdict;
+    try {
+        verdict = db.scalar(QStringLiteral("pragma quick_check")).toString();
+    } catch (const DbError& e) {
+        verdict = e.message();
+    }
+    if (verdict != QLatin1String("ok"))
+        throw AppError(QStringLiteral("Databáze %1 je poškozená: %2").arg(shownPath(path), verdict));
+}
+
+void Migrace(Database& db, const QString& sourceSchema, const QString& table)
+{
+    if (table.compare(QLatin1String("DBVerze"), Qt::CaseInsensitive) == 0)
+        return;
+    const QList<ColumnInfo> source = tableColumns(db, table, sourceSchema);
+    const bool dodaciList = table.compare(QLatin1String("DodaciList"), Qt::CaseInsensitive) == 0;
+
+    QStringList names;
+    QStringList values;
+    for (const ColumnInfo& dest : tableColumns(db, table)) {
+        QString value;
+        for (const ColumnInfo& src : source) {
+            if (src.name.compare(dest.name, Qt::CaseInsensitive) == 0
+                && columnTypeFromDeclared(src.declaredType).kind == columnTypeFromDeclared(dest.declaredType).kind) {
+                value = quoteIdentifier(src.name);
+                break;
+            }
+        }
+        // Required columns, and the batch number of a note, never stay empty.
+        const bool zeroWhenEmpty = dest.notNull || (dodaciList && dest.name.compare(QLatin1String("Davka"),
+                                                                                    Qt::CaseInsensitive) == 0);
+        if (zeroWhenEmpty)
+            value = value.isEmpty() ? QStringLiteral("'0'") : QStringLiteral("coalesce(%1,'0')").arg(value);
+        if (value.isEmpty())
+            continue;
+        names.append(quoteIdentifier(dest.name));
+        values.append(value);
+    }
+    if (names.isEmpty())
+        return;
+    // OR IGNORE: a row the new database refuses is dropped and the copy goes on.
+    db.exec(QStringLiteral("insert or ignore into main.%1 (%2) select %3 from %4.%1")
+                .arg(quoteIdentifier(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                     quoteIdentifier(sourceSchema)));
+}
+
+void buildRestoredDatabase(const QString& source, const QString& target,
+                           const std::function<void(const QString&)>& afterTable)
+{
+    checkRestoreSource(source);
+    QFile::remove(target);
+    QFile::remove(target + QStringLiteral("-journal"));
+    writeStockTemplate(target);
+
+    Database db;
+    db.open(target);
+    // Read-only, so that the source can never be created or changed.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=ro"));
+    db.execute(QStringLiteral("attach database ? as ") + kSource, {uri.toString(QUrl::FullyEncoded)});
+
+    Transaction tx(db);
+    for (const QString& table : tableNames(db)) {
+        if (!TableExists(db, table, kSource))
+            continue;
+        Migrace(db, kSource, table);
+        if (afterTable)
+            afterTable(table);
+    }
+    tx.commit();
+    db.exec(QStringLiteral("detach database ") + kSource);
+    db.close();
+}
+
+} // namespace kmenak

@@ -1,0 +1,318 @@
+#include "data/databasefiles.h"
+#include "data/maintenance.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace kmenak;
+using kmenak::test::count;
+using kmenak::test::fileHash;
+using kmenak::test::Folders;
+using kmenak::test::seed;
+using kmenak::test::Started;
+
+namespace {
+
+// Every row of every table, in stored order, as text.
+QStringList contents(Database& db)
+{
+    QStringList rows;
+    for (const QString& table : tableNames(db)) {
+        Statement st = db.prepare(QStringLiteral("select * from ") + quoteIdentifier(table) + QStringLiteral(" order by rowid"));
+        while (st.step()) {
+            QStringList values;
+            for (int i = 0; i < st.columnCount(); ++i) {
+                const QVariant v = st.value(i);
+                values.append(v.isNull() ? QStringLiteral("NULL")
+                                         : QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString()));
+            }
+            rows.append(table + QLatin1Char('|') + values.join(QLatin1Char('|')));
+        }
+    }
+    return rows;
+}
+
+QString inFolder(const QTemporaryDir& dir, const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); }
+
+} // namespace
+
+TEST(Maintenance, ProposedBackupName)
+{
+    EXPECT_EQ(proposedBackupName(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 30))),
+              QStringLiteral("Borvan20240307090530.sl3"));
+    EXPECT_EQ(proposedBackupName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("Borvan20241231235959.sl3"));
+}
+
+TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
+{
+    Folders f;
+    const QString copy = inFolder(f.work, "zaloha.sl3");
+    Started s(f.paths(), {}, {copy});
+    ASSERT_TRUE(s.working());
+
+    EXPECT_EQ(s.global->Zaloha(), copy);
+    ASSERT_EQ(s.dialogs.fileDialogs.size(), 1);
+    const FileDialog& d = s.dialogs.fileDialogs[0];
+    EXPECT_EQ(d.folder, f.paths().zalohy());
+    EXPECT_EQ(d.filter, QStringLiteral("SQLite|*.sl3|All|*.*"));
+    EXPECT_EQ(d.defaultSuffix, QStringLiteral("sl3"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Borvan\\d{14}\\.sl3$")).match(d.fileName).hasMatch());
+    EXPECT_EQ(fileHash(copy), fileHash(f.paths().stockDatabase()));
+    EXPECT_TRUE(s.dialogs.questions.isEmpty());
+
+    // The same file again: "Ne" keeps the old copy, "Ano" replaces it.
+    s.global->FDConnectionKmenak.exec(QStringLiteral("insert into Sklady (ID_Sklad) values (12345678)"));
+    const QByteArray old = fileHash(copy);
+    s.dialogs.files = {copy, copy};
+    s.dialogs.answers = {false, true};
+    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    EXPECT_EQ(fileHash(copy), old);
+    EXPECT_EQ(s.global->Zaloha(), copy);
+    EXPECT_EQ(fileHash(copy), fileHash(f.paths().stockDatabase()));
+    EXPECT_EQ(s.dialogs.questions,
+              QStringList(2, QStringLiteral("Soubor již existuje. Má se přepsat?")));
+
+    // Cancelled: nothing written, nothing said.
+    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+}
+
+TEST(Maintenance, FailedBackupIsReported)
+{
+    Folders f;
+    Started s(f.paths(), {}, {inFolder(f.work, "missing-folder/zaloha.sl3")});
+    ASSERT_TRUE(s.working());
+    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    ASSERT_EQ(s.dialogs.messages.size(), 1);
+    EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Záloha databáze se nezdařila.")));
+}
+
+TEST(Maintenance, RestoringACopyGivesTheSameRows)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    const QString copy = inFolder(f.work, "copy.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
+
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    for (const QString& table : tableNames(db))
+        EXPECT_GT(count(db, quoteIdentifier(table)), 0) << table.toStdString();
+    const QStringList before = contents(db);
+    db.exec(QStringLiteral("delete from Sklady; update Podnik set Nazev='jiný'"));
+
+    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contents(s.global->FDConnectionKmenak), before);
+    EXPECT_TRUE(s.global->FDTPodnik.isActive());
+    EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
+    EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
+    // Keys and cascades are those of the template.
+    Database check;
+    check.open(f.paths().stockDatabase());
+    EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list('Vykon')")).toInt(), 5);
+    EXPECT_TRUE(check.scalar(QStringLiteral("pragma foreign_key_check")).isNull());
+    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+}
+
+TEST(Maintenance, RestoringAnOlderVersionMigratesByNameAndKind)
+{
+    Folders f;
+    const QString old = inFolder(f.work, "stara.sl3");
+    {
+        Database db;
+        db.open(old, Database::Mode::ReadWriteCreate);
+        db.exec(QStringLiteral(R"(
+            create table DBVerze (DBVerze INTEGER);
+            insert into DBVerze values (15);
+            create table Podnik (ID_PODNIK INTEGER, Nazev STRING (80));
+            insert into Podnik values (1, 'Lesy Bečva');
+            create table Zavod (ID_Podnik INTEGER, ID_Zavod INTEGER, Nazev STRING (80), Popis TEXT);
+            insert into Zavod values (1, 1, 'Rožnov', 'západ');
+            create table Sklady (ID_Sklad INTEGER, Nazev STRING (80));
+            insert into Sklady values (45678901, 'Pila Hrádek'), (45678901, 'Pila Hrádek podruhé'), (NULL, 'bez čísla');
+            create table DodaciList (ID_Podnik INTEGER, ID_Zavod INTEGER, ID_Stredisko INTEGER, ID_Usek INTEGER,
+                                     ID_Doklad INTEGER, Rok INTEGER);
+            insert into DodaciList values (1, 1, 1, 1, 1, 2023), (1, 1, 1, 1, 2, 2023);
+            create table Vykon (ID_Podnik INTEGER, ID_Zavod INTEGER, ID_Stredisko INTEGER, ID_Usek INTEGER,
+                                ID_Doklad INTEGER, Zaznam INTEGER, Podvykon INTEGER, Mnozstvi REAL (8, 2));
+            insert into Vykon values (1, 1, 1, 1, 1, 1, 111011, 12.35), (1, 1, 1, 1, 1, 2, 121012, 3);
+            create table Zastarala (x INTEGER);
+            insert into Zastarala values (1);
+        )"));
+    }
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    ASSERT_TRUE(s.global->Obnova(old)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    Database& db = s.global->FDConnectionKmenak;
+
+    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nazev from Podnik where ID_podnik=1")).toString(),
+              QStringLiteral("Lesy Bečva"));
+    // STRING (80) then, TEXT now: another kind, so it arrives empty.
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Nazev from Zavod")).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("select Popis from Zavod")).toString(), QStringLiteral("západ"));
+    // The duplicate is dropped; the missing required key becomes 0.
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Sklad || ':' || Nazev, ',') from Sklady")).toString(),
+              QStringLiteral("45678901:Pila Hrádek,0:bez čísla"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Davka) from DodaciList")).toString(), QStringLiteral("0,0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Podvykon) from Vykon")).toString(),
+              QStringLiteral("1110101,1210102"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Vykon where Plocha is null and Sortiment is null")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select Mnozstvi from Vykon where Zaznam=1")).toDouble(), 12.35);
+    EXPECT_FALSE(TableExists(db, QStringLiteral("Zastarala")));
+}
+
+TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+
+    // A truncated database: the first pages of a real one.
+    const QString truncated = inFolder(f.work, "truncated.sl3");
+    {
+        QFile full(f.paths().stockDatabase());
+        ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+        QFile cut(truncated);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(full.readAll().left(3 * 4096));
+    }
+    const QString text = inFolder(f.work, "cenik.txt");
+    {
+        QFile t(text);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("Kod\tPopis\n101\tSUR.KM.\n");
+    }
+    const QString missing = inFolder(f.work, "nic.sl3");
+
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    s.global->CloseData();
+    const QByteArray before = fileHash(f.paths().stockDatabase());
+    ASSERT_TRUE(s.global->OpenData());
+
+    for (const QString& source : {missing, text, truncated}) {
+        s.dialogs.messages.clear();
+        EXPECT_FALSE(s.global->Obnova(source)) << source.toStdString();
+        ASSERT_EQ(s.dialogs.messages.size(), 1);
+        EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Obnova databáze se nezdařila")));
+        EXPECT_TRUE(s.global->FDTPodnik.isActive());
+        EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
+        s.global->CloseData();
+        EXPECT_EQ(fileHash(f.paths().stockDatabase()), before) << source.toStdString();
+        ASSERT_TRUE(s.global->OpenData());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(Maintenance, EmptyDatabaseButton)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    const QStringList before = contents(s.global->FDConnectionKmenak);
+
+    EXPECT_FALSE(s.global->PrazdnaDatabaze()); // "Ne"
+    EXPECT_EQ(contents(s.global->FDConnectionKmenak), before);
+    ASSERT_EQ(s.dialogs.questions.size(), 1);
+    EXPECT_TRUE(s.dialogs.questions[0].startsWith(QStringLiteral("Pozor na ztrátu dat!\r\nStávající data budou vymazána.")));
+
+    s.dialogs.answers = {true};
+    ASSERT_TRUE(s.global->PrazdnaDatabaze());
+    Database& db = s.global->FDConnectionKmenak;
+    for (const QString& table : tableNames(db)) {
+        const qlonglong rows = count(db, quoteIdentifier(table));
+        if (table == QLatin1String("Podnik") || table == QLatin1String("DBVerze"))
+            EXPECT_EQ(rows, 1) << table.toStdString();
+        else if (table == QLatin1String("SazbaDPH"))
+            EXPECT_EQ(rows, 2) << table.toStdString();
+        else
+            EXPECT_EQ(rows, 0) << table.toStdString();
+    }
+    EXPECT_TRUE(s.global->FDTPodnik.isActive());
+}
+
+TEST(Maintenance, RestoreButtonAsksThenOffersTheOpenDialog)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    EXPECT_FALSE(s.global->ObnovaDatabaze());
+    EXPECT_EQ(s.dialogs.questions,
+              QStringList{QStringLiteral("Stávající data budou vymazána a nahrazena záložními. Má se obnova uskutečnit?")});
+    EXPECT_TRUE(s.dialogs.fileDialogs.isEmpty());
+
+    s.dialogs.answers = {true}; // then the open dialog is cancelled
+    EXPECT_FALSE(s.global->ObnovaDatabaze());
+    ASSERT_EQ(s.dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(s.dialogs.fileDialogs[0].folder, f.paths().zalohy());
+    EXPECT_TRUE(s.dialogs.messages.isEmpty());
+}
+
+TEST(Maintenance, UpgradeAtStartBacksUpAndRestores)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    seed(f.paths().stockDatabase(), QStringLiteral("update DBVerze set DBVerze=15; "
+                                                   "update Vykon set Podvykon=111011 where Zaznam=1 and ID_Doklad=1"));
+    const QByteArray old = fileHash(f.paths().stockDatabase());
+    const QString copy = inFolder(f.work, "pred-prevodem.sl3");
+
+    Started s(f.paths(), {}, {copy});
+    ASSERT_TRUE(s.working()) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fileHash(copy), old);
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+    EXPECT_EQ(count(db, QStringLiteral("Vykon")), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Podvykon from Vykon where Zaznam=1 and ID_Doklad=1")).toInt(), 1110101);
+}
+
+TEST(Maintenance, UpgradeDeclinedAtTheOverwriteQuestionLeavesTheFile)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(), QStringLiteral("update DBVerze set DBVerze=15"));
+    const QByteArray before = fileHash(f.paths().stockDatabase());
+    const QString existing = inFolder(f.work, "existuje.sl3");
+    {
+        QFile e(existing);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        e.write("něco jiného");
+    }
+    Started s(f.paths(), {false}, {existing});
+    EXPECT_EQ(s.result, StartResult::Ended);
+    EXPECT_EQ(s.dialogs.questions, QStringList{QStringLiteral("Soubor již existuje. Má se přepsat?")});
+    s.global.reset();
+    EXPECT_EQ(fileHash(f.paths().stockDatabase()), before);
+}
+
+TEST(Maintenance, AttachingTheStockDatabaseToTheCodeLists)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    TFGlobal& g = *s.global;
+    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
+    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak")); // already there: nothing happens
+    EXPECT_TRUE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("kmenak")));
+    EXPECT_EQ(g.FDConnectionCiselnik.scalar(QStringLiteral("select count(*) from Kmenak.Podnik")).toInt(), 1);
+
+    // The empty database detaches it.
+    g.CistaDB();
+    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    ASSERT_TRUE(g.OpenData());
+    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
+    g.DetachDB(QStringLiteral("Kmenak"));
+    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+}
