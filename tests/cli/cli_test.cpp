@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace kmenak;
 
@@ -91,4 +92,118 @@ TEST(Cli, StockDatabaseOfAnotherVersionExitsWithOneAndStaysUnchanged)
     EXPECT_TRUE(r.err.contains(QStringLiteral("upgrade --copy"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(hash(stock), before);
+}
+
+namespace {
+
+QString inDir(const QTemporaryDir& dir, const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); }
+
+qlonglong scalar(const QString& path, const char* sql)
+{
+    Database db;
+    db.open(path);
+    return db.scalar(QString::fromUtf8(sql)).toLongLong();
+}
+
+} // namespace
+
+TEST(Cli, BackupRefusesAnExistingFileUnlessForced)
+{
+    QTemporaryDir dir;
+    const QString copy = inDir(dir, "zaloha.sl3");
+    ASSERT_EQ(cli(dir, {QStringLiteral("backup"), copy}).exitCode, 0);
+    EXPECT_EQ(hash(copy), hash(inDir(dir, "Kmenak.sl3")));
+
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jiný obsah");
+    }
+    const CliRun refused = cli(dir, {QStringLiteral("--yes"), QStringLiteral("backup"), copy});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Soubor již existuje."))) << refused.err.toStdString();
+    EXPECT_NE(hash(copy), hash(inDir(dir, "Kmenak.sl3")));
+
+    EXPECT_EQ(cli(dir, {QStringLiteral("backup"), copy, QStringLiteral("--force")}).exitCode, 0);
+    EXPECT_EQ(hash(copy), hash(inDir(dir, "Kmenak.sl3")));
+}
+
+TEST(Cli, RestoreAndEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (45678901, 'Pila')"));
+    }
+    const QString copy = inDir(dir, "zaloha.sl3");
+    ASSERT_EQ(cli(dir, {QStringLiteral("backup"), copy}).exitCode, 0);
+
+    EXPECT_EQ(cli(dir, {QStringLiteral("empty")}).exitCode, 0);
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Sklady"), 0);
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Podnik"), 1);
+
+    EXPECT_EQ(cli(dir, {QStringLiteral("restore"), copy}).exitCode, 0);
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Sklady"), 1);
+
+    const CliRun missing = cli(dir, {QStringLiteral("restore"), inDir(dir, "nic.sl3")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("neexistuje"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(inDir(dir, "nic.sl3")));
+}
+
+TEST(Cli, UpgradeWritesTheCopyFirst)
+{
+    QTemporaryDir dir;
+    const QString stock = inDir(dir, "Kmenak.sl3");
+    writeStockTemplate(stock);
+    {
+        Database db;
+        db.open(stock);
+        db.exec(QStringLiteral("update DBVerze set DBVerze=15; insert into Sklady (ID_Sklad) values (45678901)"));
+    }
+    const QByteArray old = hash(stock);
+    const QString copy = inDir(dir, "pred-prevodem.sl3");
+    const CliRun r = cli(dir, {QStringLiteral("upgrade"), QStringLiteral("--copy"), copy});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(hash(copy), old);
+    EXPECT_EQ(scalar(stock, "select DBVerze from DBVerze"), 16);
+    EXPECT_EQ(scalar(stock, "select count(*) from Sklady"), 1);
+}
+
+TEST(Cli, RestoreKilledHalfwayLeavesTheDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    const QString big = inDir(dir, "velka.sl3");
+    ASSERT_TRUE(QFile::copy(inDir(dir, "Kmenak.sl3"), big));
+    {
+        Database db;
+        db.open(big);
+        db.exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<400000) "
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
+            "Mnozstvi) select 1, 1, 1, 1, i/100, i, 'záznam ' || i, i * 0.01 from n"));
+    }
+    const QString stock = inDir(dir, "Kmenak.sl3");
+    const QString building = stock + QStringLiteral(".obnova");
+    const QByteArray before = hash(stock);
+
+    QProcess p;
+    p.start(QStringLiteral(KMENAK_CLI), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--work-dir"),
+                                         dir.path(), QStringLiteral("restore"), big});
+    ASSERT_TRUE(p.waitForStarted());
+    while (!QFile::exists(building) && p.state() != QProcess::NotRunning)
+        QThread::usleep(200);
+    p.kill();
+    p.waitForFinished();
+    if (!QFile::exists(building))
+        GTEST_SKIP() << "the restore finished before it could be interrupted";
+    EXPECT_EQ(hash(stock), before);
+    // The next start works on the old data and the next restore starts afresh.
+    EXPECT_EQ(cli(dir, {QStringLiteral("info")}).exitCode, 0);
+    EXPECT_EQ(cli(dir, {QStringLiteral("restore"), big}).exitCode, 0);
+    EXPECT_EQ(scalar(stock, "select count(*) from Vykon"), 400000);
+    EXPECT_FALSE(QFile::exists(building));
 }
