@@ -1,6 +1,7 @@
 // kmenak-cli: the application's core for scripts, batch work and checks.
 // Every verb runs the start-up first, exactly as the desktop program does.
 #include "info.h"
+#include "tables.h"
 
 #include "app/apperror.h"
 #include "app/dialogs.h"
@@ -8,6 +9,8 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/version.h"
+#include "stock/obnovstav.h"
+#include "stock/stockqueries.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,13 +31,14 @@ const char* const kUsage =
     "  backup SOUBOR [--force] záloha databáze do souboru (existující jen s --force)\n"
     "  restore SOUBOR          obnova databáze ze zálohy\n"
     "  empty                   nahrazení databáze novou prázdnou databází\n"
-    "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n";
+    "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n"
+    "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n";
 
 struct Verb {
     const char* name;
     int arguments;
 };
-const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}};
+const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}};
 
 int usage(const QString& problem)
 {
@@ -74,6 +78,11 @@ int run(const QString& verb, const QStringList& args, const QCommandLineParser& 
         }
     } else if (verb == QLatin1String("restore")) {
         rc = global.Obnova(QDir::current().absoluteFilePath(args[1])) ? 0 : 1;
+    } else if (verb == QLatin1String("stock")) {
+        ObnovStav(global.FDConnectionKmenak, !parser.isSet(QStringLiteral("all")));
+        Statement st = global.FDConnectionKmenak.prepare(FDQKonStav());
+        QTextStream out(stdout);
+        printRows(st, out);
     } else if (verb == QLatin1String("empty")) {
         global.CistaDB();
         rc = global.OpenData() ? 0 : 1;
@@ -96,8 +105,9 @@ int main(int argc, char** argv)
     const QCommandLineOption yes(QStringLiteral("yes"));
     const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption copy(QStringLiteral("copy"), QString(), QStringLiteral("file"));
+    const QCommandLineOption all(QStringLiteral("all"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, help});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(help)) {
@@ -118,6 +128,8 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("Příkaz %1 má %2 argumentů.").arg(verb).arg(known->arguments));
     if (parser.isSet(force) && verb != QLatin1String("backup"))
         return usage(QStringLiteral("Volbu --force má jen příkaz backup."));
+    if (parser.isSet(all) && verb != QLatin1String("stock"))
+        return usage(QStringLiteral("Volbu --all má jen příkaz stock."));
     if (parser.isSet(copy) != (verb == QLatin1String("upgrade")))
         return usage(QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá."));
 

@@ -207,3 +207,37 @@ TEST(Cli, RestoreKilledHalfwayLeavesTheDatabase)
     EXPECT_EQ(scalar(stock, "select count(*) from Vykon"), 400000);
     EXPECT_FALSE(QFile::exists(building));
 }
+
+TEST(Cli, StockPrintsTheFinalState)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,1,1,1,1,1,'P');"
+            "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Razitko) values "
+            "(1,1,1,1,1,2024,'2024-03-01 08:00:00'),(1,1,1,1,2,2024,NULL);"
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+            "ID_Lokalita, Sortiment, Mnozstvi) values (1,1,1,1,1,1,1,111,1,101,12.345),(1,1,1,1,2,1,1,111,1,101,2);"));
+    }
+    const CliRun confirmed = cli(dir, {QStringLiteral("stock")});
+    ASSERT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
+    const QStringList lines = confirmed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("ID_Podnik\tID_Zavod\tID_Stredisko\tID_Usek\tID_Sklad\tID_Lokalita\tLokalita\t"
+                                       "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\t12.35\t1")))
+        << confirmed.out.toStdString();
+
+    const CliRun all = cli(dir, {QStringLiteral("stock"), QStringLiteral("--all")});
+    ASSERT_EQ(all.exitCode, 0);
+    // The open document's group meets the stamped one first: one row.
+    EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\t14.35\t0\n"))) << all.out.toStdString();
+    EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--all")}).exitCode, 2);
+}

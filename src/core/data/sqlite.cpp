@@ -117,6 +117,27 @@ Statement& Statement::bindAll(const QVariantList& values)
     return *this;
 }
 
+Statement& Statement::bindInt64(int position, qint64 value)
+{
+    if (sqlite3_bind_int64(stmt_, position, value) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bindDouble(int position, double value)
+{
+    if (sqlite3_bind_double(stmt_, position, value) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bindNull(int position)
+{
+    if (sqlite3_bind_null(stmt_, position) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -171,10 +192,24 @@ QVariant Statement::value(int column) const
 
 QVariant Statement::value(const QString& name) const
 {
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("no such column: %1").arg(name));
+    return value(i);
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+int Statement::columnIndex(const QString& name) const
+{
     for (int i = 0; i < columnCount(); ++i)
         if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return value(i);
-    throw DbError(QStringLiteral("no such column: %1").arg(name));
+            return i;
+    return -1;
 }
 
 // ----------------------------------------------------------------- Database

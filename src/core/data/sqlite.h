@@ -40,6 +40,10 @@ public:
     Statement& bind(int position, const QVariant& value);
     Statement& bind(const QString& name, const QVariant& value);
     Statement& bindAll(const QVariantList& values);
+    // Typed binds for hot loops.
+    Statement& bindInt64(int position, qint64 value);
+    Statement& bindDouble(int position, double value);
+    Statement& bindNull(int position);
 
     // Advances to the next row; false when the statement is done.
     bool step();
@@ -52,6 +56,12 @@ public:
     QString declaredType(int column) const;
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+    // Typed reads for hot loops; an empty cell reads as 0.
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    // Index of a result column by name (case ignored), -1 when absent.
+    int columnIndex(const QString& name) const;
 
 private:
     friend class Database;

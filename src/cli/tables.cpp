@@ -1,0 +1,25 @@
+#include "tables.h"
+
+#include "data/sqlite.h"
+
+namespace kmenak {
+
+void printRows(Statement& st, QTextStream& out)
+{
+    for (int i = 0; i < st.columnCount(); ++i)
+        out << (i ? "\t" : "") << st.columnName(i);
+    out << '\n';
+    while (st.step()) {
+        for (int i = 0; i < st.columnCount(); ++i) {
+            const QVariant v = st.value(i);
+            out << (i ? "\t" : "");
+            if (v.typeId() == QMetaType::Double)
+                out << QString::number(v.toDouble(), 'f', 2);
+            else
+                out << v.toString();
+        }
+        out << '\n';
+    }
+}
+
+} // namespace kmenak

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace kmenak {
+
+// The stored texts of the stock views. Those that depend on the
+// confirmed-only switch carry a comment line "--filter  where razitko is not
+// null" inside their common table expression; withConfirmedFilter turns it
+// into a condition.
+
+// Production source: documents and their records, grouped by place, target,
+// warehouse, performance code, movement kind, assortment, year and the
+// confirmed flag.
+const QString& FDQVyrobaPVS();
+// Delivery source: notes and their lines, grouped by supplier, receiver,
+// external locality, codes, year, assortment and the confirmed flag.
+const QString& FDQOdvozPVS();
+// Manipulation differences: receipts from manipulation less issues to it.
+const QString& FDQManipulace();
+// Final state: Stav summed by place, year, assortment and Potvrzeno.
+const QString& FDQKonStav();
+
+// With the switch on, removes the first "--filter" (exact case), so the
+// line's condition becomes active; with it off the text is unchanged.
+QString withConfirmedFilter(const QString& storedText, bool confirmedOnly);
+
+} // namespace kmenak

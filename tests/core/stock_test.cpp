@@ -1,0 +1,268 @@
+#include "data/databasefiles.h"
+#include "stock/obnovstav.h"
+#include "stock/stockqueries.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using namespace kmenak;
+
+namespace {
+
+// One plant; centre 1 a forest district with section 1 and its localities
+// 1 (P, on stand 10), 2 (OM), 3 (VM); centre 2 an expedition warehouse with
+// section 0. A customer and an external locality of a supplier.
+const char* const kEnterprise = R"(
+insert into Podnik (ID_podnik) values (1);
+insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,1,1,NULL),(1,1,2,91200000);
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1),(1,1,2,0);
+insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila Hrádek'),(91200000,'ES'),(23456789,'Dřevo Kolář');
+insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2');
+insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, IdEtaz, Nazev) values
+  (1,1,1,1,1,1,10,'P'),(1,1,1,1,2,2,NULL,'OM'),(1,1,1,1,3,6,NULL,'na pni');
+insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5, 23456789, 3, 'ES');
+)";
+
+// A production document of section 1 (or of another section when usek is
+// given); stamped or open.
+QString doc(int doklad, const char* rok, bool stamped, int usek = 1, int stredisko = 1)
+{
+    return QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, "
+                          "Razitko) values (1,1,%1,%2,%3,%4,%5);")
+        .arg(stredisko)
+        .arg(usek)
+        .arg(doklad)
+        .arg(QLatin1String(rok), stamped ? QStringLiteral("'2024-05-02 08:00:00'") : QStringLiteral("NULL"));
+}
+
+QString rec(int doklad, int zaznam, int druh, int vykon, const char* lok, const char* cil, const char* sklad,
+            int sortiment, double mn, int usek = 1, int stredisko = 1)
+{
+    return QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                          "DruhPohybu, Vykon, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Sortiment, Mnozstvi) values "
+                          "(1,1,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11);")
+        .arg(stredisko)
+        .arg(usek)
+        .arg(doklad)
+        .arg(zaznam)
+        .arg(druh)
+        .arg(vykon)
+        .arg(QLatin1String(lok), QLatin1String(cil), QLatin1String(sklad))
+        .arg(sortiment)
+        .arg(mn);
+}
+
+// A delivery note: supplier, receiving unit and warehouse, external locality.
+QString note(int doklad, int druh, int vykon, bool stamped, const char* dodavatel, const char* odberatel,
+             const char* odbUnit = "1,1,1", const char* ext = "NULL", int usek = 1, int stredisko = 1,
+             int oprava = 0)
+{
+    return QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                          "DruhPohybu, Vykon, Rok, Razitko, Dodavatel_ID_Sklad, Odberatel_ID_Zavod, "
+                          "Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, Oprava) "
+                          "values (1,1,%1,%2,%3,%4,%5,2024,%6,%7,%8,%9,%10,%11);")
+        .arg(stredisko)
+        .arg(usek)
+        .arg(doklad)
+        .arg(druh)
+        .arg(vykon)
+        .arg(stamped ? QStringLiteral("'2024-06-01 10:00:0%1'").arg(doklad % 10) : QStringLiteral("NULL"),
+             QLatin1String(dodavatel), QLatin1String(odbUnit), QLatin1String(odberatel), QLatin1String(ext))
+        .arg(oprava);
+}
+
+QString line(int doklad, int id, int sortiment, double mn, int usek = 1, int stredisko = 1, int pohyb = 3)
+{
+    return QStringLiteral("insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, "
+                          "Sortiment, Mnozstvi, Pohyb) values (1,1,%1,%2,%3,%4,%5,%6,%7);")
+        .arg(stredisko)
+        .arg(usek)
+        .arg(doklad)
+        .arg(id)
+        .arg(sortiment)
+        .arg(mn)
+        .arg(pohyb);
+}
+
+QString cell(const QVariant& v, bool amount = false)
+{
+    if (v.isNull())
+        return QStringLiteral("-");
+    return amount ? QString::number(v.toDouble(), 'f', 2) : v.toString();
+}
+
+// Stav as "unit|sklad|lokalita|ext|rok|sortiment|vykon|druh|amount|potvrzeno",
+// sorted: the order of the rows is free.
+QStringList stav(Database& db)
+{
+    QStringList rows;
+    Statement st = db.prepare(QStringLiteral(
+        "select ID_Podnik||'.'||ID_Zavod||'.'||ID_Stredisko||'.'||ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, "
+        "Rok, Sortiment, Vykon, DruhPohybu, Mnozstvi, Potvrzeno from Stav"));
+    while (st.step()) {
+        QStringList c;
+        for (int i = 0; i < 10; ++i)
+            c.append(cell(st.value(i), i == 8));
+        rows.append(c.join(QLatin1Char('|')));
+    }
+    rows.sort();
+    return rows;
+}
+
+struct StockDb {
+    QTemporaryDir dir;
+    Database db;
+    explicit StockDb(const QString& sql)
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
+        writeStockTemplate(path);
+        db.open(path);
+        db.exec(QString::fromUtf8(kEnterprise) + sql);
+    }
+};
+
+struct Case {
+    const char* name;
+    QString documents;
+    bool confirmedOnly;
+    QStringList expected; // "Y" stands for the current year
+};
+
+} // namespace
+
+TEST(Stock, ContributionsByKind)
+{
+    const Case cases[] = {
+        {"stamped felling counts and seeds the opening state", doc(1, "2024", true) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 12.35), true,
+         {"1.1.1.1|0|1|-|2024|101|111|1|12.35|1", "1.1.1.1|0|1|-|Y|101|0|0|0.00|-"}},
+        {"an open document does not count with the switch on", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 12.35), true, {}},
+        {"an open document counts unconfirmed with the switch off", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 12.35), false,
+         {"1.1.1.1|0|1|-|2024|101|111|1|12.35|0"}},
+        {"two records of one group are summed", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 10) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, 2.35), false,
+         {"1.1.1.1|0|1|-|2024|101|111|1|12.35|0"}},
+        {"a negative correction lowers its group", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 10) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, -3), false,
+         {"1.1.1.1|0|1|-|2024|101|111|1|7.00|0"}},
+        {"a group summing below zero adds nothing", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, -8), false, {}},
+        {"no year, year 0 and a negative year add nothing", doc(1, "NULL", false) + doc(2, "0", false) + doc(3, "-1", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(2, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(3, 1, 1, 111, "1", "NULL", "NULL", 101, 5), false, {}},
+        {"skidding moves wood from the place to the target locality", doc(1, "2024", false) + rec(1, 1, 2, 121, "1", "2", "NULL", 101, 10), false,
+         {"1.1.1.1|0|1|-|2024|101|121|2|-10.00|0", "1.1.1.1|0|2|-|2024|101|121|2|10.00|0"}},
+        {"manipulation issues one assortment and receives another", doc(1, "2024", false) + rec(1, 1, 4, 126, "2", "NULL", "NULL", 101, 10) + rec(1, 2, 5, 126, "2", "NULL", "NULL", 181, 9), false,
+         {"1.1.1.1|0|2|-|2024|101|126|4|-10.00|0", "1.1.1.1|0|2|-|2024|181|126|5|9.00|0"}},
+        {"thefts merge into the first row, keeping its Potvrzeno", doc(1, "2024", false) + doc(2, "2024", true) + rec(1, 1, 14, 700, "2", "NULL", "NULL", 101, 3) + rec(2, 1, 14, 700, "2", "NULL", "NULL", 101, 2), false,
+         {"1.1.1.1|0|2|-|2024|101|700|14|-5.00|0", "1.1.1.1|0|2|-|Y|101|0|0|0.00|-"}},
+        {"kinds without a rule change nothing", doc(1, "2024", false) + rec(1, 1, 3, 131, "2", "NULL", "NULL", 101, 1) + rec(1, 2, 6, 126, "2", "NULL", "NULL", 101, 1) + rec(1, 3, 7, 126, "2", "NULL", "NULL", 101, 1) + rec(1, 4, 8, 111, "2", "NULL", "NULL", 101, 1) + rec(1, 5, 12, 700, "2", "NULL", "NULL", 101, 1) + rec(1, 6, 13, 141, "2", "NULL", "NULL", 101, 1), false, {}},
+        {"a section hauls from its locality into a warehouse", note(1, 3, 131, true, "2", "91200000", "1,2,0") + line(1, 1, 101, 12.35), true,
+         {"1.1.1.1|0|2|-|2024|101|131|3|-12.35|-", "1.1.2.0|91200000|-|-|2024|101|131|3|12.35|-"}},
+        {"a centre's section 0 hauls from its expedition warehouse", note(1, 3, 132, true, "91200000", "45678901", "0,0,0", "NULL", 0, 2) + line(1, 1, 101, 5, 0, 2), true,
+         {"1.0.0.0|45678901|-|-|2024|101|132|3|5.00|-", "1.1.2.0|91200000|0|-|2024|101|132|3|-5.00|-"}},
+        {"a haulage without a receiving warehouse only subtracts", note(1, 3, 131, true, "2", "NULL", "NULL,NULL,NULL") + line(1, 1, 101, 4) + note(2, 3, 131, true, "2", "0") + line(2, 1, 101, 1), true,
+         {"1.1.1.1|0|2|-|2024|101|131|3|-5.00|-"}},
+        {"everything hauled into one warehouse adds to the first row", note(1, 3, 131, true, "2", "45678901", "1,1,1") + line(1, 1, 101, 4) + note(2, 3, 131, true, "3", "45678901", "1,2,0") + line(2, 1, 101, 6), true,
+         {"1.1.1.1|0|2|-|2024|101|131|3|-4.00|-", "1.1.1.1|0|3|-|2024|101|131|3|-6.00|-", "1.1.1.1|45678901|-|-|2024|101|131|3|10.00|-"}},
+        {"a sale changes no stock", note(1, 11, 141, true, "2", "45678901") + line(1, 1, 101, 4), true, {}},
+        {"a purchase adds at its external locality", note(1, 10, 142, true, "23456789", "NULL", "NULL,NULL,NULL", "5") + line(1, 1, 101, 7.5), true,
+         {"1.1.1.1|-|-|5|2024|101|142|10|7.50|-"}},
+        {"opening rows add whatever their year and sign", QStringLiteral("insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, Mnozstvi) values (1,1,1,1,NULL,2,NULL,101,-2.5),(1,1,1,1,0,2,2024,181,4);"), true,
+         {"1.1.1.1|0|2|-|0|101|0|0|-2.50|-", "1.1.1.1|0|2|-|2024|181|0|0|4.00|-"}},
+        {"one seeded opening row per section, warehouse and assortment", doc(1, "2024", true) + rec(1, 1, 1, 111, "2", "NULL", "NULL", 101, 1) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, 2) + rec(1, 3, 1, 111, "1", "NULL", "NULL", 181, 3) + QStringLiteral("insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, Mnozstvi) values (1,1,1,1,0,3,2024,181,1);"), true,
+         {"1.1.1.1|0|1|-|2024|101|111|1|2.00|1", "1.1.1.1|0|1|-|2024|181|111|1|3.00|1", "1.1.1.1|0|1|-|Y|101|0|0|0.00|-", "1.1.1.1|0|2|-|2024|101|111|1|1.00|1", "1.1.1.1|0|3|-|2024|181|0|0|1.00|-"}},
+    };
+    const QString year = QString::number(QDate::currentDate().year());
+    for (const Case& c : cases) {
+        StockDb s(c.documents);
+        ObnovStav(s.db, c.confirmedOnly);
+        QStringList expected = c.expected;
+        expected.replaceInStrings(QStringLiteral("|Y|"), QLatin1Char('|') + year + QLatin1Char('|'));
+        expected.sort();
+        EXPECT_EQ(stav(s.db), expected) << c.name;
+        // A second rebuild gives the same rows: the seeding is not repeated.
+        ObnovStav(s.db, c.confirmedOnly);
+        EXPECT_EQ(stav(s.db), expected) << c.name << " (again)";
+    }
+}
+
+TEST(Stock, CorrectedDeliveryNoteCancelsLikeAProductionDocument)
+{
+    // Superseded note (stamped again), its correction (negated, stamped) and
+    // the open replacement.
+    const QString corrected = note(1, 3, 131, true, "2", "45678901", "1,1,1", "NULL", 1, 1, -1) + line(1, 1, 101, 12.35)
+        + note(2, 3, 131, true, "2", "45678901", "1,1,1", "NULL", 1, 1, 1) + line(2, 1, 101, -12.35)
+        + note(3, 3, 131, false, "2", "45678901") + line(3, 1, 101, 12.35);
+    {
+        StockDb s(corrected);
+        ObnovStav(s.db, true); // only the cancelled pair counts
+        EXPECT_EQ(stav(s.db), QStringList());
+        ObnovStav(s.db, false); // the replacement counts once
+        EXPECT_EQ(stav(s.db), QStringList({"1.1.1.1|0|2|-|2024|101|131|3|-12.35|-",
+                                           "1.1.1.1|45678901|-|-|2024|101|131|3|12.35|-"}));
+        s.db.exec(QStringLiteral("update DodaciList set Razitko='2024-06-02 08:00:00' where ID_Doklad=3"));
+        ObnovStav(s.db, true); // once confirmed, once with the switch on too
+        EXPECT_EQ(stav(s.db), QStringList({"1.1.1.1|0|2|-|2024|101|131|3|-12.35|-",
+                                           "1.1.1.1|45678901|-|-|2024|101|131|3|12.35|-"}));
+    }
+    // An electronic acceptance: 10 + 5 delivered, received as 9.80 + 5.
+    const QString accepted = note(1, 3, 131, true, "2", "45678901", "1,1,1", "NULL", 1, 1, -1)
+        + line(1, 1, 101, 10) + line(1, 2, 181, 5)
+        + note(2, 3, 131, true, "2", "45678901", "1,1,1", "NULL", 1, 1, 1)
+        + line(2, 1, 101, -10, 1, 1, 6) + line(2, 2, 181, -5, 1, 1, 6)
+        + note(3, 3, 131, false, "2", "45678901") + line(3, 1, 101, 9.8, 1, 1, 7) + line(3, 2, 181, 5, 1, 1, 7);
+    StockDb s(accepted);
+    ObnovStav(s.db, false);
+    EXPECT_EQ(stav(s.db), QStringList({"1.1.1.1|0|2|-|2024|101|131|3|-9.80|-", "1.1.1.1|0|2|-|2024|181|131|3|-5.00|-",
+                                       "1.1.1.1|45678901|-|-|2024|101|131|3|9.80|-",
+                                       "1.1.1.1|45678901|-|-|2024|181|131|3|5.00|-"}));
+}
+
+TEST(Stock, RowsAreNamedByLocalityAndStand)
+{
+    StockDb s(doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 3) + rec(1, 2, 1, 111, "3", "NULL", "NULL", 101, 2)
+              + note(1, 10, 142, true, "23456789", "NULL", "NULL,NULL,NULL", "5") + line(1, 1, 101, 7.5));
+    ObnovStav(s.db, false);
+    Statement st = s.db.prepare(QStringLiteral(
+        "select coalesce(ID_Lokalita, 'x'), Lokalita, IdEtaz, Etaz from Stav order by ID_Lokalita_Ext, ID_Lokalita"));
+    QStringList rows;
+    while (st.step())
+        rows.append(QStringLiteral("%1 %2 %3 %4").arg(st.value(0).toString(), cell(st.value(1)), cell(st.value(2)),
+                                                      cell(st.value(3))));
+    // The whole name, even where it is longer than the column's declared length.
+    EXPECT_EQ(rows, QStringList({"1 P 10 12a12", "3 na pni - -", "x ES - -"}));
+}
+
+TEST(Stock, FailedRebuildLeavesThePreviousStock)
+{
+    StockDb s(doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 3));
+    ObnovStav(s.db, false);
+    const QStringList before = stav(s.db);
+    ASSERT_FALSE(before.isEmpty());
+    s.db.exec(QStringLiteral("drop table Lokalita_Ext"));
+    EXPECT_THROW(ObnovStav(s.db, false), DbError);
+    EXPECT_EQ(stav(s.db), before);
+}
+
+TEST(Stock, FilterLineIsActivatedByTheSwitch)
+{
+    for (const QString* text : {&FDQVyrobaPVS(), &FDQOdvozPVS(), &FDQManipulace()}) {
+        EXPECT_TRUE(text->contains(QLatin1String("--filter  where razitko is not null")));
+        EXPECT_EQ(withConfirmedFilter(*text, false), *text);
+        const QString on = withConfirmedFilter(*text, true);
+        EXPECT_FALSE(on.contains(QLatin1String("--filter")));
+        EXPECT_TRUE(on.contains(QLatin1String("  where razitko is not null")));
+    }
+}
+
+TEST(Stock, ManipulationDifferences)
+{
+    StockDb s(doc(1, "2024", false) + rec(1, 1, 4, 126, "2", "NULL", "NULL", 101, 10) + rec(1, 2, 5, 126, "2", "NULL", "NULL", 181, 9)
+              + rec(1, 3, 4, 126, "1", "NULL", "NULL", 101, 4));
+    Statement st = s.db.prepare(withConfirmedFilter(FDQManipulace(), false) + QStringLiteral(" order by ID_Lokalita"));
+    ASSERT_TRUE(st.step());
+    EXPECT_TRUE(st.value(QStringLiteral("rozdilZfManipulace")).isNull()); // issues without receipts
+    ASSERT_TRUE(st.step());
+    EXPECT_DOUBLE_EQ(st.value(QStringLiteral("rozdilZfManipulace")).toDouble(), -1.0);
+    EXPECT_FALSE(st.step());
+    Statement on = s.db.prepare(withConfirmedFilter(FDQManipulace(), true));
+    EXPECT_FALSE(on.step());
+}
