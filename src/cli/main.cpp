@@ -9,11 +9,13 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/version.h"
+#include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QTextStream>
 
@@ -32,13 +34,15 @@ const char* const kUsage =
     "  restore SOUBOR          obnova databáze ze zálohy\n"
     "  empty                   nahrazení databáze novou prázdnou databází\n"
     "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n"
-    "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n";
+    "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n"
+    "  demo [--size small|year|large]\n"
+    "                          naplnění prázdné databáze ukázkovým podnikem\n";
 
 struct Verb {
     const char* name;
     int arguments;
 };
-const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}};
+const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}};
 
 int usage(const QString& problem)
 {
@@ -83,6 +87,9 @@ int run(const QString& verb, const QStringList& args, const QCommandLineParser& 
         Statement st = global.FDConnectionKmenak.prepare(FDQKonStav());
         QTextStream out(stdout);
         printRows(st, out);
+    } else if (verb == QLatin1String("demo")) {
+        const auto size = demoSizeFromName(parser.value(QStringLiteral("size")));
+        generateDemo(global.FDConnectionKmenak, *size, QDate::currentDate().year());
     } else if (verb == QLatin1String("empty")) {
         global.CistaDB();
         rc = global.OpenData() ? 0 : 1;
@@ -106,8 +113,9 @@ int main(int argc, char** argv)
     const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption copy(QStringLiteral("copy"), QString(), QStringLiteral("file"));
     const QCommandLineOption all(QStringLiteral("all"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, size, help});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(help)) {
@@ -130,6 +138,8 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("Volbu --force má jen příkaz backup."));
     if (parser.isSet(all) && verb != QLatin1String("stock"))
         return usage(QStringLiteral("Volbu --all má jen příkaz stock."));
+    if (parser.isSet(size) && (verb != QLatin1String("demo") || !demoSizeFromName(parser.value(size))))
+        return usage(QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo."));
     if (parser.isSet(copy) != (verb == QLatin1String("upgrade")))
         return usage(QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá."));
 

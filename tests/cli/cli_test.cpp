@@ -241,3 +241,18 @@ TEST(Cli, StockPrintsTheFinalState)
     EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\t14.35\t0\n"))) << all.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--all")}).exitCode, 2);
 }
+
+TEST(Cli, DemoFillsAnEmptyDatabaseOnce)
+{
+    QTemporaryDir dir;
+    const CliRun first = cli(dir, {QStringLiteral("demo")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_GT(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Vykon"), 0);
+    const CliRun again = cli(dir, {QStringLiteral("demo")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_FALSE(again.err.isEmpty());
+    EXPECT_EQ(cli(dir, {QStringLiteral("demo"), QStringLiteral("--size"), QStringLiteral("huge")}).exitCode, 2);
+    const CliRun stock = cli(dir, {QStringLiteral("stock")});
+    EXPECT_EQ(stock.exitCode, 0);
+    EXPECT_GT(stock.out.count(QLatin1Char('\n')), 10);
+}

@@ -1,4 +1,5 @@
 #include "data/databasefiles.h"
+#include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 #include "test_support.h"
@@ -244,7 +245,8 @@ TEST(Stock, FailedRebuildLeavesThePreviousStock)
 
 TEST(Stock, FilterLineIsActivatedByTheSwitch)
 {
-    for (const QString* text : {&FDQVyrobaPVS(), &FDQOdvozPVS(), &FDQManipulace()}) {
+    for (const QString* text :
+         {&FDQVyrobaPVS(), &FDQOdvozPVS(), &FDQManipulace(), &productionGroups(), &deliveryGroups()}) {
         EXPECT_TRUE(text->contains(QLatin1String("--filter  where razitko is not null")));
         EXPECT_EQ(withConfirmedFilter(*text, false), *text);
         const QString on = withConfirmedFilter(*text, true);
@@ -257,7 +259,7 @@ TEST(Stock, ManipulationDifferences)
 {
     StockDb s(doc(1, "2024", false) + rec(1, 1, 4, 126, "2", "NULL", "NULL", 101, 10) + rec(1, 2, 5, 126, "2", "NULL", "NULL", 181, 9)
               + rec(1, 3, 4, 126, "1", "NULL", "NULL", 101, 4));
-    Statement st = s.db.prepare(withConfirmedFilter(FDQManipulace(), false) + QStringLiteral(" order by ID_Lokalita"));
+    Statement st = s.db.prepare(withConfirmedFilter(FDQManipulace(), false) + QStringLiteral(" order by 5"));
     ASSERT_TRUE(st.step());
     EXPECT_TRUE(st.value(QStringLiteral("rozdilZfManipulace")).isNull()); // issues without receipts
     ASSERT_TRUE(st.step());
@@ -265,4 +267,25 @@ TEST(Stock, ManipulationDifferences)
     EXPECT_FALSE(st.step());
     Statement on = s.db.prepare(withConfirmedFilter(FDQManipulace(), true));
     EXPECT_FALSE(on.step());
+}
+
+TEST(Stock, ViewsShowTheGroupsTheRebuildReads)
+{
+    struct {
+        QTemporaryDir dir;
+        Database db;
+    } s;
+    const QString path = QDir(s.dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
+    writeStockTemplate(path);
+    s.db.open(path);
+    generateDemo(s.db, DemoSize::Small, 2024);
+    const auto summary = [&](const QString& sql) {
+        return s.db.scalar(QStringLiteral("select count(*) || ' ' || round(sum(mnozstvi), 2) from (") + sql
+                           + QStringLiteral(")"))
+            .toString();
+    };
+    for (bool on : {true, false}) {
+        EXPECT_EQ(summary(withConfirmedFilter(FDQVyrobaPVS(), on)), summary(withConfirmedFilter(productionGroups(), on)));
+        EXPECT_EQ(summary(withConfirmedFilter(FDQOdvozPVS(), on)), summary(withConfirmedFilter(deliveryGroups(), on)));
+    }
 }

@@ -242,6 +242,8 @@ void Database::open(const QString& path, Mode mode)
     db_ = h;
     path_ = path;
     try {
+        // A year of documents fits: the stock rebuild then reads from memory.
+        exec(QStringLiteral("pragma cache_size=-16384"));
         scalar(QStringLiteral("select count(*) from sqlite_master"));
     } catch (...) {
         close();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,9 +46,6 @@ struct KeyHash {
     }
 };
 
-template <std::size_t N>
-using KeyMap = std::unordered_map<Key<N>, std::size_t, KeyHash<N>>;
-
 struct StavRow {
     qint64 podnik = 0, zavod = 0, stredisko = 0, usek = 0;
     qint64 sklad = kEmpty, lokalita = kEmpty, lokalitaExt = kEmpty;
@@ -70,6 +68,61 @@ Key<9> externalKey(const StavRow& r)
     return {{r.podnik, r.zavod, r.stredisko, r.usek, r.lokalitaExt, r.rok, r.vykon, r.druh, r.sortiment}};
 }
 
+// Open addressing over row numbers: a key finds the first row whose
+// projection equals it. Far smaller than a map holding copies of the keys.
+template <std::size_t N, Key<N> (*Project)(const StavRow&)>
+class RowIndex {
+public:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t find(const Key<N>& key, const std::vector<StavRow>& rows) const
+    {
+        if (slots_.empty())
+            return kNone;
+        for (std::size_t i = KeyHash<N>()(key) & mask();; i = (i + 1) & mask()) {
+            const std::uint32_t row = slots_[i];
+            if (row == kNone || Project(rows[row]) == key)
+                return row;
+        }
+    }
+
+    // Adds a row unless its key is incomplete or already taken (the first
+    // row keeps the key).
+    void add(std::uint32_t row, const std::vector<StavRow>& rows)
+    {
+        const Key<N> key = Project(rows[row]);
+        if (key.hasEmpty() || find(key, rows) != kNone)
+            return;
+        if ((count_ + 1) * 2 > slots_.size())
+            grow(rows);
+        place(row, key);
+        ++count_;
+    }
+
+private:
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void place(std::uint32_t row, const Key<N>& key)
+    {
+        std::size_t i = KeyHash<N>()(key) & mask();
+        while (slots_[i] != kNone)
+            i = (i + 1) & mask();
+        slots_[i] = row;
+    }
+
+    void grow(const std::vector<StavRow>& rows)
+    {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(slots_.size() * 2, 1024), kNone);
+        old.swap(slots_);
+        for (const std::uint32_t row : old)
+            if (row != kNone)
+                place(row, Project(rows[row]));
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 class StockBuilder {
 public:
     void atPlace(const StavRow& r, double amount) { add(byPlace_, placeKey(r), r, amount); }
@@ -78,32 +131,25 @@ public:
     const std::vector<StavRow>& rows() const { return rows_; }
 
 private:
-    template <std::size_t N>
-    void add(KeyMap<N>& map, const Key<N>& key, const StavRow& r, double amount)
+    template <class Index, class K>
+    void add(Index& index, const K& key, const StavRow& r, double amount)
     {
-        if (const auto it = map.find(key); it != map.end()) {
-            rows_[it->second].mnozstvi += amount;
+        if (const std::uint32_t found = index.find(key, rows_); found != Index::kNone) {
+            rows_[found].mnozstvi += amount;
             return;
         }
-        const std::size_t i = rows_.size();
+        const auto row = std::uint32_t(rows_.size());
         rows_.push_back(r);
         rows_.back().mnozstvi = amount;
-        index(byPlace_, placeKey(r), i);
-        index(byWarehouse_, warehouseKey(r), i);
-        index(byExternal_, externalKey(r), i);
-    }
-
-    template <std::size_t N>
-    static void index(KeyMap<N>& map, const Key<N>& key, std::size_t row)
-    {
-        if (!key.hasEmpty())
-            map.emplace(key, row); // the first row keeps the key
+        byPlace_.add(row, rows_);
+        byWarehouse_.add(row, rows_);
+        byExternal_.add(row, rows_);
     }
 
     std::vector<StavRow> rows_;
-    KeyMap<10> byPlace_;
-    KeyMap<6> byWarehouse_;
-    KeyMap<9> byExternal_;
+    RowIndex<10, placeKey> byPlace_;
+    RowIndex<6, warehouseKey> byWarehouse_;
+    RowIndex<9, externalKey> byExternal_;
 };
 
 // Result columns of a source, looked up once by name.
@@ -134,13 +180,68 @@ bool skipped(const Statement& st, int rok, int mnozstvi)
     return st.isNull(rok) || st.int64(rok) < 1 || st.isNull(mnozstvi) || !(st.real(mnozstvi) > 0);
 }
 
-void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock)
+void bindOrNull(Statement& st, int position, qint64 value)
 {
-    Statement st = db.prepare(withConfirmedFilter(FDQVyrobaPVS(), confirmedOnly));
+    if (value == kEmpty)
+        st.bindNull(position);
+    else
+        st.bindInt64(position, value);
+}
+
+// The opening state gets an empty row (amount 0, the current year) for every
+// section, warehouse and assortment of stamped production that has none yet,
+// with the locality of the first production row met for them. The rows are
+// met in the production pass, which reads the same records.
+class OpeningSeeds {
+public:
+    explicit OpeningSeeds(Database& db)
+    {
+        Statement st = db.prepare(
+            QStringLiteral("select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, Sortiment from Stav0"));
+        while (st.step())
+            present_.insert({{orEmpty(st, 0), orEmpty(st, 1), orEmpty(st, 2), orEmpty(st, 3), orEmpty(st, 4),
+                              orEmpty(st, 5)}});
+    }
+
+    // A group of stamped production; an empty assortment is matched as
+    // empty, so that it is seeded once and not again at every rebuild.
+    void meet(const Key<6>& key, qint64 lokalita)
+    {
+        if (present_.insert(key).second)
+            seeds_.push_back({key, lokalita});
+    }
+
+    void write(Database& db, int currentYear) const
+    {
+        Statement insert = db.prepare(QStringLiteral(
+            "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
+            "Mnozstvi) values (?,?,?,?,?,?,?,?,0)"));
+        for (const auto& [key, lokalita] : seeds_) {
+            for (int i = 0; i < 5; ++i)
+                insert.bindInt64(i + 1, key.v[i]);
+            insert.bindInt64(6, lokalita).bindInt64(7, currentYear);
+            bindOrNull(insert, 8, key.v[5]);
+            insert.execute();
+            insert.reset();
+        }
+    }
+
+private:
+    std::unordered_set<Key<6>, KeyHash<6>> present_;
+    std::vector<std::pair<Key<6>, qint64>> seeds_;
+};
+
+void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock, OpeningSeeds* seeds)
+{
+    Statement st = db.prepare(withConfirmedFilter(productionGroups(), confirmedOnly));
     enum { Podnik, Zavod, Stredisko, Usek, Lokalita, LokalitaCil, Sklad, Rok, Potvrzeno, Vykon, Druh, Sortiment, Mn };
     const Columns c(st, {"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "ID_Lokalita_Cil",
                          "IdSklad", "Rok", "potvrzeno", "Vykon", "DruhPohybu", "Sortiment", "mnozstvi"});
     while (st.step()) {
+        if (seeds && orZero(st, c[Potvrzeno]) == 1)
+            seeds->meet({{orZero(st, c[Podnik]), orZero(st, c[Zavod]), orZero(st, c[Stredisko]), orZero(st, c[Usek]),
+                          orZero(st, c[Sklad]), orEmpty(st, c[Sortiment])}},
+                        orZero(st, c[Lokalita]));
         if (skipped(st, c[Rok], c[Mn]))
             continue;
         StavRow r;
@@ -181,7 +282,7 @@ void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock)
 
 void addDeliveries(Database& db, bool confirmedOnly, StockBuilder& stock)
 {
-    Statement st = db.prepare(withConfirmedFilter(FDQOdvozPVS(), confirmedOnly));
+    Statement st = db.prepare(withConfirmedFilter(deliveryGroups(), confirmedOnly));
     enum { Podnik, Zavod, Stredisko, Usek, Dodavatel, OdbZavod, OdbStredisko, OdbUsek, OdbSklad, Externi, Druh, Vykon,
            Rok, Sortiment, Mn };
     const Columns c(st, {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "Dodavatel_ID_Sklad",
@@ -305,13 +406,6 @@ private:
     std::unordered_map<qint64, QVariant> external_;
 };
 
-void bindOrNull(Statement& st, int position, qint64 value)
-{
-    if (value == kEmpty)
-        st.bindNull(position);
-    else
-        st.bindInt64(position, value);
-}
 
 void writeStock(Database& db, const std::vector<StavRow>& rows)
 {
@@ -362,58 +456,20 @@ void StavyLokality(Database& db, const QString& table)
     }
 }
 
-void StavySkladu(Database& db, int currentYear)
-{
-    // Opening rows already there, by section, warehouse and assortment; the
-    // locality is not part of the test.
-    std::unordered_set<Key<6>, KeyHash<6>> present;
-    {
-        Statement st = db.prepare(
-            QStringLiteral("select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, Sortiment from Stav0"));
-        while (st.step())
-            present.insert({{orEmpty(st, 0), orEmpty(st, 1), orEmpty(st, 2), orEmpty(st, 3), orEmpty(st, 4),
-                             orEmpty(st, 5)}});
-    }
-    // Stamped production only, whatever the confirmed-only switch says.
-    Statement production = db.prepare(QStringLiteral(
-        "select Vykon.ID_Podnik, Vykon.ID_Zavod, Vykon.ID_Stredisko, Vykon.ID_Usek, Vykon.ID_Lokalita, "
-        "Vykon.IDSklad, Vykon.Sortiment, sum(mnozstvi) mnozstvi "
-        "from Vykon left join VyrobniList on VyrobniList.ID_Podnik=Vykon.ID_Podnik "
-        "and VyrobniList.ID_Zavod=Vykon.ID_Zavod and VyrobniList.ID_Stredisko=Vykon.ID_Stredisko "
-        "and VyrobniList.ID_Usek=Vykon.ID_Usek and VyrobniList.ID_Doklad=Vykon.ID_Doklad "
-        "where VyrobniList.Razitko is not null "
-        "group by Vykon.ID_Podnik, Vykon.ID_Zavod, Vykon.ID_Stredisko, Vykon.ID_Usek, Vykon.ID_Lokalita, "
-        "Vykon.IDSklad, Vykon.DruhPohybu, Vykon.Vykon, Vykon.Sortiment, VyrobniList.Razitko "
-        "order by Vykon.ID_Podnik, Vykon.ID_Zavod, Vykon.ID_Stredisko, Vykon.ID_Usek, Vykon.ID_Lokalita, "
-        "Vykon.IDSklad, Vykon.DruhPohybu, Vykon.Vykon, Vykon.Sortiment, VyrobniList.Razitko"));
-    Statement insert = db.prepare(QStringLiteral(
-        "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
-        "Mnozstvi) values (?,?,?,?,?,?,?,?,0)"));
-    while (production.step()) {
-        // An empty assortment is matched as empty, so that it is seeded
-        // once and not again at every rebuild.
-        const Key<6> key{{production.int64(0), production.int64(1), production.int64(2), production.int64(3),
-                          orZero(production, 5), orEmpty(production, 6)}};
-        if (!present.insert(key).second)
-            continue;
-        insert.bindInt64(1, key.v[0]).bindInt64(2, key.v[1]).bindInt64(3, key.v[2]).bindInt64(4, key.v[3]);
-        insert.bindInt64(5, key.v[4]).bindInt64(6, orZero(production, 4)).bindInt64(7, currentYear);
-        bindOrNull(insert, 8, key.v[5]);
-        insert.execute();
-        insert.reset();
-    }
-    StavyLokality(db, QStringLiteral("Stav0"));
-}
-
 void ObnovStav(Database& db, bool confirmedOnly)
 {
     Transaction tx(db);
     const bool opening = TableExists(db, QStringLiteral("Stav0"));
+    std::optional<OpeningSeeds> seeds;
     if (opening)
-        StavySkladu(db, QDate::currentDate().year());
+        seeds.emplace(db);
     db.exec(QStringLiteral("delete from Stav"));
     StockBuilder stock;
-    addProduction(db, confirmedOnly, stock);
+    addProduction(db, confirmedOnly, stock, seeds ? &*seeds : nullptr);
+    if (opening) {
+        seeds->write(db, QDate::currentDate().year());
+        StavyLokality(db, QStringLiteral("Stav0"));
+    }
     addDeliveries(db, confirmedOnly, stock);
     if (opening)
         addOpening(db, stock);

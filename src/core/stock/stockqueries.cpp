@@ -4,16 +4,13 @@ namespace kmenak {
 
 namespace {
 
-// The production records with their places and stands; shared by the
-// production source and the manipulation differences.
+// The production records; shared by the production source and the
+// manipulation differences. The names and stands of the localities are
+// joined to the groups, not to every record: the same rows, less work.
 const char* const kVyroba = R"(with Vyroba as (
   select VyrobniList.ID_Podnik, VyrobniList.ID_Zavod, VyrobniList.ID_stredisko, VyrobniList.ID_usek,
-    Vykon.ID_Lokalita, lokalita.nazev Lokalita,
-    cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
-    Vykon.ID_Lokalita_Cil, cil_lokalita.nazev Lokalita_Cil,
-    cast(cil_etaz.ODD as string)||cil_etaz.DIL||cil_etaz.POR||cil_etaz.ETAZ Etaz_Cil,
-    Vykon.IdSklad, VyrobniList.Rok, VyrobniList.Mesic, VyrobniList.Razitko,
-    case when razitko>0 then 1 else 0 end potvrzeno,
+    Vykon.ID_Lokalita, Vykon.ID_Lokalita_Cil, Vykon.IdSklad, VyrobniList.Rok, VyrobniList.Mesic,
+    VyrobniList.Razitko, case when razitko>0 then 1 else 0 end potvrzeno,
     Vykon.Vykon, Vykon.DruhPohybu, Vykon.Sortiment, Vykon.mnozstvi,
     case when Vykon.DruhPohybu=4 then mnozstvi end VydejMan,
     case when Vykon.DruhPohybu=5 then mnozstvi end PrijemMan
@@ -21,77 +18,100 @@ const char* const kVyroba = R"(with Vyroba as (
   left join Vykon on Vykon.ID_Podnik=VyrobniList.ID_Podnik and Vykon.ID_Zavod=VyrobniList.ID_Zavod
     and Vykon.ID_Stredisko=VyrobniList.ID_Stredisko and Vykon.ID_Usek=VyrobniList.ID_Usek
     and Vykon.ID_Doklad=VyrobniList.ID_Doklad
-  left join Lokalita on Lokalita.ID_Podnik=Vykon.ID_Podnik and Lokalita.ID_Zavod=Vykon.ID_Zavod
-    and Lokalita.ID_Stredisko=Vykon.ID_Stredisko and Lokalita.ID_Usek=Vykon.ID_Usek
-    and Lokalita.ID_Lokalita=Vykon.ID_Lokalita
-  left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
-  left join Lokalita cil_lokalita on cil_lokalita.ID_Podnik=Vykon.ID_Podnik and cil_lokalita.ID_Zavod=Vykon.ID_Zavod
-    and cil_lokalita.ID_Stredisko=Vykon.ID_Stredisko and cil_lokalita.ID_Usek=Vykon.ID_Usek
-    and cil_lokalita.ID_Lokalita=Vykon.ID_Lokalita_Cil
-  left join LhpEtaz cil_etaz on cil_lokalita.IdEtaz=cil_etaz.IdEtaz
   --filter  where razitko is not null
 )
 )";
 
+// A locality of the group's section (alias l) and its stand (alias e).
+QString localityJoin(const QString& l, const QString& e, const QString& column)
+{
+    return QStringLiteral("left join Lokalita %1 on %1.ID_Podnik=g.ID_Podnik and %1.ID_Zavod=g.ID_Zavod\n"
+                          "  and %1.ID_Stredisko=g.ID_Stredisko and %1.ID_Usek=g.ID_Usek and %1.ID_Lokalita=g.%3\n"
+                          "left join LhpEtaz %2 on %1.IdEtaz=%2.IdEtaz\n")
+        .arg(l, e, column);
+}
+
+QString standText(const QString& e)
+{
+    return QStringLiteral("cast(%1.ODD as string)||%1.DIL||%1.POR||%1.ETAZ").arg(e);
+}
+
+const char* const kVyrobaGroups = R"(select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad,
+    Rok, Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment, sum(mnozstvi) mnozstvi
+  from Vyroba
+  group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Vykon,
+    DruhPohybu, Sortiment, Rok, potvrzeno
+  having sum(mnozstvi) is not null
+)";
+
 QString vyrobaPVS()
 {
-    return QString::fromUtf8(kVyroba) + QStringLiteral(R"(select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, Lokalita, Etaz,
-  ID_Lokalita_Cil, Lokalita_Cil, Etaz_Cil, IdSklad, Rok, Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment,
-  sum(mnozstvi) mnozstvi
-from Vyroba
-group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Vykon, DruhPohybu,
-  Sortiment, Rok, potvrzeno
-having sum(mnozstvi) is not null
-)");
+    return QString::fromUtf8(kVyroba)
+        + QStringLiteral("select g.ID_Podnik, g.ID_Zavod, g.ID_stredisko, g.ID_usek, g.ID_Lokalita, lokalita.nazev Lokalita,\n"
+                         "  %1 Etaz, g.ID_Lokalita_Cil, cil_lokalita.nazev Lokalita_Cil, %2 Etaz_Cil, g.IdSklad,\n"
+                         "  g.Rok, g.Razitko, g.potvrzeno, g.Vykon, g.DruhPohybu, g.Sortiment, g.mnozstvi\n"
+                         "from (")
+              .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")))
+        + QString::fromUtf8(kVyrobaGroups) + QStringLiteral(") g\n")
+        + localityJoin(QStringLiteral("lokalita"), QStringLiteral("LhpEtaz"), QStringLiteral("ID_Lokalita"))
+        + localityJoin(QStringLiteral("cil_lokalita"), QStringLiteral("cil_etaz"), QStringLiteral("ID_Lokalita_Cil"));
 }
 
 // Grouped by the confirmed flag, not by the stamp itself: a superseded note
 // and its correction (or an accepted note and its issuing note) then fall
 // into one group and cancel, as production documents do. The latest stamp of
 // the group is shown.
-QString odvozPVS()
-{
-    return QStringLiteral(R"(with d as (
+const char* const kOdvoz = R"(with d as (
   select Dodavka.ID_Podnik, Dodavka.ID_Zavod, Dodavka.ID_Stredisko, Dodavka.ID_Usek, Dodavka.ID_Doklad,
     Dodavka.ID_Dodavka, Dodavka.Sortiment, Dodavka.mnozstvi,
     DodaciList.DruhPohybu, DodaciList.Vykon, DodaciList.Podvykon, DodaciList.Dodavatel_ID_Sklad,
     DodaciList.Odberatel_ID_Zavod, DodaciList.Odberatel_ID_Stredisko, DodaciList.Odberatel_ID_Usek,
     DodaciList.Odberatel_ID_Sklad, DodaciList.ID_ExterniSklad, DodaciList.Rok, DodaciList.Mesic,
-    DodaciList.Razitko, case when DodaciList.Razitko is not null then 1 else 0 end potvrzeno,
-    lokalita.nazev Lokalita, cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
-    Lokalita_Ext.ID_Dodavatel ExtLok_ID_Dodavatel, Lokalita_Ext.ICO ExtLok_ICO, Lokalita_Ext.Lokalita Ext_Lokalita,
-    Lokalita_Ext.Nazev ExtLok_Nazev, Lokalita_Ext.Popis ExtLok_Popis
+    DodaciList.Razitko, case when DodaciList.Razitko is not null then 1 else 0 end potvrzeno
   from Dodavka
   left join DodaciList on DodaciList.ID_Podnik=Dodavka.ID_Podnik and DodaciList.ID_Zavod=Dodavka.ID_Zavod
     and DodaciList.ID_Stredisko=Dodavka.ID_Stredisko and DodaciList.ID_Usek=Dodavka.ID_Usek
     and DodaciList.ID_Doklad=Dodavka.ID_Doklad
-  left join Lokalita on Lokalita.ID_Podnik=DodaciList.ID_Podnik and Lokalita.ID_Zavod=DodaciList.ID_Zavod
-    and Lokalita.ID_Stredisko=DodaciList.ID_Stredisko and Lokalita.ID_Usek=DodaciList.ID_Usek
-    and DodaciList.Dodavatel_ID_Sklad=lokalita.ID_Lokalita
-  left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
-  left join Lokalita_Ext on DodaciList.ID_ExterniSklad=Lokalita_Ext.ID_Lokalita
   --filter  where razitko is not null
 )
-select ID_podnik, ID_Zavod, ID_Stredisko, ID_Usek, Dodavatel_ID_Sklad, Lokalita, Etaz, Odberatel_ID_Zavod,
-  Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, ExtLok_ID_Dodavatel, ExtLok_ICO,
-  Ext_Lokalita, ExtLok_Nazev, ExtLok_Popis, DruhPohybu, Vykon, Podvykon, Rok, Sortiment, max(Razitko) Razitko,
-  potvrzeno, sum(mnozstvi) mnozstvi
-from d
-group by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Dodavatel_ID_Sklad, Odberatel_ID_Zavod, Odberatel_ID_Stredisko,
-  Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, ExtLok_ID_Dodavatel, ExtLok_ICO, Ext_Lokalita,
-  ExtLok_Nazev, ExtLok_Popis, DruhPohybu, Vykon, Podvykon, Rok, Sortiment, potvrzeno
+)";
+
+const char* const kOdvozGroups = R"(select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Dodavatel_ID_Sklad, Odberatel_ID_Zavod,
+    Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, DruhPohybu, Vykon, Podvykon,
+    Rok, Sortiment, max(Razitko) Razitko, potvrzeno, sum(mnozstvi) mnozstvi
+  from d
+  group by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Dodavatel_ID_Sklad, Odberatel_ID_Zavod, Odberatel_ID_Stredisko,
+    Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, DruhPohybu, Vykon, Podvykon, Rok, Sortiment, potvrzeno
+)";
+
+QString odvozPVS()
+{
+    return QString::fromUtf8(kOdvoz) + QStringLiteral(R"(select g.ID_podnik, g.ID_Zavod, g.ID_Stredisko, g.ID_Usek, g.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
+  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, g.Odberatel_ID_Zavod,
+  g.Odberatel_ID_Stredisko, g.Odberatel_ID_Usek, g.Odberatel_ID_Sklad, g.ID_ExterniSklad,
+  Lokalita_Ext.ID_Dodavatel ExtLok_ID_Dodavatel, Lokalita_Ext.ICO ExtLok_ICO, Lokalita_Ext.Lokalita Ext_Lokalita,
+  Lokalita_Ext.Nazev ExtLok_Nazev, Lokalita_Ext.Popis ExtLok_Popis, g.DruhPohybu, g.Vykon, g.Podvykon, g.Rok,
+  g.Sortiment, g.Razitko, g.potvrzeno, g.mnozstvi
+from ()") + QString::fromUtf8(kOdvozGroups) + QStringLiteral(R"() g
+left join Lokalita on Lokalita.ID_Podnik=g.ID_Podnik and Lokalita.ID_Zavod=g.ID_Zavod
+  and Lokalita.ID_Stredisko=g.ID_Stredisko and Lokalita.ID_Usek=g.ID_Usek and g.Dodavatel_ID_Sklad=lokalita.ID_Lokalita
+left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
+left join Lokalita_Ext on g.ID_ExterniSklad=Lokalita_Ext.ID_Lokalita
 )");
 }
 
 QString manipulace()
 {
-    return QString::fromUtf8(kVyroba) + QStringLiteral(R"(select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, Lokalita, IdSklad, Vykon, Rok, Mesic,
-  sum(PrijemMan)-sum(VydejMan) rozdilZfManipulace
-from Vyroba
-where druhpohybu in (4,5)
-group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, IdSklad, Vykon, Rok, Mesic
-having sum(mnozstvi) is not null
-)");
+    return QString::fromUtf8(kVyroba)
+        + QStringLiteral("select g.ID_Podnik, g.ID_Zavod, g.ID_stredisko, g.ID_usek, g.ID_Lokalita, lokalita.nazev Lokalita,\n"
+                         "  g.IdSklad, g.Vykon, g.Rok, g.Mesic, g.rozdilZfManipulace\n"
+                         "from (select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, IdSklad, Vykon, Rok, Mesic,\n"
+                         "    sum(PrijemMan)-sum(VydejMan) rozdilZfManipulace\n"
+                         "  from Vyroba\n"
+                         "  where druhpohybu in (4,5)\n"
+                         "  group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, IdSklad, Vykon, Rok, Mesic\n"
+                         "  having sum(mnozstvi) is not null) g\n")
+        + localityJoin(QStringLiteral("lokalita"), QStringLiteral("LhpEtaz"), QStringLiteral("ID_Lokalita"));
 }
 
 QString konStav()
@@ -125,6 +145,18 @@ const QString& FDQVyrobaPVS()
 const QString& FDQOdvozPVS()
 {
     static const QString text = odvozPVS();
+    return text;
+}
+
+const QString& productionGroups()
+{
+    static const QString text = QString::fromUtf8(kVyroba) + QString::fromUtf8(kVyrobaGroups);
+    return text;
+}
+
+const QString& deliveryGroups()
+{
+    static const QString text = QString::fromUtf8(kOdvoz) + QString::fromUtf8(kOdvozGroups);
     return text;
 }
 

@@ -16,6 +16,10 @@ const QString& FDQVyrobaPVS();
 // Delivery source: notes and their lines, grouped by supplier, receiver,
 // external locality, codes, year, assortment and the confirmed flag.
 const QString& FDQOdvozPVS();
+// The groups of the two sources without the names of their places: what the
+// rebuild reads. The same records, filter and grouping as the views.
+const QString& productionGroups();
+const QString& deliveryGroups();
 // Manipulation differences: receipts from manipulation less issues to it.
 const QString& FDQManipulace();
 // Final state: Stav summed by place, year, assortment and Potvrzeno.
