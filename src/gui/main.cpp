@@ -1,7 +1,6 @@
 // kmenak: the desktop application.
+#include "app/application.h"
 #include "app/apperror.h"
-#include "app/paths.h"
-#include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
@@ -11,10 +10,25 @@
 #include <QCommandLineParser>
 #include <QDir>
 
-#include <cstdio>
 #include <memory>
 
 using namespace kmenak;
+
+namespace {
+
+// Renders every form to DIR/<class>.png.
+bool screenshots(const Screens& screens, const QString& dir)
+{
+    QDir().mkpath(dir);
+    bool saved = true;
+    for (QWidget* form : screens.forms()) {
+        const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);
+        saved = form->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))) && saved;
+    }
+    return saved;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,28 +58,22 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<QtDialogs>();
 
     try {
-        const AppPaths paths = AppPaths::resolve(parser.value(dataDir), parser.value(workDir));
-        TForm1 form1(paths);
-        TFGlobal global(paths, *dialogs);
+        Screens screens(AppPaths::resolve(parser.value(dataDir), parser.value(workDir)), *dialogs);
         if (auto* qt = dynamic_cast<QtDialogs*>(dialogs.get()))
-            qt->setParent(&form1);
+            qt->setParent(&screens.form1());
 
-        form1.show();
         // A failed start has been reported and the window stays up; a
         // database that could not be upgraded ends the program untouched.
-        if (startWork(global) == StartResult::Ended && !shooting)
-            return 1;
-
+        const StartResult started = screens.start();
         if (shooting) {
-            const QDir dir(parser.value(screenshot));
-            QDir().mkpath(dir.path());
-            const bool saved = form1.grab().save(dir.filePath(QStringLiteral("TForm1.png")));
-            global.CloseData();
+            const bool saved = screenshots(screens, parser.value(screenshot));
+            screens.global().CloseData();
             return saved ? 0 : 1;
         }
-        const int rc = app.exec();
-        global.CloseData();
-        return rc;
+        if (started == StartResult::Ended)
+            return 1;
+        QObject::connect(&screens.form1(), &TForm1::closed, &app, &QApplication::quit);
+        return app.exec();
     } catch (const AppError& e) {
         dialogs->message(e.message());
         return 1;

@@ -1,30 +1,177 @@
-#include "app/paths.h"
+#include "app/application.h"
+#include "app/tfglobal.h"
 #include "app/tform1.h"
+#include "test_support.h"
+#include "widgets/gridlayoutfile.h"
+#include "widgets/zoombar.h"
 
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace kmenak;
+using kmenak::test::Folders;
+using kmenak::test::ScriptedDialogs;
 
 class TForm1Test : public QObject {
     Q_OBJECT
 private slots:
-    void captionSizeAndVersion()
+    void captionButtonsAndVersion()
+    {
+        Folders f;
+        ScriptedDialogs dialogs;
+        Screens screens(f.paths(), dialogs);
+        TForm1& form = screens.form1();
+        QCOMPARE(form.windowTitle(), QStringLiteral("BORVAN DŘÍVÍ"));
+        QVERIFY(form.minimumWidth() >= 535 && form.minimumHeight() >= 200);
+        QCOMPARE(form.LVerze()->text(), QStringLiteral("Verze: 1.1.4.3"));
+        for (const char* caption : {"Podnik", "Doklady, sklady", "Stav", "Vystupy pro VKL", "Výrobní lístek",
+                                    "Dodací a výkupní lístek", "Ceník sortimentů", "Faktury", "Data LHP/LHO",
+                                    "Záloha databáze", "Obnova databáze", "Prázdná databáze", "Konec"})
+            QVERIFY2(form.button(QString::fromUtf8(caption)), caption);
+        QVERIFY(form.button(QStringLiteral("Data LHP/LHO"))
+                    ->toolTip()
+                    .startsWith(QStringLiteral("Načtení dat LHP z výměnném formátu informačního standardu")));
+        // A screen not built yet: disabled, and it says so.
+        QVERIFY(!form.button(QStringLiteral("Stav"))->isEnabled());
+        QVERIFY(form.button(QStringLiteral("Stav"))->toolTip().contains(QStringLiteral("není k dispozici")));
+        QVERIFY(form.button(QStringLiteral("Konec"))->isEnabled());
+        // Its creation placed the database files.
+        QVERIFY(QFile::exists(f.paths().stockDatabase()));
+        QVERIFY(QFile::exists(f.paths().codeListDatabase()));
+    }
+
+    void zoomRules()
+    {
+        Folders f;
+        ScriptedDialogs dialogs;
+        Screens screens(f.paths(), dialogs);
+        TForm1& form = screens.form1();
+        ZoomBar* bar = form.zoomBar();
+        const QSize design = form.size();
+        QCOMPARE(bar->position(), 5);
+
+        const struct {
+            int position;
+            double scale;
+        } sizes[] = {{3, 0.6}, {5, 1.0}, {10, 2.0}};
+        for (const auto& s : sizes) {
+            bar->setPosition(s.position);
+            QVERIFY(qAbs(form.width() - design.width() * s.scale) <= 1);
+            QVERIFY(qAbs(form.height() - design.height() * s.scale) <= 1);
+        }
+        // At 10 the right button changes nothing; at 3 the left one neither.
+        bar->SpeedButton2()->click();
+        QCOMPARE(bar->position(), 10);
+        bar->setPosition(3);
+        bar->SpeedButton1()->click();
+        QCOMPARE(bar->position(), 3);
+        bar->SpeedButton2()->click();
+        QCOMPARE(bar->position(), 4);
+
+        // The mouse wheel: one step per notch.
+        QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &up);
+        QCOMPARE(bar->position(), 6);
+        QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &down);
+        QCOMPARE(bar->position(), 5);
+    }
+
+    void stockScreensStartAtThreeWithDesignSize()
+    {
+        QWidget screen;
+        auto* bar = new ZoomBar(&screen);
+        screen.resize(400, 300);
+        ScreenZoom zoom(&screen, bar, bar->TrackBar1(), 3);
+        QCOMPARE(bar->position(), 3);
+        QCOMPARE(screen.size(), QSize(400, 300));
+        bar->setPosition(4);
+        QCOMPARE(screen.size(), QSize(320, 240));
+    }
+
+    void maintenanceButtons()
+    {
+        Folders f;
+        ScriptedDialogs dialogs;
+        Screens screens(f.paths(), dialogs);
+        QCOMPARE(screens.start(), StartResult::Working);
+        TForm1& form = screens.form1();
+        TFGlobal& global = screens.global();
+        global.FDConnectionKmenak.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (45678901, 'Pila')"));
+        auto sklady = [&] { return test::count(global.FDConnectionKmenak, QStringLiteral("Sklady")); };
+
+        // Backup to a file chosen in the save dialog.
+        const QString copy = QDir(f.work.path()).filePath(QStringLiteral("zaloha.sl3"));
+        dialogs.files = {copy};
+        form.button(QStringLiteral("Záloha databáze"))->click();
+        QVERIFY(QFile::exists(copy));
+
+        // "Ne" to both questions: nothing changes.
+        form.button(QStringLiteral("Prázdná databáze"))->click();
+        form.button(QStringLiteral("Obnova databáze"))->click();
+        QCOMPARE(sklady(), 1);
+
+        dialogs.answers = {true};
+        form.button(QStringLiteral("Prázdná databáze"))->click();
+        QCOMPARE(sklady(), 0);
+
+        dialogs.answers = {true};
+        dialogs.files = {copy};
+        form.button(QStringLiteral("Obnova databáze"))->click();
+        QCOMPARE(sklady(), 1);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+    }
+
+    void closeSequence()
+    {
+        Folders f;
+        ScriptedDialogs dialogs;
+        Screens screens(f.paths(), dialogs);
+        QCOMPARE(screens.start(), StartResult::Working);
+        TForm1& form = screens.form1();
+        form.registerGridLayout(QStringLiteral("DBGridDod"), [] {
+            return GridLayoutFile::Columns{{QStringLiteral("54"), 40}, {QStringLiteral("53"), 120}};
+        });
+        QSignalSpy closed(&form, &TForm1::closed);
+        form.button(QStringLiteral("Konec"))->click();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!screens.global().FDConnectionKmenak.isOpen());
+        GridLayoutFile file(f.paths().layoutFile());
+        file.load();
+        QCOMPARE(file.columns(QStringLiteral("DBGridDod")),
+                 (GridLayoutFile::Columns{{QStringLiteral("54"), 40}, {QStringLiteral("53"), 120}}));
+    }
+
+    void layoutFileKeepsOrderAndReadsBadWidthsAsTen()
     {
         QTemporaryDir dir;
-        AppPaths paths;
-        paths.dataDir = dir.path();
-        paths.workDir = dir.path();
-        TForm1 form(paths);
-        QCOMPARE(form.windowTitle(), QStringLiteral("BORVAN DŘÍVÍ"));
-        QVERIFY(form.minimumWidth() >= 535);
-        QVERIFY(form.minimumHeight() >= 200);
-        QCOMPARE(form.LVerze()->text(), QStringLiteral("Verze: 1.1.4.3"));
-        // Its creation places the database files.
-        QVERIFY(QFile::exists(paths.stockDatabase()));
-        QVERIFY(QFile::exists(paths.codeListDatabase()));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("kmenak.ini"));
+        {
+            QFile raw(path);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write("[DBGrid1]\nRok=40\nMesic=x\n[Jiny]\nklic=hodnota\n");
+        }
+        GridLayoutFile file(path);
+        file.load();
+        QCOMPARE(file.columns(QStringLiteral("DBGrid1")),
+                 (GridLayoutFile::Columns{{QStringLiteral("Rok"), 40}, {QStringLiteral("Mesic"), 10}}));
+        file.setColumns(QStringLiteral("DBGrid1"), {{QStringLiteral("Zaznam"), 30}, {QStringLiteral("Rok"), 45}});
+        QVERIFY(file.save());
+        GridLayoutFile again(path);
+        again.load();
+        QCOMPARE(again.columns(QStringLiteral("DBGrid1")),
+                 (GridLayoutFile::Columns{{QStringLiteral("Zaznam"), 30}, {QStringLiteral("Rok"), 45}}));
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(raw.readAll().contains("[Jiny]\nklic=hodnota\n"));
     }
 
     void screenshotWritesEveryForm()

@@ -1,29 +1,168 @@
 #include "app/tform1.h"
 
+#include "app/apperror.h"
+#include "app/paths.h"
 #include "app/startup.h"
+#include "app/tfglobal.h"
 #include "app/version.h"
+#include "widgets/zoombar.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace kmenak {
 
-TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent)
+namespace {
+
+const QString kNotYet = QStringLiteral("Tato obrazovka zatím není k dispozici.");
+
+} // namespace
+
+TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_(paths)
 {
     prepareDatabaseFiles(paths);
 
     setWindowTitle(QStringLiteral("BORVAN DŘÍVÍ"));
-    setMinimumSize(535, 200);
-    resize(535, 200);
 
+    auto* grid = new QGridLayout;
+    const struct {
+        const char* caption;
+        const char* hint;
+    } screens[] = {
+        {"Podnik", ""},
+        {"Doklady, sklady", ""},
+        {"Stav", ""},
+        {"Vystupy pro VKL", ""},
+        {"Výrobní lístek", "Výrobní lístek"},
+        {"Dodací a výkupní lístek", ""},
+        {"Ceník sortimentů", ""},
+        {"Faktury", ""},
+        {"Data LHP/LHO", "Načtení dat LHP z výměnném formátu informačního standardu lesního hospodářství."},
+    };
+    int index = 0;
+    for (const auto& s : screens) {
+        addButton(QString::fromUtf8(s.caption), QString::fromUtf8(s.hint));
+        QPushButton* b = buttons_.value(QString::fromUtf8(s.caption));
+        b->setEnabled(false);
+        b->setToolTip(b->toolTip().isEmpty() ? kNotYet : b->toolTip() + QLatin1Char('\n') + kNotYet);
+        grid->addWidget(b, index / 3, index % 3);
+        ++index;
+    }
+    for (const char* caption : {"Záloha databáze", "Obnova databáze", "Prázdná databáze", "Konec"}) {
+        addButton(QString::fromUtf8(caption), QString());
+        grid->addWidget(buttons_.value(QString::fromUtf8(caption)), index / 3, index % 3);
+        ++index;
+    }
+    connect(button(QStringLiteral("Záloha databáze")), &QPushButton::clicked, this, &TForm1::ZalohaClick);
+    connect(button(QStringLiteral("Obnova databáze")), &QPushButton::clicked, this, &TForm1::ObnovaClick);
+    connect(button(QStringLiteral("Prázdná databáze")), &QPushButton::clicked, this, &TForm1::PrazdnaClick);
+    connect(button(QStringLiteral("Konec")), &QPushButton::clicked, this, &QWidget::close);
+
+    zoomBar_ = new ZoomBar(this);
     lVerze_ = new QLabel(QStringLiteral("Verze: ") + QLatin1String(kVersion), this);
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(zoomBar_);
     bottom->addWidget(lVerze_);
     bottom->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(bottom);
+
+    setMinimumSize(535, 200);
+    resize(std::max(535, sizeHint().width()), std::max(200, sizeHint().height()));
+    zoom_ = new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1());
+}
+
+void TForm1::addButton(const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setToolTip(hint);
+    b->setMinimumHeight(32);
+    buttons_.insert(caption, b);
+}
+
+void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
+{
+    global_ = global;
+    dialogs_ = dialogs;
+}
+
+void TForm1::registerScreen(const QString& caption, QWidget* screen)
+{
+    QPushButton* b = button(caption);
+    b->setEnabled(true);
+    QString hint = b->toolTip();
+    hint.remove(QLatin1Char('\n') + kNotYet).remove(kNotYet);
+    b->setToolTip(hint);
+    connect(b, &QPushButton::clicked, screen, [screen] {
+        screen->show();
+        screen->raise();
+        screen->activateWindow();
+    });
+}
+
+void TForm1::registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns)
+{
+    gridLayouts_.append({section, std::move(columns)});
+}
+
+void TForm1::runMaintenance(const std::function<void()>& action)
+{
+    if (!global_)
+        return;
+    try {
+        action();
+    } catch (const AppError& e) {
+        dialogs_->message(e.message());
+    } catch (const DbError& e) {
+        dialogs_->message(e.message());
+    }
+}
+
+void TForm1::ZalohaClick()
+{
+    runMaintenance([this] { global_->Zaloha(); });
+}
+
+void TForm1::ObnovaClick()
+{
+    runMaintenance([this] { global_->ObnovaDatabaze(); });
+}
+
+void TForm1::PrazdnaClick()
+{
+    runMaintenance([this] { global_->PrazdnaDatabaze(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (global_)
+        global_->CloseData();
+    if (!gridLayouts_.isEmpty()) {
+        GridLayoutFile file(paths_.layoutFile());
+        file.load();
+        for (const auto& [section, columns] : gridLayouts_)
+            file.setColumns(section, columns());
+        if (!file.save() && dialogs_)
+            dialogs_->message(QStringLiteral("Rozložení sloupců nelze uložit do souboru %1.").arg(paths_.layoutFile()));
+    }
+    event->accept();
+    emit closed();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0)
+        zoomBar_->setPosition(zoomBar_->position() + notches);
+    event->accept();
 }
 
 } // namespace kmenak

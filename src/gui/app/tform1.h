@@ -1,25 +1,71 @@
 #pragma once
 
+#include "widgets/gridlayoutfile.h"
+
+#include <QMap>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 namespace kmenak {
 
 struct AppPaths;
+class Dialogs;
+class ScreenZoom;
+class TFGlobal;
+class ZoomBar;
 
-// The main window. Its creation places the database files, before the data
-// module exists.
+// The main window: the buttons that open the working screens, the three
+// database-maintenance actions, the version label and the zoom bar. Its
+// creation places the database files, before the data module exists.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(const AppPaths& paths, QWidget* parent = nullptr);
 
-    // "Verze: " and the program's version.
+    // The data module and the dialogs, once the data module exists.
+    void setDataModule(TFGlobal* global, Dialogs* dialogs);
+
     QLabel* LVerze() const { return lVerze_; }
+    ZoomBar* zoomBar() const { return zoomBar_; }
+    ScreenZoom* zoom() const { return zoom_; }
+    // The button with this caption.
+    QPushButton* button(const QString& caption) const { return buttons_.value(caption); }
+
+    // A screen's button shows it; until a screen is registered its button is
+    // disabled and says so.
+    void registerScreen(const QString& caption, QWidget* screen);
+    // A grid whose column layout is written to the ini file on exit.
+    void registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns);
+
+    // The maintenance buttons, as clicking them does.
+    void ZalohaClick();
+    void ObnovaClick();
+    void PrazdnaClick();
+
+signals:
+    // The window closed: the application ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void addButton(const QString& caption, const QString& hint);
+    void runMaintenance(const std::function<void()>& action);
+
+    const AppPaths& paths_;
+    TFGlobal* global_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
+    QMap<QString, QPushButton*> buttons_;
+    QList<QPair<QString, std::function<GridLayoutFile::Columns()>>> gridLayouts_;
     QLabel* lVerze_;
+    ZoomBar* zoomBar_;
+    ScreenZoom* zoom_;
 };
 
 } // namespace kmenak

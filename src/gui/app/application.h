@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/paths.h"
+#include "app/startup.h"
+
+#include <QList>
+
+#include <memory>
+
+class QWidget;
+
+namespace kmenak {
+
+class Dialogs;
+class TFGlobal;
+class TForm1;
+
+// The application's forms, created once in their fixed order and living
+// until the end: the main window first (it places the database files), the
+// data module second, then every screen.
+class Screens {
+public:
+    Screens(const AppPaths& paths, Dialogs& dialogs);
+    ~Screens();
+
+    TForm1& form1() const { return *form1_; }
+    TFGlobal& global() const { return *global_; }
+    // Every form that is a window, in creation order.
+    QList<QWidget*> forms() const;
+
+    // Shows the main window and starts the work with the data.
+    StartResult start();
+
+private:
+    AppPaths paths_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TFGlobal> global_;
+};
+
+} // namespace kmenak
