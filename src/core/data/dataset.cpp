@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kmenak {
 
@@ -470,63 +471,42 @@ void DataSet::refresh()
     reload(true);
 }
 
-void DataSet::setFilter(const QString& condition)
+// A setting that decides which rows are read: an open dataset re-reads, and
+// keeps the old setting when that fails.
+template <class T>
+void DataSet::changeReadSetting(T& setting, const T& value, bool reread)
 {
-    if (condition == filter_)
-        return;
-    if (isActive() && filtered_) {
-        if (!checkBrowseMode())
-            return;
-        const QString old = filter_;
-        filter_ = condition;
-        try {
-            reload(true);
-        } catch (...) {
-            filter_ = old;
-            throw;
-        }
+    if (!reread || !isActive()) {
+        setting = value;
         return;
     }
-    filter_ = condition;
+    if (!checkBrowseMode())
+        return;
+    const T old = std::exchange(setting, value);
+    try {
+        reload(true);
+    } catch (...) {
+        setting = old;
+        throw;
+    }
+}
+
+void DataSet::setFilter(const QString& condition)
+{
+    if (condition != filter_)
+        changeReadSetting(filter_, condition, filtered_);
 }
 
 void DataSet::setFiltered(bool on)
 {
-    if (on == filtered_)
-        return;
-    if (isActive() && !filter_.trimmed().isEmpty()) {
-        if (!checkBrowseMode())
-            return;
-        filtered_ = on;
-        try {
-            reload(true);
-        } catch (...) {
-            filtered_ = !on;
-            throw;
-        }
-        return;
-    }
-    filtered_ = on;
+    if (on != filtered_)
+        changeReadSetting(filtered_, on, !filter_.trimmed().isEmpty());
 }
 
 void DataSet::setIndexFieldNames(const QString& fields)
 {
-    if (fields == indexFields_)
-        return;
-    if (isActive()) {
-        if (!checkBrowseMode())
-            return;
-        const QString old = indexFields_;
-        indexFields_ = fields;
-        try {
-            reload(true);
-        } catch (...) {
-            indexFields_ = old;
-            throw;
-        }
-        return;
-    }
-    indexFields_ = fields;
+    if (fields != indexFields_)
+        changeReadSetting(indexFields_, fields, true);
 }
 
 void DataSet::setMaster(DataSet* master, const QString& masterFields, const QString& detailFields)

@@ -195,6 +195,8 @@ private:
     void setCurrent(int row, bool notify = true);
     void setState(State s);
     bool checkBrowseMode();
+    template <class T>
+    void changeReadSetting(T& setting, const T& value, bool reread);
     bool postDetails();
     bool changesDetailKey() const;
     void notifyDetails(MasterChange change);
