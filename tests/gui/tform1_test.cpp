@@ -2,9 +2,12 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "test_support.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/dbgrid.h"
 #include "widgets/gridlayoutfile.h"
 #include "widgets/zoombar.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -148,6 +151,42 @@ private slots:
         file.load();
         QCOMPARE(file.columns(QStringLiteral("DBGridDod")),
                  (GridLayoutFile::Columns{{QStringLiteral("54"), 40}, {QStringLiteral("53"), 120}}));
+    }
+
+    void gridLayoutWrittenOnExitAndReadBack()
+    {
+        Folders f;
+        ScriptedDialogs dialogs;
+        Screens screens(f.paths(), dialogs);
+        QCOMPARE(screens.start(), StartResult::Working);
+        TableDataSet sklady(screens.global().FDConnectionKmenak, QStringLiteral("Sklady"));
+        sklady.open();
+        DataSetModel model(&sklady);
+        model.setFieldNames({QStringLiteral("ID_Sklad"), QStringLiteral("Nazev"), QStringLiteral("Obec"),
+                             QStringLiteral("PSC")});
+        model.setHidden(QStringLiteral("PSC"));
+        DBGrid grid;
+        grid.setModel(&model);
+        grid.setFieldWidth(QStringLiteral("Nazev"), 150);
+        // The user drags Obec to the front.
+        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(grid.columnOf(QStringLiteral("Obec"))), 0);
+        screens.form1().registerGridLayout(QStringLiteral("DBGridDod"), [&] { return grid.visibleColumnsInDisplayOrder(); });
+        screens.form1().close();
+
+        GridLayoutFile file(f.paths().layoutFile());
+        file.load();
+        const GridLayoutFile::Columns written = file.columns(QStringLiteral("DBGridDod"));
+        QStringList names;
+        for (const auto& [name, width] : written)
+            names.append(name);
+        QCOMPARE(names, (QStringList{QStringLiteral("Obec"), QStringLiteral("ID_Sklad"), QStringLiteral("Nazev")}));
+        QCOMPARE(written[2].second, 150);
+
+        // The next start shows them in that order.
+        DBGrid again;
+        again.setModel(&model);
+        again.applyLayout(written);
+        QCOMPARE(again.visibleColumnsInDisplayOrder(), written);
     }
 
     void layoutFileKeepsOrderAndReadsBadWidthsAsTen()

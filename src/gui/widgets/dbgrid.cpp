@@ -1,0 +1,152 @@
+#include "widgets/dbgrid.h"
+
+#include "data/dataset.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/widgetdialogs.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+
+namespace kmenak {
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
+{
+    horizontalHeader()->setSectionsMovable(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DBGrid::setModel(QAbstractItemModel* model)
+{
+    for (const auto& c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
+    QTableView::setModel(model);
+    model_ = qobject_cast<DataSetModel*>(model);
+    if (!model_)
+        return;
+    connections_ = {
+        connect(model_, &DataSetModel::currentRowChanged, this, &DBGrid::followDataSet),
+        connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet),
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet),
+        connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyHidden),
+        connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followDataSet),
+        connect(model_, &QAbstractItemModel::columnsInserted, this, &DBGrid::applyHidden),
+        connect(model_, &DataSetModel::hiddenChanged, this, &DBGrid::applyHidden),
+    };
+    applyHidden();
+    followDataSet();
+}
+
+void DBGrid::applyHidden()
+{
+    if (!model_)
+        return;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnHidden(c, model_->isHidden(model_->fieldName(c)));
+}
+
+int DBGrid::firstVisibleColumn() const
+{
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return -1;
+}
+
+void DBGrid::followDataSet()
+{
+    if (!model_ || model_->isUpdating())
+        return;
+    const DataSet* ds = model_->dataSet();
+    const int row = ds && ds->isActive() ? ds->currentRow() : -1;
+    QScopedValueRollback guard(syncing_, true);
+    if (row < 0 || row >= model_->rowCount()) {
+        if (currentIndex().isValid())
+            setCurrentIndex({});
+        return;
+    }
+    int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+    if (column < 0)
+        column = 0;
+    if (currentIndex().row() != row || currentIndex().column() != column)
+        setCurrentIndex(model_->index(row, column));
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    // Changes the grid makes itself (following the dataset, or Qt moving the
+    // current index while rows come and go) are no user's move.
+    if (syncing_ || !model_ || model_->isUpdating() || !current.isValid())
+        return;
+    DataSet* ds = model_->dataSet();
+    if (!ds || !ds->isActive() || current.row() == ds->currentRow())
+        return;
+    try {
+        ds->moveTo(current.row());
+    } catch (const DbError& e) {
+        showMessage(dialogs_ ? dialogs_ : model_->dialogs(), this, e.message());
+    }
+    // A dataset that could not leave its row keeps the grid on it too.
+    if (ds->currentRow() != current.row())
+        followDataSet();
+}
+
+bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (readOnly_)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    setEditTriggers(readOnly ? NoEditTriggers : (DoubleClicked | EditKeyPressed | AnyKeyPressed));
+}
+
+int DBGrid::columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
+
+void DBGrid::setFieldWidth(const QString& field, int width)
+{
+    const int c = columnOf(field);
+    if (c >= 0)
+        setColumnWidth(c, width);
+}
+
+int DBGrid::fieldWidth(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c >= 0 ? columnWidth(c) : -1;
+}
+
+DBGrid::Columns DBGrid::visibleColumnsInDisplayOrder() const
+{
+    Columns columns;
+    if (!model_)
+        return columns;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c))
+            columns.append({model_->fieldName(c), h->sectionSize(c)});
+    }
+    return columns;
+}
+
+void DBGrid::applyLayout(const Columns& columns)
+{
+    QHeaderView* h = horizontalHeader();
+    int position = 0;
+    for (const auto& [field, width] : columns) {
+        const int c = columnOf(field);
+        if (c < 0)
+            continue;
+        setColumnWidth(c, width);
+        h->moveSection(h->visualIndex(c), position);
+        position = h->visualIndex(c) + 1;
+    }
+}
+
+} // namespace kmenak

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QTableView>
+
+namespace kmenak {
+
+class DataSetModel;
+class Dialogs;
+
+// A grid over a DataSetModel whose current row is the dataset's current row:
+// moving in the grid moves the dataset and the other way round. Columns are
+// addressed by field name; the model's hidden fields are hidden columns.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    using Columns = QList<QPair<QString, int>>; // field name, width in pixels
+
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    // Takes a DataSetModel; any other model is shown without the binding.
+    void setModel(QAbstractItemModel* model) override;
+    DataSetModel* dataSetModel() const { return model_; }
+    // Where a refused move (a pending edit that cannot be saved) is reported.
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
+    int columnOf(const QString& field) const; // -1 when no such column
+    void setFieldWidth(const QString& field, int width);
+    int fieldWidth(const QString& field) const; // -1 when no such column
+
+    // The shown columns in the order the user sees them.
+    Columns visibleColumnsInDisplayOrder() const;
+    // Gives the named columns their widths and puts them first, in the order
+    // listed; names that are no column are skipped.
+    void applyLayout(const Columns& columns);
+
+    // A read-only grid opens no editor and toggles no check box.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    void followDataSet();
+    void applyHidden();
+    int firstVisibleColumn() const;
+
+    DataSetModel* model_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
+    bool readOnly_ = false;
+    bool syncing_ = false;
+    QList<QMetaObject::Connection> connections_;
+};
+
+} // namespace kmenak
