@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <functional>
 
 using namespace kmenak;
 using Button = DBNavigator::Button;
@@ -271,6 +272,12 @@ private slots:
             grid.setCurrentIndex(model.index(0, model.columnOf(QStringLiteral("Nazev"))));
             QTest::keyClick(&grid, Qt::Key_F2);
             QCOMPARE(grid.indexWidget(grid.currentIndex()) != nullptr, !readOnly);
+            // Leaving the editor unchanged starts no edit.
+            grid.setCurrentIndex(model.index(0, model.columnOf(QStringLiteral("Jehl"))));
+            QVERIFY(!f.doklad.isEditing());
+            QTest::keyClick(&grid, Qt::Key_Space);
+            QCOMPARE(f.doklad.value(QStringLiteral("Jehl")), QVariant(readOnly));
+            QCOMPARE(f.doklad.isEditing(), !readOnly);
         }
     }
 

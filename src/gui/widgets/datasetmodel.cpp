@@ -215,7 +215,7 @@ void DataSetModel::dataSetReset()
 {
     QScopedValueRollback guard(updating_, true);
     const int rows = dataSet_ && dataSet_->isActive() ? dataSet_->recordCount() : 0;
-    if (true) {
+    if (currentColumns() != columns_) {
         beginResetModel();
         resolveFields();
         rows_ = rows;
@@ -351,6 +351,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole && role != Qt::CheckStateRole)
         return false;
     const int f = fieldAt(index.column());
+    // An editor left without a change does not start an edit.
+    if (role == Qt::EditRole && value.typeId() == QMetaType::QString
+        && value.toString() == fieldEditText(*dataSet_, index.row(), f))
+        return true;
     try {
         // The row edited becomes current first; moving posts a pending edit.
         if (dataSet_->currentRow() != index.row())

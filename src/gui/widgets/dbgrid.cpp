@@ -93,6 +93,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         followDataSet();
 }
 
+// Check boxes toggle here too, whatever the edit triggers say.
 bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (readOnly_)
@@ -100,11 +101,7 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(index, trigger, event);
 }
 
-void DBGrid::setReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    setEditTriggers(readOnly ? NoEditTriggers : (DoubleClicked | EditKeyPressed | AnyKeyPressed));
-}
+void DBGrid::setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
 int DBGrid::columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
 
