@@ -3,7 +3,8 @@
 set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+          libsqlite3-dev sqlite3 libgsf-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          python3-xlrd libreoffice-calc-nogui)
 
 install_missing() {
   local missing=()

@@ -10,6 +10,7 @@
 #include "app/tfglobal.h"
 #include "app/version.h"
 #include "demo/demoenterprise.h"
+#include "invoicing/fakturaexcel.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 
@@ -35,6 +36,7 @@ const char* const kUsage =
     "  empty                   nahrazení databáze novou prázdnou databází\n"
     "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n"
     "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n"
+    "  invoice-xls ID SOUBOR   sešit faktury ID se všemi řádky všech jejích dodacích listů\n"
     "  demo [--size small|year|large]\n"
     "                          naplnění prázdné databáze ukázkovým podnikem\n";
 
@@ -42,7 +44,7 @@ struct Verb {
     const char* name;
     int arguments;
 };
-const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}};
+const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}, {"invoice-xls", 2}};
 
 int usage(const QString& problem)
 {
@@ -87,6 +89,11 @@ int run(const QString& verb, const QStringList& args, const QCommandLineParser& 
         Statement st = global.FDConnectionKmenak.prepare(FDQKonStav());
         QTextStream out(stdout);
         printRows(st, out);
+    } else if (verb == QLatin1String("invoice-xls")) {
+        const InvoiceHeader header = invoiceHeader(global.FDConnectionKmenak, args[1].toLongLong());
+        FakturaExcel(global.FDConnectionKmenak, header,
+                     invoiceLines(global.FDConnectionKmenak, header.podnik, args[1].toLongLong()),
+                     QDir::current().absoluteFilePath(args[2]));
     } else if (verb == QLatin1String("demo")) {
         const auto size = demoSizeFromName(parser.value(QStringLiteral("size")));
         generateDemo(global.FDConnectionKmenak, *size, QDate::currentDate().year());
@@ -134,6 +141,9 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("Neznámý příkaz: %1").arg(verb));
     if (args.size() != known->arguments + 1)
         return usage(QStringLiteral("Příkaz %1 má %2 argumentů.").arg(verb).arg(known->arguments));
+    bool numeric = false;
+    if (verb == QLatin1String("invoice-xls") && (args[1].toLongLong(&numeric), !numeric))
+        return usage(QStringLiteral("Číslo faktury musí být celé číslo."));
     if (parser.isSet(force) && verb != QLatin1String("backup"))
         return usage(QStringLiteral("Volbu --force má jen příkaz backup."));
     if (parser.isSet(all) && verb != QLatin1String("stock"))

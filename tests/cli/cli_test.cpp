@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QThread>
 
 using namespace kmenak;
@@ -255,4 +256,20 @@ TEST(Cli, DemoFillsAnEmptyDatabaseOnce)
     const CliRun stock = cli(dir, {QStringLiteral("stock")});
     EXPECT_EQ(stock.exitCode, 0);
     EXPECT_GT(stock.out.count(QLatin1Char('\n')), 10);
+}
+
+TEST(Cli, InvoiceWorkbook)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("demo")}).exitCode, 0);
+    const qlonglong id = scalar(inDir(dir, "Kmenak.sl3"), "select min(ID_Faktura) from Faktura");
+    ASSERT_GT(id, 0);
+    const QString file = inDir(dir, "faktura.xls");
+    const CliRun written = cli(dir, {QStringLiteral("invoice-xls"), QString::number(id), file});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(cli(dir, {QStringLiteral("invoice-xls"), QStringLiteral("x"), file}).exitCode, 2);
+    const CliRun missing = cli(dir, {QStringLiteral("invoice-xls"), QStringLiteral("999999"), file});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("neexistuje"))) << missing.err.toStdString();
 }
