@@ -23,10 +23,11 @@ namespace {
 // tests/core/fixtures/workbook.xls, written by LibreOffice from workbook.fods:
 // List1 holds C1 a Czech text, A2 42, B2 3.25 ("0.00"), D2 0.1, the empty
 // formatted cells B5:E5 ("0.000", "0%", "#,##0.00", "0.000"), A6 a rich text,
-// merged E14:H14 and F18:G18, F27 10, I27 1000, M27 =F27*I27, K45:K47 0 15
-// 21, M45:M47 1 2 3, G48 "m3", M48 =SUM(M45:M47), merged L49:O49; List2
-// holds A1 a text and B2 7. Names: Logo C1, Ucet E14, Mnozstvi F27,
-// SouhrnMnozstvi F48, Souhrn K45:R49, Druhy List2!B2.
+// merged E14:H14 and F18:G18, F27 10, I27 1000, M27 =F27*I27, row 40 empty
+// but formatted "0.000" as a row, K45:K47 0 15 21, M45:M47 1 2 3, G48 "m3",
+// M48 =SUM(M45:M47), merged L49:O49; List2 holds A1 a text and B2 7. Names:
+// Logo C1, Ucet E14, Mnozstvi F27, SouhrnMnozstvi F48, Souhrn K45:R49,
+// Druhy List2!B2.
 const QString kCzech = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy");
 
 QString fixture(const QString& name) { return QStringLiteral(KMENAK_FIXTURES "/") + name; }
@@ -90,6 +91,7 @@ TEST_F(WorkbookTest, ReadsCellsWrittenByLibreOffice)
         {1, 27, 13, 10000.0, QStringLiteral("General")}, // formula result
         {1, 48, 13, 6.0, QStringLiteral("General")},
         {1, 30, 5, QVariant(), QStringLiteral("General")},
+        {1, 40, 5, QVariant(), QStringLiteral("0.000")}, // the row's format
         {2, 1, 1, QStringLiteral("Druhý list"), QStringLiteral("General")},
         {2, 2, 2, 7.0, QStringLiteral("General")},
     };
@@ -132,6 +134,7 @@ TEST_F(WorkbookTest, WrittenValuesAndFormatsSurviveSaving)
     wb.writeNumber(1, 34, 4, 0.1 + 0.2);
     wb.setNumberFormat(1, 34, 4, QStringLiteral("0"));
     wb.writeNumber(1, 27, 13, 5.5); // replaces a formula
+    wb.writeNumber(1, 40, 3, 2.5);  // a new cell takes its row's format
     wb.writeText(2, 2, 2, QStringLiteral("ř")); // replaces a number on the second sheet
     const QString saved = dir.filePath(QStringLiteral("saved.xls"));
     wb.saveAs(saved);
@@ -146,6 +149,8 @@ TEST_F(WorkbookTest, WrittenValuesAndFormatsSurviveSaving)
     EXPECT_EQ(back.cellValue(1, 34, 4), 0.1 + 0.2);
     EXPECT_EQ(back.numberFormat(1, 34, 4), QStringLiteral("0"));
     EXPECT_EQ(back.cellValue(1, 27, 13), 5.5);
+    EXPECT_EQ(back.cellValue(1, 40, 3), 2.5);
+    EXPECT_EQ(back.numberFormat(1, 40, 3), QStringLiteral("0.000"));
     EXPECT_EQ(back.cellValue(2, 2, 2), QStringLiteral("ř"));
     // Untouched cells and names stay.
     EXPECT_EQ(back.cellValue(1, 1, 3), kCzech);

@@ -41,6 +41,7 @@ constexpr quint16 String = 0x0207;
 constexpr quint16 Row = 0x0208;
 constexpr quint16 Index = 0x020B;
 constexpr quint16 Array = 0x0221;
+constexpr quint16 DefaultRowHeight = 0x0225;
 constexpr quint16 Table = 0x0236;
 constexpr quint16 Window2 = 0x023E;
 constexpr quint16 Rk = 0x027E;

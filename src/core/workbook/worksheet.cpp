@@ -8,7 +8,6 @@ namespace kmenak::biff {
 
 namespace {
 
-constexpr quint16 DefaultRowHeightRecord = 0x0225;
 constexpr quint16 DefaultXf = 15;
 constexpr quint16 RowHasFormat = 0x0080; // fGhostDirty
 constexpr int MaxMergesPerRecord = 1026;
@@ -249,7 +248,7 @@ Worksheet::Worksheet(const std::vector<Record>& body)
             columns_.push_back({u16At(r.data, 0), u16At(r.data, 2), u16At(r.data, 6)});
             records_.push_back(r);
             break;
-        case DefaultRowHeightRecord:
+        case rec::DefaultRowHeight:
             needSize(r, 4);
             defaultRowHeight_ = u16At(r.data, 2);
             records_.push_back(r);
@@ -301,9 +300,7 @@ Cell& Worksheet::cellAt(int row, int column)
     auto it = cells_.find(key(row, column));
     if (it != cells_.end())
         return it->second;
-    Cell& c = cells_[key(row, column)];
-    c.xf = formatAt(row, column);
-    return c;
+    return cells_.emplace(key(row, column), Cell::blank(formatAt(row, column))).first->second;
 }
 
 void Worksheet::setCell(int row, int column, Cell cell, StringTable& strings)
