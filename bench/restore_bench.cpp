@@ -1,8 +1,6 @@
 // Restore of a database holding a year of documents, against copying the
 // same tables with INSERT INTO ... SELECT in the sqlite3 shell.
-#include "app/dialogs.h"
-#include "app/startup.h"
-#include "app/tfglobal.h"
+#include "bench_support.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
 
@@ -76,14 +74,9 @@ Year& year()
 
 void BM_Obnova(benchmark::State& state)
 {
-    ConsoleDialogs dialogs;
-    QTemporaryDir dir;
-    AppPaths paths;
-    paths.dataDir = dir.path();
-    paths.workDir = dir.path();
-    prepareDatabaseFiles(paths);
-    TFGlobal global(paths, dialogs);
-    if (startWork(global) != StartResult::Working)
+    bench::StartedApp app;
+    TFGlobal& global = *app.global;
+    if (!app.working)
         state.SkipWithError("start failed");
     for (auto _ : state) {
         if (!global.Obnova(year().source))

@@ -1,9 +1,7 @@
 // Writing the workbook of a 40-line invoice, against LibreOffice headless
 // converting the invoice template to .xls: the least a spreadsheet
 // application can do with it.
-#include "app/dialogs.h"
-#include "app/startup.h"
-#include "app/tfglobal.h"
+#include "bench_support.h"
 #include "invoicing/fakturaexcel.h"
 
 #include <benchmark/benchmark.h>
@@ -19,14 +17,9 @@ namespace {
 
 void BM_FakturaExcel40Lines(benchmark::State& state)
 {
-    ConsoleDialogs dialogs;
-    QTemporaryDir dir;
-    AppPaths paths;
-    paths.dataDir = dir.path();
-    paths.workDir = dir.path();
-    prepareDatabaseFiles(paths);
-    TFGlobal global(paths, dialogs);
-    if (startWork(global) != StartResult::Working)
+    bench::StartedApp app;
+    TFGlobal& global = *app.global;
+    if (!app.working)
         state.SkipWithError("start failed");
     global.FDConnectionKmenak.exec(QStringLiteral(
         "insert into CenikSortimentu (Kod, Popis, CenaF, SnizenaDPH, DPH) values "
@@ -38,7 +31,7 @@ void BM_FakturaExcel40Lines(benchmark::State& state)
     QList<InvoiceLine> lines;
     for (int i = 0; i < 40; ++i)
         lines.append({i % 2 ? 101 : 181, 10.5 + i, i % 3 ? 0.0 : 16.4, true});
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("Faktura18.xls"));
+    const QString file = QDir(app.dir.path()).filePath(QStringLiteral("Faktura18.xls"));
     for (auto _ : state)
         FakturaExcel(global.FDConnectionKmenak, header, lines, file);
 }
