@@ -22,6 +22,7 @@ void BM_FakturaExcel40Lines(benchmark::State& state)
     if (!app.working)
         state.SkipWithError("start failed");
     global.FDConnectionKmenak.exec(QStringLiteral(
+        "delete from CenikSortimentu;"
         "insert into CenikSortimentu (Kod, Popis, CenaF, SnizenaDPH, DPH) values "
         "(101, 'SUR.KM.J.SM,JD,DG V KŮŘE', 1300, 0, 21), (181, 'PALIVO JEHLIČNATÉ V KŮŘE', 850, 1, 12);"
         "insert into Sklady (ID_Sklad, ICO, Nazev, PSC, Obec) values (45678901, 45678901, 'Pila Hrádek', 73997, 'Hrádek');"));

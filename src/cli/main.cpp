@@ -11,6 +11,7 @@
 #include "app/version.h"
 #include "demo/demoenterprise.h"
 #include "invoicing/fakturaexcel.h"
+#include "master/pricelist.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 
@@ -37,6 +38,12 @@ const char* const kUsage =
     "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n"
     "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n"
     "  invoice-xls ID SOUBOR   sešit faktury ID se všemi řádky všech jejích dodacích listů\n"
+    "  plan-import SOUBOR      načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH\n"
+    "  price-list export SOUBOR\n"
+    "                          uložení ceníku sortimentů do textového souboru\n"
+    "  price-list import SOUBOR\n"
+    "                          nahrazení ceníku souborem (neprázdný ceník jen s --yes)\n"
+    "  price-list start-set    nahrazení ceníku startovací sadou (neprázdný ceník jen s --yes)\n"
     "  demo [--size small|year|large]\n"
     "                          naplnění prázdné databáze ukázkovým podnikem\n";
 
@@ -44,7 +51,7 @@ struct Verb {
     const char* name;
     int arguments;
 };
-const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}, {"invoice-xls", 2}};
+const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}, {"invoice-xls", 2}, {"plan-import", 1}, {"price-list", -1}};
 
 int usage(const QString& problem)
 {
@@ -94,6 +101,22 @@ int run(const QString& verb, const QStringList& args, const QCommandLineParser& 
         FakturaExcel(global.FDConnectionKmenak, header,
                      invoiceLines(global.FDConnectionKmenak, header.podnik, args[1].toLongLong()),
                      QDir::current().absoluteFilePath(args[2]));
+    } else if (verb == QLatin1String("price-list")) {
+        if (args.size() == 3)
+            dialogs.setFileName(QDir::current().absoluteFilePath(args[2]));
+        const bool done = args[1] == QLatin1String("export")   ? exportPriceList(global)
+                          : args[1] == QLatin1String("import") ? importPriceList(global)
+                                                               : replaceByStartSet(global);
+        if (!done) {
+            if (global.FDConnectionKmenak.scalar(QStringLiteral("select count(*) from CenikSortimentu")).toInt() > 0
+                && args[1] != QLatin1String("export") && !parser.isSet(QStringLiteral("yes")))
+                dialogs.message(QStringLiteral("Ceník sortimentů není prázdný; nahradí se jen s volbou --yes."));
+            rc = 1;
+        }
+    } else if (verb == QLatin1String("plan-import")) {
+        const PlanImportCounts counts = global.Lhp.XmlToDb(QDir::current().absoluteFilePath(args[1]));
+        QTextStream out(stdout);
+        out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << '\n';
     } else if (verb == QLatin1String("demo")) {
         const auto size = demoSizeFromName(parser.value(QStringLiteral("size")));
         generateDemo(global.FDConnectionKmenak, *size, QDate::currentDate().year());
@@ -139,7 +162,12 @@ int main(int argc, char** argv)
             known = &v;
     if (!known)
         return usage(QStringLiteral("Neznámý příkaz: %1").arg(verb));
-    if (args.size() != known->arguments + 1)
+    if (verb == QLatin1String("price-list")) {
+        const QString action = args.value(1);
+        const bool withFile = action == QLatin1String("export") || action == QLatin1String("import");
+        if (!(withFile && args.size() == 3) && !(action == QLatin1String("start-set") && args.size() == 2))
+            return usage(QStringLiteral("Příkaz price-list je export SOUBOR, import SOUBOR nebo start-set."));
+    } else if (args.size() != known->arguments + 1)
         return usage(QStringLiteral("Příkaz %1 má %2 argumentů.").arg(verb).arg(known->arguments));
     bool numeric = false;
     if (verb == QLatin1String("invoice-xls") && (args[1].toLongLong(&numeric), !numeric))

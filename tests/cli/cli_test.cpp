@@ -273,3 +273,72 @@ TEST(Cli, InvoiceWorkbook)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("neexistuje"))) << missing.err.toStdString();
 }
+
+TEST(Cli, PriceListExportImportAndStartSet)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("cenik.txt"));
+    CliRun r = cli(dir, {QStringLiteral("price-list"), QStringLiteral("export"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Kod\tPopis\tRF\t"));
+    EXPECT_EQ(bytes.count("\r\n"), 93);
+
+    // A filled list is replaced only with --yes.
+    QFile small(file);
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("Kod\tPopis\r\n105\tTest\r\n");
+    small.close();
+    r = cli(dir, {QStringLiteral("price-list"), QStringLiteral("import"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--yes"))) << r.err.toStdString();
+    r = cli(dir, {QStringLiteral("--yes"), QStringLiteral("price-list"), QStringLiteral("import"), file});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    {
+        Database db;
+        db.open(QDir(dir.path()).filePath(QStringLiteral("Kmenak.sl3")));
+        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Kod) from CenikSortimentu")).toString(),
+                  QStringLiteral("105"));
+    }
+    r = cli(dir, {QStringLiteral("--yes"), QStringLiteral("price-list"), QStringLiteral("start-set")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Database db;
+    db.open(QDir(dir.path()).filePath(QStringLiteral("Kmenak.sl3")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CenikSortimentu")).toInt(), 92);
+
+    for (const QStringList& args : {QStringList{QStringLiteral("price-list")},
+                                    QStringList{QStringLiteral("price-list"), QStringLiteral("import")},
+                                    QStringList{QStringLiteral("price-list"), QStringLiteral("start-set"), file}})
+        EXPECT_EQ(cli(dir, args).exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(Cli, PlanImportPrintsCountsAndRefusesABadFile)
+{
+    QTemporaryDir dir;
+    const QString plan = inDir(dir, "plan.xml");
+    QFile good(plan);
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"411203\" LHC_NAZ=\"Bečva\">"
+               "<ODD ODD=\"12\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"12a1\"><ETZ ETAZ=\"1\">"
+               "<DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"120.5\"/><DRV DR_ZKR=\"BK\" DR_ZAS_CEL=\"3\"/></ETZ><ETZ ETAZ=\"2\"/>"
+               "</PSK></POR></DIL></ODD></LHC></DATAISLH>");
+    good.close();
+    CliRun r = cli(dir, {QStringLiteral("plan-import"), plan});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Etáže\t2\nDřeviny\t2\n"));
+
+    const QString bad = inDir(dir, "bad.xml");
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("<DATAISLH><LHC LHC_KOD=\"411203\">\n<ODD ODD=\"dvanáct\"/></LHC></DATAISLH>");
+    b.close();
+    r = cli(dir, {QStringLiteral("plan-import"), bad});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("<ODD>, řádek 2"))) << r.err.toStdString();
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from LhpEtaz"), 2);
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from LhpDrv"), 2);
+
+    EXPECT_EQ(cli(dir, {QStringLiteral("plan-import")}).exitCode, 2);
+}

@@ -18,6 +18,7 @@ const char* const kInvoiceData = R"(
 update Podnik set Nazev='Lesy Horní Bečva', UliceCP='Bečva 12', PSC=75657, Obec='Horní Bečva',
   Stat='Česká republika', ICO=12345678, DIC='CZ12345678', Telefon='571 645 111', mail='info@lesy.cz',
   web='www.lesy.cz', Ucet='123456789/0800', IBAN='CZ6508000000192000145399' where ID_podnik=1;
+delete from CenikSortimentu;
 insert into CenikSortimentu (Kod, Popis, CenaF, SnizenaDPH, DPH) values
   (101, 'SUR.KM.J.SM,JD,DG V KŮŘE', 1000, 0, 21), (181, 'PALIVO JEHLIČNATÉ V KŮŘE', 400, 1, 15);
 insert into Sklady (ID_Sklad, ICO, Nazev, UliceCP, PSC, Obec, Stat, DIC) values

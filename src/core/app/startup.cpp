@@ -3,6 +3,7 @@
 #include "app/apperror.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
+#include "master/pricelist.h"
 
 #include <QFileInfo>
 
@@ -22,9 +23,11 @@ StartResult startWork(TFGlobal& global)
     try {
         if (!global.OpenData())
             return StartResult::Ended;
+        global.Lhp.NactiSeznJprl();
         global.EmptyWorkingTables();
         global.FaktDodListNull();
         global.DodListFNull();
+        loadStartSetWhenEmpty(global);
     } catch (const DbError& e) {
         global.dialogs().message(QStringLiteral("Exception: ") + e.message());
         return StartResult::Failed;

@@ -238,6 +238,12 @@ void TFGlobal::SazbyDPHZCiselniku()
         FDTDataSazbaDPH.refresh();
 }
 
+bool TFGlobal::Jehlicnan(int kod)
+{
+    return FDConnectionCiselnik.scalar(QStringLiteral("select JEHL_DRUH from C_Drevina where NKOD=?"), {kod}).toInt()
+           == 1;
+}
+
 void TFGlobal::DodListFNull()
 {
     FDConnectionKmenak.exec(QStringLiteral(

@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
+#include "reports/lhpimport.h"
 
 #include <QObject>
 
@@ -50,6 +51,10 @@ public:
     QueryDataSet FDQCZpusobProvedeni;
     QueryDataSet FDQCVlhkost;
 
+    // The forest-plan import and the stand designations (SeznJprl, fjprl)
+    // that screens take their hints from; loaded at the start of work.
+    ForestPlan Lhp{FDConnectionKmenak};
+
     // Opens the stock database for work: checks its version (a database of
     // another version is upgraded through a backup and a restore), converts
     // old sub-performance codes, opens the chain and seeds the rows that must
@@ -70,6 +75,9 @@ public:
     void SortimDph();
     // Fills the VAT rates from the code list when there are none.
     void SazbyDPHZCiselniku();
+    // Whether the tree species of the code list is coniferous; false for a
+    // code it does not hold.
+    bool Jehlicnan(int kod);
     // Removes delivery-note links to invoices that do not exist.
     void DodListFNull();
     // Deletes the enterprise's invoices that no note refers to; each deletion

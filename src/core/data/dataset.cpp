@@ -659,6 +659,8 @@ void DataSet::setValue(int field, const QVariant& value)
 
 QVariant DataSet::convert(int field, const QVariant& value) const { return toFieldValue(fields_[field], value); }
 
+QVariant convertFieldValue(const DataSet::FieldDef& field, const QVariant& value) { return toFieldValue(field, value); }
+
 QVariant DataSet::fromStored(int field, const QVariant& value) const
 {
     return storedToFieldValue(fields_[field], value);

@@ -224,6 +224,11 @@ private:
     int rowBeforeInsert_ = -1;
 };
 
+// A value as the user or a file hands it over, in the kind of the field: an
+// empty text is an empty cell, numbers take a decimal comma or point, dates
+// "d.M.yyyy" or "yyyy-MM-dd". Throws DbError when it does not convert.
+QVariant convertFieldValue(const DataSet::FieldDef& field, const QVariant& value);
+
 // A table of the database, editable.
 class TableDataSet : public DataSet {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/apperror.h"
 #include "data/sqlite.h"
+#include "master/pricelist.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -149,74 +150,33 @@ int speciesOfAssortment(int kod)
     return species().front().nkod;
 }
 
-// The start set of the price list.
+// The start set of the price list the program carries.
 struct PriceRow {
     int kod;
-    const char* popis;
+    QString popis;
     int cena; // 0: no price
     double rfp;
+    bool conifer;
+    bool reduced; // taxed at the reduced VAT rate
 };
 
 const std::vector<PriceRow>& startPriceList()
 {
-    static const std::vector<PriceRow> rows = {
-        {100, "DŘÍVÍ JEHLIČNATÉ HV VÝROBA", 1000, 0}, {101, "SUR.KM.J.SM,JD,DG V KŮŘE", 1300, 0},
-        {102, "SUR.KM. BOR v kůře", 1300, 0}, {103, "SUR.KM. MD V KŮŘE", 1300, 0},
-        {106, "VySUR.KM.J.SM,JD v KŮŘE", 1300, 0}, {107, "VySUR.KM.J.BO,MD,DG vKŮŘE", 1300, 0},
-        {110, "agregátní kulatina SM", 1800, 0}, {111, "VÝŘ.3.J.A+B+C+D SM,JD V KŮŘE", 2000, 0},
-        {112, "VÝŘ.3.J.A+B+C+D BO v ků.", 1900, 0}, {113, "VÝŘ.3.J.A+B+C+D MD V KŮŘE", 2100, 0},
-        {117, "VÝŘ.3.J.A+B+C+D DG V KŮŘE", 1900, 0}, {118, "VÝŘ.3.J.A+B+C+D SM Export", 2000, 0},
-        {121, "VÝŘ. 1+2 J. SM,JD,DG", 2300, 0}, {122, "VÝŘ. 1+2 J. BO", 2200, 0},
-        {123, "VÝŘ. 1+2 J. MD", 2300, 0}, {127, "SLOUP.+SLOUP.VÝŘ.SM,JD,DG", 2100, 0},
-        {128, "SLOUP.+SLOUP.VÝŘ.BO,MD", 2100, 0}, {131, "DOLOVINA JEHLIČNATÁ", 1800, 0},
-        {132, "VÝMĚT.KULATINA JEHLIČNATÁ", 1600, 0}, {134, "VLÁKNINA SM v celých délk", 1500, 0},
-        {135, "VLÁKNINA BO v celých délk", 1500, 0}, {136, "VLÁKNINA MD v celých délk", 1500, 0},
-        {141, "TYČOVINA JEHLIČNATÁ", 1400, 0}, {142, "TYČKY JEHLIČNATÉ", 1400, 0},
-        {152, "DŘEVOVINA SM", 1200, 0.63}, {153, "DŘEVOVINA BO", 1200, 0.63},
-        {160, "VLÁK+OS.PRŮM.SM,JD-V C.D.", 1200, 0.62}, {161, "Vláknina SM", 1200, 0.62},
-        {167, "VLÁK.SM, KULATIN. VÝŘEZY AGR.", 1200, 0.62}, {168, "VLÁK+OS.PR.SM,J-KULÁČKY H", 1200, 0.63},
-        {169, "VLÁK+OS.PR.SM,J-KULÁČKY B", 1200, 0.63}, {170, "VLÁK+OS.PRŮM.BO,MD-V C.D.", 1200, 0.63},
-        {171, "VLÁK+OS.PR.BO-ROVNANE", 1200, 0.66}, {172, "VLÁK+OS.PR.MD-Rovnané", 1200, 0.62},
-        {173, "VLÁK+OS.PR.BO,M-KULÁČE B.", 1200, 0.62}, {177, "VLÁK.BO+MD,KULATIN. VÝŘEZY AGR.", 1200, 0.62},
-        {178, "VLÁK+OS.BO+MD, VÝBĚR", 1200, 0.62}, {181, "PALIVO JEHLIČNATÉ V KŮŘE", 850, 0.64},
-        {182, "PALIVO JEHLIČ.ODKORNĚNÉ", 850, 0.68}, {183, "VLÁKN.JEHL.V C.D. V KŮŘE", 1200, 0},
-        {184, "VLÁKN.JEHL.V C.D. ODKORN.", 1200, 0}, {185, "Odpadové dříví-jehličnaté", 850, 0},
-        {186, "Odpad z odpadového dříví", 850, 0}, {190, "SM agregátní kulatina", 1800, 0},
-        {191, "SM kulatina k pořezu - 2a", 2300, 0}, {192, "SM kulatina k pořezu - 2b", 2200, 0},
-        {193, "SM kulatina k pořezu - 3+", 2100, 0}, {194, "SM kulatina k poř - výmět", 1600, 0},
-        {195, "BO agregátní kulatina", 1800, 0}, {196, "BO kulatina k pořezu - 2a", 2300, 0},
-        {197, "BO kulatina k pořezu - 2b", 2200, 0}, {198, "BO kulatina k pořezu - 3+", 2100, 0},
-        {199, "BO kulatina k poř - výmět", 1600, 0}, {200, "DŘÍVÍ LISTNATÉ SOUHRNNĚ", 0, 0},
-        {201, "SL.SUR.KMENY LIST.-DB", 1300, 0}, {202, "SL.SUR.KMENY LIST.-BK", 1300, 0},
-        {203, "SL.SUR.KMENY LIST.-BR", 1300, 0}, {205, "SL.SUR.KMENY LIST.-HB", 1300, 0},
-        {206, "SUR.KMENY KRÁC.L.-DUB", 1300, 0.54}, {207, "SUR.KMENY KRÁC.L.-MĚKKÉ", 1300, 0.54},
-        {208, "SL.SUR.KM.LIST.-OST.TVRDÉ", 1200, 0}, {209, "SL.SUR.KM.LIST.-OST.MĚKKÉ", 1200, 0},
-        {211, "VÝŘEZY 3.J A+B+C+D - DB", 2400, 0}, {212, "VÝŘEZY 3.J A+B+C+D - BK", 2400, 0},
-        {213, "VÝŘEZY 3.J A+B+C+D - BR", 2400, 0}, {214, "VÝŘEZY 3.J A+B+C+D - JV,JS", 2400, 0},
-        {215, "VÝŘEZY 3.J A+B+C+D - HB", 2400, 0}, {216, "VÝŘEZY 3.J A+B+C+D - OL, LP", 2400, 0},
-        {217, "VÝŘEZY 3.J A+B+C+D - TP", 2400, 0}, {218, "VÝŘEZY 3.J A+B+C+D - OST.TVR.", 2400, 0},
-        {219, "VÝŘEZY 3.J A+B+C+D - OST.MĚK.", 2400, 0}, {221, "VÝŘEZY 1+2 J.LIST.- DB", 2600, 0},
-        {222, "VÝŘEZY 1+2 J.LIST.- BK", 2600, 0}, {223, "VÝŘEZY 1+2 J.LIST.- BR", 2600, 0},
-        {224, "VÝŘEZY 1+2 J.LIST.- JV", 2600, 0}, {225, "VÝŘEZY 1+2 J.LIST.- HB", 2600, 0},
-        {228, "VÝŘEZY 1+2 J.LIST.OST.TVR", 2600, 0}, {229, "VÝŘEZY 1+2 J.LIST.OST.MĚK", 2600, 0},
-        {231, "Vlák. krácená DB", 1200, 0.54}, {232, "Vlák. krácená BK", 1200, 0.54},
-        {233, "Vlák. krácená BR", 1200, 0.54}, {234, "Vlák. krácená Tvrdá", 1200, 0.54},
-        {235, "Vlák. krácená Měkká", 1200, 0.54}, {241, "TYČOVINA LISTNATÁ", 1300, 0},
-        {242, "TYČKY LISTNATÉ", 1300, 0}, {281, "PALIVO LISTNATÉ VK-měkké", 1100, 0.54},
-        {282, "PALIVO LISTNATÉ VK-Tvrdé", 1100, 0.54}, {285, "Odpadové dříví-listnaté-M", 1000, 0},
-        {286, "Odpadové dříví-listnaté-T", 1000, 0}, {298, "SI.SUR.KM.LIST.-OST.TVRDÉ", 1300, 0},
-        {299, "SI.SUR.KM.LIST.-OST.MĚKKÉ", 1300, 0}, {381, "Palivo jehličnaté - sklad", 950, 0},
-    };
+    static const std::vector<PriceRow> rows = [] {
+        const QStringList lines = startovaciSada();
+        const QStringList names = lines.first().split(QLatin1Char('\t'));
+        const auto at = [&](const char* name) { return names.indexOf(QLatin1String(name)); };
+        std::vector<PriceRow> list;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList v = lines[i].split(QLatin1Char('\t'));
+            list.push_back({v[at("Kod")].toInt(), v[at("Popis")], v[at("CenaF")].toInt(),
+                            QString(v[at("RFP")]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+                            v[at("Jehl_druh")] == QLatin1String("1"), v[at("SnizenaDPH")] == QLatin1String("True")});
+        }
+        return list;
+    }();
     return rows;
 }
-
-bool reducedVat(int kod)
-{
-    static const std::set<int> reduced = {181, 182, 183, 184, 242, 281, 282, 285};
-    return reduced.count(kod) > 0;
-}
-
-bool coniferAssortment(int kod) { return (kod >= 100 && kod <= 199) || kod == 381; }
 
 const PriceRow& priceRow(int kod)
 {
@@ -753,10 +713,9 @@ private:
         insertRow(rate, {2, QStringLiteral("Snížená"), kVatReduced});
         Statement st = db_.prepare(insertSql("CenikSortimentu", "Kod, Popis, RF, RFP, CenaF, Jehl_druh, SnizenaDPH, DPH", 8));
         for (const PriceRow& r : startPriceList()) {
-            const bool reduced = reducedVat(r.kod);
-            insertRow(st, {r.kod, QString::fromUtf8(r.popis), 1.0, r.rfp,
-                           r.cena > 0 ? QVariant(double(r.cena)) : QVariant(), coniferAssortment(r.kod) ? 1 : 0,
-                           reduced ? 1 : 0, reduced ? kVatReduced : kVatBasic});
+            insertRow(st, {r.kod, r.popis, 1.0, r.rfp,
+                           r.cena > 0 ? QVariant(double(r.cena)) : QVariant(), r.conifer ? 1 : 0,
+                           r.reduced ? 1 : 0, r.reduced ? kVatReduced : kVatBasic});
         }
     }
 

@@ -26,16 +26,6 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
-QLocale displayLocale()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::Czech, QLocale::Czechia);
-    // Czech grouping is a no-break space, which nobody wants in an amount.
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 QString fieldDisplayText(const DataSet& dataSet, int row, int field)
 {
     const QVariant v = dataSet.rowValue(row, field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/displaylocale.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -14,10 +15,6 @@
 namespace kmenak {
 
 class Dialogs;
-
-// The locale numbers are shown in: the user's, or Czech where the system
-// has none ("C"/POSIX); never with thousands grouping.
-QLocale displayLocale();
 
 // A field of a row as grids and edits show it: floats with two decimals,
 // dates "d.M.yyyy", flags "Ano"/"Ne", long text cut to 256 characters, an

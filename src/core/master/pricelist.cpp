@@ -1,0 +1,357 @@
+#include "master/pricelist.h"
+
+#include "app/apperror.h"
+#include "app/tfglobal.h"
+#include "data/columnkind.h"
+#include "data/dataset.h"
+#include "data/displaylocale.h"
+#include "data/sqlite.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace kmenak {
+
+namespace {
+
+const QString kTable = QStringLiteral("CenikSortimentu");
+const QChar kTab = QLatin1Char('\t');
+
+const QString kKeptMessage = QStringLiteral("Je ponechán původní ceník.");
+
+QList<DataSet::FieldDef> priceListFields(Database& db)
+{
+    QList<DataSet::FieldDef> fields;
+    for (const ColumnInfo& c : tableColumns(db, kTable))
+        fields.append({c.name, c.declaredType, columnTypeFromDeclared(c.declaredType)});
+    return fields;
+}
+
+bool hasRows(Database& db) { return db.scalar(QStringLiteral("select exists (select 1 from CenikSortimentu)")).toBool(); }
+
+QString expectedValue(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+        return QStringLiteral("celé číslo");
+    case ColumnKind::Float:
+        return QStringLiteral("číslo");
+    case ColumnKind::Flag:
+        return QStringLiteral("True nebo False");
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        return QStringLiteral("datum ve tvaru d.M.rrrr");
+    case ColumnKind::Text:
+    case ColumnKind::LongText:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+AppError lineError(int line, const QString& column, const QString& problem)
+{
+    return AppError(QStringLiteral("Ceník se neuložil: řádek %1, sloupec %2: %3\r\n").arg(line).arg(column, problem)
+                    + kKeptMessage);
+}
+
+// Each line of the file converted to the table's columns, all of them checked
+// before anything is written.
+QList<QVariantList> convertedRows(const QList<DataSet::FieldDef>& fields, const QStringList& seznam)
+{
+    // Position in line 1 -> column of the table; names that are no column are
+    // passed over.
+    QList<int> columnAt;
+    for (const QString& name : seznam.first().split(kTab)) {
+        int column = -1;
+        for (int c = 0; c < fields.size() && column < 0; ++c)
+            if (fields[c].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                column = c;
+        columnAt.append(column);
+    }
+    int kodColumn = -1;
+    for (int c = 0; c < fields.size(); ++c)
+        if (fields[c].name.compare(QStringLiteral("Kod"), Qt::CaseInsensitive) == 0)
+            kodColumn = c;
+
+    QList<QVariantList> rows;
+    QHash<qlonglong, int> lineOfKod;
+    for (int i = 1; i < seznam.size(); ++i) {
+        const int line = i + 1;
+        // A blank line carries no row (an editor may leave one at the end).
+        if (seznam[i].trimmed().isEmpty())
+            continue;
+        const QStringList values = seznam[i].split(kTab);
+        QVariantList row(fields.size());
+        for (int p = 0; p < values.size() && p < columnAt.size(); ++p) {
+            const int c = columnAt[p];
+            if (c < 0)
+                continue;
+            const DataSet::FieldDef& field = fields[c];
+            const QString value = values[p].trimmed();
+            const auto refused = [&]() {
+                return lineError(line, field.name,
+                                 QStringLiteral("hodnota „%1“ není %2.").arg(value, expectedValue(field.type.kind)));
+            };
+            if (field.type.kind == ColumnKind::Flag && !value.isEmpty()
+                && value.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0
+                && value.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0)
+                throw refused();
+            try {
+                row[c] = convertFieldValue(field, value);
+            } catch (const DbError&) {
+                throw refused();
+            }
+        }
+        if (kodColumn >= 0) {
+            const QString kodName = fields[kodColumn].name;
+            // An empty code would be numbered by the database, and documents
+            // could never name that assortment.
+            if (row[kodColumn].isNull())
+                throw lineError(line, kodName, QStringLiteral("chybí kód sortimentu."));
+            const qlonglong kod = row[kodColumn].toLongLong();
+            if (lineOfKod.contains(kod))
+                throw lineError(line, kodName,
+                                QStringLiteral("kód %1 je už na řádku %2.").arg(kod).arg(lineOfKod.value(kod)));
+            lineOfKod.insert(kod, line);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// A stored value as the file writes it.
+QString fileText(const DataSet::FieldDef& field, const QVariant& stored, const QLocale& locale)
+{
+    if (stored.isNull())
+        return {};
+    QVariant v = stored;
+    try {
+        v = convertFieldValue(field, stored);
+    } catch (const DbError&) {
+        // A value of another kind, left by an older version: written as it is.
+    }
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        text = locale.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::LongLong:
+        text = QString::number(v.toLongLong());
+        break;
+    case QMetaType::Bool:
+        text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    case QMetaType::QDate:
+        text = v.toDate().toString(QStringLiteral("d.M.yyyy"));
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        text = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("d.M.yyyy"))
+                                        : dt.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+        break;
+    }
+    default:
+        text = v.toString();
+        break;
+    }
+    // The file has no quoting: a tab or line break inside a name would shift
+    // every later value of the row.
+    for (QChar& ch : text)
+        if (ch == kTab || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            ch = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
+QStringList startovaciSada() { return readPriceListFile(QStringLiteral(":/pricelist/StartovaciSada.txt")); }
+
+QStringList readPriceListFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw AppError(QStringLiteral("Soubor %1 není textový soubor v kódování UTF-8, ceník se neuložil.\r\n")
+                           .arg(fileName)
+                       + kKeptMessage);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writePriceListFile(const QString& fileName, const QStringList& lines)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, out.errorString()));
+}
+
+QStringList priceListLines(Database& db, QLocale locale)
+{
+    // A grouped "1 300" could not be read back.
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const QList<DataSet::FieldDef> fields = priceListFields(db);
+    QStringList lines;
+    Statement rows = db.prepare(QStringLiteral("select * from CenikSortimentu order by Kod"));
+    while (rows.step()) {
+        if (lines.isEmpty()) {
+            QStringList names;
+            for (const DataSet::FieldDef& f : fields)
+                names.append(f.name);
+            lines.append(names.join(kTab));
+        }
+        QStringList values;
+        for (int c = 0; c < fields.size(); ++c)
+            values.append(fileText(fields[c], rows.value(c), locale));
+        lines.append(values.join(kTab));
+    }
+    return lines;
+}
+
+void CenikDoDB(TFGlobal& global, const QStringList& seznam)
+{
+    if (seznam.isEmpty())
+        throw AppError(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
+    Database& db = global.FDConnectionKmenak;
+    const QList<DataSet::FieldDef> fields = priceListFields(db);
+    const QList<QVariantList> rows = convertedRows(fields, seznam);
+
+    TableDataSet& table = global.FDTCenikSort;
+    const int rememberedRow = table.isActive() ? table.currentRow() + 1 : 0;
+    table.close();
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("delete from CenikSortimentu"));
+        QStringList names;
+        for (const DataSet::FieldDef& f : fields)
+            names.append(quoteIdentifier(f.name));
+        Statement insert = db.prepare(QStringLiteral("insert into CenikSortimentu (%1) values (%2)")
+                                          .arg(names.join(QLatin1Char(',')),
+                                               QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        for (const QVariantList& row : rows) {
+            insert.bindAll(row);
+            insert.execute();
+            insert.reset();
+        }
+        tx.commit();
+    } catch (...) {
+        table.open();
+        throw;
+    }
+    table.open();
+    table.first();
+    if (rememberedRow > 0 && rememberedRow <= table.recordCount())
+        table.moveTo(rememberedRow - 1);
+}
+
+bool loadStartSetWhenEmpty(TFGlobal& global)
+{
+    if (hasRows(global.FDConnectionKmenak))
+        return false;
+    CenikDoDB(global, startovaciSada());
+    return true;
+}
+
+bool importPriceList(TFGlobal& global)
+{
+    Dialogs& dialogs = global.dialogs();
+    if (hasRows(global.FDConnectionKmenak)
+        && !dialogs.question(QStringLiteral(
+            "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen.\r\nMá se ceník nahradit?\r\n\r\n"
+            "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, "
+            "popřípdě stiskněte Esc")))
+        return false;
+    const QString fileName = dialogs.openFileName(FileDialog{global.paths().zalohy(), {}, {}, {}});
+    if (fileName.isEmpty())
+        return false;
+    try {
+        const QStringList lines = readPriceListFile(fileName);
+        if (lines.size() < 2) {
+            dialogs.message(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
+            return false;
+        }
+        CenikDoDB(global, lines);
+    } catch (const AppError& e) {
+        dialogs.message(e.message());
+        return false;
+    } catch (const DbError& e) {
+        dialogs.message(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool exportPriceList(TFGlobal& global)
+{
+    Dialogs& dialogs = global.dialogs();
+    const QString fileName = dialogs.saveFileName(FileDialog{global.paths().zalohy(), {}, {}, {}});
+    if (fileName.isEmpty())
+        return false;
+    try {
+        writePriceListFile(fileName, priceListLines(global.FDConnectionKmenak, displayLocale()));
+    } catch (const AppError& e) {
+        dialogs.message(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool replaceByStartSet(TFGlobal& global)
+{
+    if (!global.FDTCenikSort.isActive())
+        global.FDTCenikSort.open();
+    if (hasRows(global.FDConnectionKmenak)
+        && !global.dialogs().question(QStringLiteral(
+            "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen startovací sadou.\r\n"
+            "Má se ceník nahradit?\r\n\r\nPokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek "
+            "v pravém horním ruhu, popřípdě stiskněte Esc")))
+        return false;
+    CenikDoDB(global, startovaciSada());
+    return true;
+}
+
+std::optional<double> vatRate(Database& db, bool reduced)
+{
+    const QVariant rate =
+        db.scalar(QStringLiteral("select ProcDPH from SazbaDPH where ID=?"), {reduced ? 2 : 1});
+    if (rate.isNull())
+        return std::nullopt;
+    return rate.toDouble();
+}
+
+QString dateFilter(const QDate& day)
+{
+    const QString d = QLatin1Char('\'') + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    // date() because the columns hold a time of day too ("2026-12-15
+    // 00:00:00"), which as text sorts after the bare day.
+    return QStringLiteral(" and (date(Plati_Od)<=") + d + QStringLiteral(" or Plati_Od is null)")
+           + QStringLiteral("  and (date(Plati_Do)>=") + d + QStringLiteral(" or Plati_Do is null)");
+}
+
+QString assortmentChooserFilter(int jehlDruh, const QDate& day)
+{
+    const QString kind = jehlDruh == 1   ? QStringLiteral("Jehl_druh=1")
+                         : jehlDruh == 0 ? QStringLiteral("Jehl_druh=0")
+                                         : QStringLiteral("Jehl_druh=-1");
+    return kind + dateFilter(day);
+}
+
+} // namespace kmenak
