@@ -19,8 +19,9 @@ enum class StartResult {
              // user declined or that failed): the program ends
 };
 
-// The start of work once the main window is shown: OpenData, the emptying of
-// the working tables and the invoice clean-ups.
+// The start of work once the main window is shown: OpenData, the list of
+// forest-plan stands, the emptying of the working tables and the invoice
+// clean-ups.
 StartResult startWork(TFGlobal& global);
 
 } // namespace kmenak

@@ -1,0 +1,309 @@
+#include "reports/lhpimport.h"
+
+#include "app/apperror.h"
+#include "data/sqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace kmenak {
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("Data LHP/LHO zůstala beze změny.");
+
+// The level of an open element: one of those the import reads, or an element
+// passed over together with everything below it.
+enum class Level : quint8 { Root, Lhc, Odd, Dil, Por, Psk, Etz, Drv, Skipped };
+
+// Children are recognised by their node name, prefix included and letter
+// case kept; XML names hold no spaces, so there is nothing to trim.
+Level childLevel(Level parent, QStringView name)
+{
+    switch (parent) {
+    case Level::Root:
+        return name == u"LHC" ? Level::Lhc : Level::Skipped;
+    case Level::Lhc:
+        return name == u"ODD" ? Level::Odd : Level::Skipped;
+    case Level::Odd:
+        return name == u"DIL" ? Level::Dil : Level::Skipped;
+    case Level::Dil:
+        return name == u"POR" ? Level::Por : Level::Skipped;
+    case Level::Por:
+        return name == u"PSK" ? Level::Psk : Level::Skipped;
+    case Level::Psk:
+        return name == u"ETZ" ? Level::Etz : Level::Skipped;
+    case Level::Etz:
+        return name == u"DRV" ? Level::Drv : Level::Skipped;
+    default:
+        return Level::Skipped; // DRV has nothing the import reads
+    }
+}
+
+class PlanReader {
+public:
+    PlanReader(QIODevice& device, const QString& fileName) : xml_(&device), fileName_(fileName)
+    {
+        decimal_.setNumberOptions(QLocale::RejectGroupSeparator);
+    }
+
+    ForestPlanData read()
+    {
+        ForestPlanData plan;
+        bool lhcSeen = false;
+        PlanStorey path; // the values of the open LHC, ODD, DIL, POR and PSK
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth_;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+
+            const Level level = depth_ == 0 ? rootLevel() : childLevel(levels_[depth_ - 1], xml_.qualifiedName());
+            push(level);
+            if (level != Level::Skipped && level != Level::Root)
+                attributes_ = xml_.attributes();
+            switch (level) {
+            case Level::Lhc:
+                // Every LHC starts the tables and the numbering afresh.
+                lhcSeen = true;
+                plan = {};
+                path = {};
+                path.lhcKod = wholeNumber(QStringLiteral("LHC_KOD"));
+                path.lhcNaz = text(QStringLiteral("LHC_NAZ"));
+                break;
+            case Level::Odd:
+                path.odd = wholeNumber(QStringLiteral("ODD"));
+                break;
+            case Level::Dil:
+                path.dil = text(QStringLiteral("DIL"));
+                break;
+            case Level::Por:
+                path.por = text(QStringLiteral("POR"));
+                break;
+            case Level::Psk:
+                path.psk = text(QStringLiteral("PSK"));
+                break;
+            case Level::Etz: {
+                PlanStorey storey = path;
+                storey.etaz = text(QStringLiteral("ETAZ"));
+                plan.storeys.append(std::move(storey));
+                break;
+            }
+            case Level::Drv:
+                // A species without its abbreviation is not stored, so its
+                // other values are not looked at either.
+                if (attributes_.hasAttribute(QStringLiteral("DR_ZKR")))
+                    plan.species.append({int(plan.storeys.size()) - 1, text(QStringLiteral("DR_ZKR")),
+                                         number(QStringLiteral("DR_ZAS_CEL"))});
+                break;
+            default:
+                break;
+            }
+        }
+        if (xml_.hasError())
+            failXml();
+        if (!lhcSeen)
+            throw AppError(QStringLiteral("Soubor %1 neobsahuje žádný element LHC, není v něm co načíst. %2")
+                               .arg(fileName_, kUnchanged));
+        return plan;
+    }
+
+private:
+    // The root is recognised by its local name, whatever its letter case.
+    Level rootLevel()
+    {
+        const QString name = xml_.name().trimmed().toString();
+        if (name.toUpper() != QLatin1String("DATAISLH"))
+            throw AppError(QStringLiteral("Soubor %1 není ve výměnném formátu ISLH: jeho kořenový element je <%2>, "
+                                          "očekává se <DATAISLH>. %3")
+                               .arg(fileName_, xml_.qualifiedName().toString(), kUnchanged));
+        return Level::Root;
+    }
+
+    // The names are kept only for messages; each depth reuses its string, so
+    // the many elements of map geometry cost no allocation.
+    void push(Level level)
+    {
+        if (depth_ == levels_.size()) {
+            levels_.append(level);
+            names_.append(QString());
+        }
+        levels_[depth_] = level;
+        QString& name = names_[depth_];
+        name.resize(0);
+        name.append(xml_.qualifiedName());
+        ++depth_;
+    }
+
+    QString where() const
+    {
+        return QStringLiteral("Soubor %1, element <%2>, řádek %3")
+            .arg(fileName_, names_[depth_ - 1])
+            .arg(xml_.lineNumber());
+    }
+
+    [[noreturn]] void failXml() const
+    {
+        const QString problem = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                    ? QStringLiteral("soubor je neúplný, končí před koncem dokumentu XML")
+                                    : QStringLiteral("soubor není platný dokument XML (%1)").arg(xml_.errorString());
+        const QString place = depth_ > 0
+                                  ? QStringLiteral("v elementu <%1>, řádek %2, sloupec %3")
+                                        .arg(names_[depth_ - 1])
+                                        .arg(xml_.lineNumber())
+                                        .arg(xml_.columnNumber())
+                                  : QStringLiteral("řádek %1, sloupec %2").arg(xml_.lineNumber()).arg(xml_.columnNumber());
+        throw AppError(
+            QStringLiteral("Soubor %1 nelze načíst: %2; %3. %4").arg(fileName_, problem, place, kUnchanged));
+    }
+
+    QString text(const QString& attribute) const { return attributes_.value(attribute).toString(); }
+
+    std::optional<qint64> wholeNumber(const QString& attribute) const
+    {
+        const QStringView value = attributes_.value(attribute).trimmed();
+        if (value.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok, 10);
+        if (!ok)
+            throw AppError(QStringLiteral("%1: atribut %2=\"%3\" není celé číslo. %4")
+                               .arg(where(), attribute, value.toString(), kUnchanged));
+        return n;
+    }
+
+    std::optional<double> number(const QString& attribute) const
+    {
+        const QStringView value = attributes_.value(attribute).trimmed();
+        if (value.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double d = decimal_.toDouble(value, &ok);
+        if (!ok || !std::isfinite(d))
+            throw AppError(QStringLiteral("%1: atribut %2=\"%3\" není číslo (s desetinnou tečkou). %4")
+                               .arg(where(), attribute, value.toString(), kUnchanged));
+        return d;
+    }
+
+    QXmlStreamReader xml_;
+    QXmlStreamAttributes attributes_; // of the element being read
+    QString fileName_;
+    QLocale decimal_ = QLocale::c();
+    QVector<Level> levels_;
+    QVector<QString> names_;
+    int depth_ = 0;
+};
+
+void bindText(Statement& st, int position, const QString& text) { st.bind(position, QVariant(text)); }
+
+template <class T>
+void bindOptional(Statement& st, int position, const std::optional<T>& value)
+{
+    if (!value)
+        st.bindNull(position);
+    else if constexpr (std::is_floating_point_v<T>)
+        st.bindDouble(position, *value);
+    else
+        st.bindInt64(position, *value);
+}
+
+} // namespace
+
+ForestPlanData readForestPlan(QIODevice& device, const QString& fileName)
+{
+    return PlanReader(device, fileName).read();
+}
+
+ForestPlanData readForestPlanFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile())
+        throw AppError(QStringLiteral("Soubor %1 neexistuje. %2").arg(fileName, kUnchanged));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
+                           .arg(fileName, file.errorString(), kUnchanged));
+    return readForestPlan(file, fileName);
+}
+
+void storeForestPlan(Database& stock, const ForestPlanData& plan)
+{
+    Transaction tx(stock);
+    // The species refer to their storeys, so they go first.
+    stock.exec(QStringLiteral("delete from LhpDrv"));
+    stock.exec(QStringLiteral("delete from LhpEtaz"));
+    Statement storey = stock.prepare(QStringLiteral(
+        "insert into LhpEtaz (IdEtaz, LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < plan.storeys.size(); ++i) {
+        const PlanStorey& s = plan.storeys[i];
+        storey.bindInt64(1, i + 1);
+        bindOptional(storey, 2, s.lhcKod);
+        bindText(storey, 3, s.lhcNaz);
+        bindOptional(storey, 4, s.odd);
+        bindText(storey, 5, s.dil);
+        bindText(storey, 6, s.por);
+        bindText(storey, 7, s.psk);
+        bindText(storey, 8, s.etaz);
+        storey.execute();
+        storey.reset();
+    }
+    Statement species =
+        stock.prepare(QStringLiteral("insert into LhpDrv (IdEtaz, DR_ZKR, DR_ZAS_CEL) values (?, ?, ?)"));
+    for (const PlanSpecies& d : plan.species) {
+        species.bindInt64(1, d.storey + 1);
+        bindText(species, 2, d.drZkr);
+        bindOptional(species, 3, d.drZasCel);
+        species.execute();
+        species.reset();
+    }
+    tx.commit();
+}
+
+QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por, const QVariant& etaz)
+{
+    QString text;
+    for (const QVariant* part : {&odd, &dil, &por, &etaz})
+        if (!part->isNull())
+            text += part->toString();
+    return text;
+}
+
+PlanImportCounts ForestPlan::XmlToDb(const QString& xmlFile)
+{
+    const ForestPlanData plan = readForestPlanFile(xmlFile);
+    storeForestPlan(stock_, plan);
+    NactiSeznJprl();
+    return {int(plan.storeys.size()), int(plan.species.size())};
+}
+
+void ForestPlan::NactiSeznJprl()
+{
+    stands_.clear();
+    Statement st = stock_.prepare(QStringLiteral("select * from LhpEtaz"));
+    const int id = st.columnIndex(QStringLiteral("IdEtaz"));
+    const int odd = st.columnIndex(QStringLiteral("ODD"));
+    const int dil = st.columnIndex(QStringLiteral("DIL"));
+    const int por = st.columnIndex(QStringLiteral("POR"));
+    const int etaz = st.columnIndex(QStringLiteral("ETAZ"));
+    while (st.step())
+        stands_.insert(st.int64(id), standText(st.value(odd), st.value(dil), st.value(por), st.value(etaz)));
+}
+
+QString ForestPlan::fjprl(qint64 idEt) const { return stands_.value(idEt); }
+
+QStringList ForestPlan::SeznJprl() const
+{
+    QStringList list;
+    list.reserve(stands_.size());
+    for (auto it = stands_.cbegin(); it != stands_.cend(); ++it)
+        list.append(QString::number(it.key()) + QLatin1Char('=') + it.value());
+    return list;
+}
+
+} // namespace kmenak

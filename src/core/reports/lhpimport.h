@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+class QIODevice;
+
+namespace kmenak {
+
+class Database;
+
+// The stand storeys and species of a forest-plan exchange file (root
+// DATAISLH, levels LHC > ODD > DIL > POR > PSK > ETZ > DRV), as the import
+// stores them.
+//
+// An attribute the file does not give is read as empty text, and empty text
+// is stored as the empty value of its column: '' in a text column (so the
+// stand text "12a12" loses only the missing part) and NULL in a number
+// column, which has no empty text.
+struct PlanStorey {
+    std::optional<qint64> lhcKod;
+    QString lhcNaz;
+    std::optional<qint64> odd;
+    QString dil;
+    QString por;
+    QString psk;
+    QString etaz;
+};
+
+struct PlanSpecies {
+    int storey = 0; // index into ForestPlanData::storeys; IdEtaz is storey + 1
+    QString drZkr;
+    std::optional<double> drZasCel;
+};
+
+struct ForestPlanData {
+    QVector<PlanStorey> storeys;
+    QVector<PlanSpecies> species;
+};
+
+// Reads the whole file and checks every value the import stores. Each LHC
+// element starts the data afresh, so the result holds the last one's
+// storeys. Throws AppError with a Czech message naming the element and its
+// line when the file cannot be read or parsed, its root is not DATAISLH, it
+// has no LHC, ODD or LHC_KOD is not a whole number or DR_ZAS_CEL is not a
+// number written with a decimal point. fileName only names the file in
+// messages.
+ForestPlanData readForestPlan(QIODevice& device, const QString& fileName);
+ForestPlanData readForestPlanFile(const QString& fileName);
+
+// Replaces LhpDrv and LhpEtaz by the plan in one transaction, numbering the
+// storeys from 1 in their order. On a database error nothing changes.
+void storeForestPlan(Database& stock, const ForestPlanData& plan);
+
+// The designation of a stand storey in hints and lists: ODD, DIL, POR and
+// ETAZ one after another (12, "a", "1", "2" give "12a12"); an empty part
+// gives nothing.
+QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por, const QVariant& etaz);
+
+struct PlanImportCounts {
+    int storeys = 0;
+    int species = 0;
+};
+
+// The forest plan of the data module: the import into LhpEtaz and LhpDrv
+// and the list of stand designations other screens take their hints from.
+class ForestPlan {
+public:
+    explicit ForestPlan(Database& stock) : stock_(stock) {}
+
+    // Reads and checks the whole file, then replaces both tables in one
+    // transaction and reloads the stand list. A file that is refused (an
+    // AppError with the message) leaves the tables and the list as they were.
+    PlanImportCounts XmlToDb(const QString& xmlFile);
+
+    // Reloads the stand list from LhpEtaz.
+    void NactiSeznJprl();
+    // The stand text of the storey, or empty text when the list has none.
+    QString fjprl(qint64 idEt) const;
+    // "IdEtaz=stand text", one per row of LhpEtaz in its order.
+    QStringList SeznJprl() const;
+    int standCount() const { return int(stands_.size()); }
+
+private:
+    Database& stock_;
+    QMap<qint64, QString> stands_; // IdEtaz is the rowid: the map keeps the table's order
+};
+
+} // namespace kmenak

@@ -1,0 +1,280 @@
+#include "app/apperror.h"
+#include "app/tfglobal.h"
+#include "reports/lhpimport.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace kmenak;
+using kmenak::test::Folders;
+using kmenak::test::Started;
+
+namespace {
+
+const QString kCp1250Plan = QStringLiteral(KMENAK_FIXTURES "/plan/plan-cp1250.xml");
+
+// Both tables as text, one line per row in stored order, so a comparison
+// shows every column.
+QStringList rows(Database& db, const QString& sql)
+{
+    QStringList out;
+    Statement st = db.prepare(sql);
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells.append(st.isNull(i) ? QStringLiteral("NULL") : st.value(i).toString());
+        out.append(cells.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+QStringList storeys(Database& db) { return rows(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
+QStringList species(Database& db) { return rows(db, QStringLiteral("select * from LhpDrv order by rowid")); }
+
+QString writeFile(const Folders& f, const QString& name, const QByteArray& content)
+{
+    const QString path = QDir(f.work.path()).filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+    return path;
+}
+
+const QStringList kCp1250Storeys = {
+    QStringLiteral("1|411203|Horní Bečva – Kněhyně, Žďár|12|a|1|12a1|1"),
+    QStringLiteral("2|411203|Horní Bečva – Kněhyně, Žďár|12|a|1|12a1|2"),
+    QStringLiteral("3|411203|Horní Bečva – Kněhyně, Žďár|12|a|1|12a1|3"),
+    QStringLiteral("4|411203|Horní Bečva – Kněhyně, Žďár|12|b|2||0"),
+    QStringLiteral("5|411203|Horní Bečva – Kněhyně, Žďár|7|c|B|7/4|1"),
+};
+
+} // namespace
+
+// The fixture carries, in Windows-1250, map geometry and unknown elements at
+// every level, a DRV without DR_ZKR, a DRV without DR_ZAS_CEL, an ETZ without
+// species, a PSK without its attribute, an ETZ at the wrong level and a
+// lower-case lhc after the real one.
+TEST(LhpImport, Windows1250PlanKeepsOnlyTheLevelsItReads)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+
+    const PlanImportCounts counts = s.global->Lhp.XmlToDb(kCp1250Plan);
+    EXPECT_EQ(counts.storeys, 5);
+    EXPECT_EQ(counts.species, 5);
+    EXPECT_EQ(storeys(db), kCp1250Storeys);
+    EXPECT_EQ(species(db), (QStringList{QStringLiteral("1|SM|120.5"), QStringLiteral("1|BK|33.25"),
+                                        QStringLiteral("3|JD|NULL"), QStringLiteral("4|DB|7"),
+                                        QStringLiteral("5|MD|0.75")}));
+    // Numbers are stored as numbers, a missing text as empty text.
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from LhpEtaz where typeof(LHC_KOD)='integer' and "
+                                       "typeof(ODD)='integer' and typeof(PSK)='text'"))
+                  .toInt(),
+              5);
+
+    // The stand list follows the import.
+    EXPECT_EQ(s.global->Lhp.SeznJprl(),
+              (QStringList{QStringLiteral("1=12a11"), QStringLiteral("2=12a12"), QStringLiteral("3=12a13"),
+                           QStringLiteral("4=12b20"), QStringLiteral("5=7cB1")}));
+    EXPECT_EQ(s.global->Lhp.fjprl(5), QStringLiteral("7cB1"));
+    EXPECT_EQ(s.global->Lhp.fjprl(6), QString());
+}
+
+// Small documents for the rules of recognising elements.
+TEST(LhpImport, RecognisedElements)
+{
+    const struct {
+        const char* name;
+        const char* xml;
+        QStringList storeys;
+        QStringList species;
+    } cases[] = {
+        {"lower-case root with a prefix is accepted",
+         R"(<p:dataislh xmlns:p="urn:islh"><LHC LHC_KOD="1" LHC_NAZ="A"><ODD ODD="3"><DIL DIL="a"><POR POR="1">
+            <PSK PSK="3a1"><ETZ ETAZ="1"><DRV DR_ZKR="SM" DR_ZAS_CEL="1.5"/></ETZ></PSK></POR></DIL></ODD></LHC>
+            </p:dataislh>)",
+         {QStringLiteral("1|1|A|3|a|1|3a1|1")},
+         {QStringLiteral("1|SM|1.5")}},
+        {"two LHC elements leave the second one's storeys, numbered from 1",
+         R"(<?xml version="1.0" encoding="UTF-8"?><DATAISLH>
+            <LHC LHC_KOD="1" LHC_NAZ="První"><ODD ODD="1"><DIL DIL="a"><POR POR="1"><PSK PSK="1a1">
+              <ETZ ETAZ="1"><DRV DR_ZKR="SM" DR_ZAS_CEL="2"/></ETZ><ETZ ETAZ="2"/></PSK></POR></DIL></ODD></LHC>
+            <LHC LHC_KOD="2" LHC_NAZ="Druhý"><ODD ODD="5"><DIL DIL="b"><POR POR="2"><PSK PSK="5b2">
+              <ETZ ETAZ="3"><DRV DR_ZKR="BK" DR_ZAS_CEL="4.25"/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>)",
+         {QStringLiteral("1|2|Druhý|5|b|2|5b2|3")},
+         {QStringLiteral("1|BK|4.25")}},
+        {"a prefixed or lower-case child is another element",
+         R"(<DATAISLH xmlns:x="urn:x"><LHC LHC_KOD="1" LHC_NAZ="A"><ODD ODD="3"><DIL DIL="a"><POR POR="1">
+            <PSK PSK="3a1"><ETZ ETAZ="1"><x:DRV DR_ZKR="JD"/><drv DR_ZKR="BK"/></ETZ><etz ETAZ="2"/></PSK>
+            </POR></DIL></ODD></LHC><x:LHC LHC_KOD="2"/></DATAISLH>)",
+         {QStringLiteral("1|1|A|3|a|1|3a1|1")},
+         {}},
+        {"missing attributes are empty values",
+         R"(<DATAISLH><LHC><ODD><DIL><POR><PSK><ETZ><DRV DR_ZKR=""/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>)",
+         {QStringLiteral("1|NULL||NULL||||")},
+         {QStringLiteral("1||NULL")}},
+        {"numbers may be signed and surrounded by spaces; DR_ZAS_CEL may have an exponent",
+         R"(<DATAISLH><LHC LHC_KOD=" -4 "><ODD ODD="+7"><DIL DIL="a"><POR POR="1"><PSK PSK="p"><ETZ ETAZ="1">
+            <DRV DR_ZKR="SM" DR_ZAS_CEL=" 1.25e2 "/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>)",
+         {QStringLiteral("1|-4||7|a|1|p|1")},
+         {QStringLiteral("1|SM|125")}},
+        {"an LHC without storeys empties the tables",
+         R"(<DATAISLH><LHC LHC_KOD="1"><KAT/></LHC></DATAISLH>)",
+         {},
+         {}},
+    };
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.global->Lhp.XmlToDb(kCp1250Plan); // something to replace
+        const QString path = writeFile(f, QStringLiteral("plan.xml"), QByteArray(c.xml));
+        const PlanImportCounts counts = s.global->Lhp.XmlToDb(path);
+        EXPECT_EQ(storeys(db), c.storeys);
+        EXPECT_EQ(species(db), c.species);
+        EXPECT_EQ(counts.storeys, c.storeys.size());
+        EXPECT_EQ(counts.species, c.species.size());
+        EXPECT_EQ(s.global->Lhp.standCount(), c.storeys.size());
+    }
+}
+
+// Whatever is wrong with a file, the message says what and where, and the
+// tables and the stand list stay as they were.
+TEST(LhpImport, RefusedFilesChangeNothing)
+{
+    const QByteArray truncated = [] {
+        QFile f(kCp1250Plan);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray all = f.readAll();
+        return all.left(all.indexOf("<B S=\"-543215.50") + 10);
+    }();
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList expected; // parts of the message
+    } cases[] = {
+        {"truncated inside the map geometry", truncated, {"neúplný", "<L>", "řádek 15"}},
+        {"ODD not a whole number",
+         "<DATAISLH><LHC LHC_KOD=\"1\">\n<ODD ODD=\"12a\"><DIL DIL=\"a\"/></ODD></LHC></DATAISLH>",
+         {"<ODD>", "řádek 2", "ODD=\"12a\"", "není celé číslo"}},
+        {"LHC_KOD with decimals", "<DATAISLH>\n\n<LHC LHC_KOD=\"4112.5\"/></DATAISLH>",
+         {"<LHC>", "řádek 3", "LHC_KOD=\"4112.5\"", "není celé číslo"}},
+        {"DR_ZAS_CEL with a decimal comma",
+         "<DATAISLH><LHC><ODD><DIL><POR><PSK><ETZ>\n<DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"1,5\"/>"
+         "</ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         {"<DRV>", "řádek 2", "DR_ZAS_CEL=\"1,5\"", "není číslo"}},
+        {"DR_ZAS_CEL with thousands grouping",
+         "<DATAISLH><LHC><ODD><DIL><POR><PSK><ETZ><DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"1,500.5\"/>"
+         "</ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         {"<DRV>", "DR_ZAS_CEL=\"1,500.5\""}},
+        {"DR_ZAS_CEL not finite",
+         "<DATAISLH><LHC><ODD><DIL><POR><PSK><ETZ><DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"inf\"/>"
+         "</ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>",
+         {"<DRV>", "DR_ZAS_CEL=\"inf\""}},
+        {"a bad number in an LHC that a later one would replace",
+         "<DATAISLH><LHC LHC_KOD=\"x\"/><LHC LHC_KOD=\"1\"/></DATAISLH>", {"<LHC>", "LHC_KOD=\"x\""}},
+        {"tags that do not match", "<DATAISLH><LHC>\n<ODD></LHC></DATAISLH>",
+         {"není platný dokument XML", "<ODD>", "řádek 2"}},
+        {"content after the root", "<DATAISLH><LHC/></DATAISLH><DATAISLH/>", {"není platný dokument XML"}},
+        {"an encoding that is not known",
+         "<?xml version=\"1.0\" encoding=\"x-unknown\"?><DATAISLH><LHC/></DATAISLH>", {"x-unknown"}},
+        {"an empty file", "", {"neúplný"}},
+        {"another root", "<?xml version=\"1.0\"?><LHC><ODD/></LHC>", {"<LHC>", "<DATAISLH>"}},
+        {"no LHC but a lower-case lhc", "<DATAISLH><lhc LHC_KOD=\"1\"/></DATAISLH>", {"žádný element LHC"}},
+    };
+
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    s.global->Lhp.XmlToDb(kCp1250Plan);
+    const QStringList drv = species(db);
+    const QStringList list = s.global->Lhp.SeznJprl();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(f, QStringLiteral("plan.xml"), c.content);
+        try {
+            s.global->Lhp.XmlToDb(path);
+            ADD_FAILURE() << "imported";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("zůstala beze změny"))) << e.message().toStdString();
+            for (const QString& part : c.expected)
+                EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString() << "\nwants: " << part.toStdString();
+        }
+        EXPECT_EQ(storeys(db), kCp1250Storeys);
+        EXPECT_EQ(species(db), drv);
+        EXPECT_EQ(s.global->Lhp.SeznJprl(), list);
+    }
+
+    // A file that is not there, or a folder.
+    for (const QString& path : {QDir(f.work.path()).filePath(QStringLiteral("chybi.xml")), f.work.path()}) {
+        try {
+            s.global->Lhp.XmlToDb(path);
+            ADD_FAILURE() << "imported " << path.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("neexistuje"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(storeys(db), kCp1250Storeys);
+    }
+}
+
+// The tables are replaced in one transaction: a database error while the
+// rows are written leaves the old ones.
+TEST(LhpImport, DatabaseErrorWhileWritingLeavesTheOldRows)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    s.global->Lhp.XmlToDb(kCp1250Plan);
+    db.exec(QStringLiteral("create temp trigger refuse_md before insert on LhpDrv when new.DR_ZKR='MD' "
+                           "begin select raise(abort, 'refused'); end"));
+    const QString other = writeFile(
+        f, QStringLiteral("other.xml"),
+        "<DATAISLH><LHC LHC_KOD=\"9\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1a1\"><ETZ ETAZ=\"1\">"
+        "<DRV DR_ZKR=\"SM\"/><DRV DR_ZKR=\"MD\"/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>");
+    EXPECT_THROW(s.global->Lhp.XmlToDb(other), DbError);
+    EXPECT_EQ(storeys(db), kCp1250Storeys);
+    EXPECT_EQ(species(db).size(), 5);
+    EXPECT_EQ(s.global->Lhp.standCount(), 5);
+}
+
+// A new import numbers from 1 again; localities keep the numbers they hold.
+TEST(LhpImport, ImportingAgainRenumbersAndLeavesLocalities)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    test::seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    s.global->Lhp.XmlToDb(kCp1250Plan);
+    EXPECT_EQ(db.scalar(QStringLiteral("select IdEtaz from Lokalita where ID_Lokalita=1")).toInt(), 10);
+    EXPECT_EQ(db.scalar(QStringLiteral("select min(IdEtaz) || '-' || max(IdEtaz) from LhpEtaz")).toString(),
+              QStringLiteral("1-5"));
+}
+
+// The stand list is loaded at the start of work, from the table as it is.
+TEST(LhpImport, StandListIsLoadedAtStart)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    test::seed(f.paths().stockDatabase(),
+               QStringLiteral("insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2'),"
+                              " (11, 411203, 'Rožnov', NULL, 'b', NULL, '', '1'), (12, 1, 'X', 7, 'c', '3', '', NULL)"));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    EXPECT_EQ(s.global->Lhp.SeznJprl(),
+              (QStringList{QStringLiteral("10=12a12"), QStringLiteral("11=b1"), QStringLiteral("12=7c3")}));
+    EXPECT_EQ(s.global->Lhp.fjprl(10), QStringLiteral("12a12"));
+    EXPECT_EQ(s.global->Lhp.fjprl(0), QString());
+}
