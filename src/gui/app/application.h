@@ -12,8 +12,12 @@ class QWidget;
 namespace kmenak {
 
 class Dialogs;
+class TFCenikSort;
+class TFCisSortiment;
 class TFGlobal;
+class TFPorostyXml;
 class TForm1;
+class TFSazbaDph;
 
 // The application's forms, created once in their fixed order and living
 // until the end: the main window first (it places the database files), the
@@ -25,6 +29,10 @@ public:
 
     TForm1& form1() const { return *form1_; }
     TFGlobal& global() const { return *global_; }
+    TFPorostyXml& porostyXml() const { return *porostyXml_; }
+    TFCisSortiment& cisSortiment() const { return *cisSortiment_; }
+    TFCenikSort& cenikSort() const { return *cenikSort_; }
+    TFSazbaDph& sazbaDph() const { return *sazbaDph_; }
     // Every form that is a window, in creation order.
     QList<QWidget*> forms() const;
 
@@ -35,6 +43,10 @@ private:
     AppPaths paths_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TFGlobal> global_;
+    std::unique_ptr<TFPorostyXml> porostyXml_;
+    std::unique_ptr<TFCisSortiment> cisSortiment_;
+    std::unique_ptr<TFCenikSort> cenikSort_;
+    std::unique_ptr<TFSazbaDph> sazbaDph_;
 };
 
 } // namespace kmenak
