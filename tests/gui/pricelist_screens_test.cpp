@@ -57,21 +57,22 @@ struct App {
 // did not, so that a failing test never waits for a click.
 void whenModal(std::function<void(QWidget*)> steps)
 {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
     auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [steps, attempts, poll] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, attempts] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*attempts < 500) {
-            QTimer::singleShot(10, *poll);
+        if (!modal && ++*attempts < 500)
             return;
-        }
+        timer->stop();
+        timer->deleteLater();
         if (!modal)
             return;
         steps(modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
             dialog->reject();
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
