@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class QCheckBox;
-class QLabel;
 class QPushButton;
 
 namespace kmenak {
