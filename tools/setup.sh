@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev sqlite3 libgsf-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          python3-xlrd libreoffice-calc-nogui)
+          python3-xlrd libreoffice-calc-nogui libxml2-utils)
 
 install_missing() {
   local missing=()
