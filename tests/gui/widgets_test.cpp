@@ -254,7 +254,7 @@ private slots:
         // A refused value is reported with the dataset's own text.
         QVERIFY(!model.setData(cell(1, "ID"), QStringLiteral("abc")));
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(dialogs.messages[0].contains(QLatin1String("\"abc\" is not a valid integer")));
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("hodnota „abc“ není celé číslo")));
 
         QVERIFY(!(model.flags(cell(1, "Oprava")) & Qt::ItemIsEditable));
         QVERIFY(!model.setData(cell(1, "Oprava"), 5));
@@ -582,7 +582,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
         QTest::keyClick(&amount, Qt::Key_Return);
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(dialogs.messages[0].contains(QLatin1String("\"1,52a\" is not a valid number")));
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("hodnota „1,52a“ není číslo")));
         QCOMPARE(amount.text(), QStringLiteral("1,52"));
         f.doklad.cancel();
 

@@ -40,4 +40,24 @@ ColumnType columnTypeFromDeclared(const QString& declaredType)
     return {ColumnKind::LongText};
 }
 
+QString expectedValueText(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+        return QStringLiteral("celé číslo");
+    case ColumnKind::Float:
+        return QStringLiteral("číslo");
+    case ColumnKind::Flag:
+        return QStringLiteral("True nebo False");
+    case ColumnKind::Date:
+        return QStringLiteral("datum ve tvaru d.M.rrrr");
+    case ColumnKind::DateTime:
+        return QStringLiteral("datum ve tvaru d.M.rrrr nebo d.M.rrrr h:mm:ss");
+    case ColumnKind::Text:
+    case ColumnKind::LongText:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
 } // namespace kmenak

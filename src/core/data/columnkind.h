@@ -29,4 +29,7 @@ inline constexpr int kUnboundedStringLength = 32767;
 
 ColumnType columnTypeFromDeclared(const QString& declaredType);
 
+// What a value of the kind must be, in the Czech of messages ("celé číslo").
+QString expectedValueText(ColumnKind kind);
+
 } // namespace kmenak

@@ -122,26 +122,6 @@ QDate parseDate(const QString& text)
     return {};
 }
 
-QString kindName(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Integer:
-        return QStringLiteral("integer");
-    case ColumnKind::Float:
-        return QStringLiteral("number");
-    case ColumnKind::Flag:
-        return QStringLiteral("flag (True or False)");
-    case ColumnKind::Date:
-        return QStringLiteral("date");
-    case ColumnKind::DateTime:
-        return QStringLiteral("date and time");
-    case ColumnKind::Text:
-    case ColumnKind::LongText:
-        return QStringLiteral("text");
-    }
-    return {};
-}
-
 // Two cells hold the same value: both empty, or equal values of one type.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -163,8 +143,8 @@ QVariant toFieldValue(const DataSet::FieldDef& field, const QVariant& value)
         return {};
 
     const auto invalid = [&]() {
-        return DbError(QStringLiteral("Field %1: \"%2\" is not a valid %3")
-                           .arg(field.name, value.toString(), kindName(field.type.kind)));
+        return DbError(QStringLiteral("Pole %1: hodnota „%2“ není %3.")
+                           .arg(field.name, value.toString(), expectedValueText(field.type.kind)));
     };
 
     switch (field.type.kind) {
@@ -659,6 +639,12 @@ void DataSet::setValue(int field, const QVariant& value)
 
 QVariant DataSet::convert(int field, const QVariant& value) const { return toFieldValue(fields_[field], value); }
 
+QString dateTimeText(const QDateTime& dateTime)
+{
+    return dateTime.toString(dateTime.time() == QTime(0, 0) ? QStringLiteral("d.M.yyyy")
+                                                            : QStringLiteral("d.M.yyyy H:mm:ss"));
+}
+
 QVariant convertFieldValue(const DataSet::FieldDef& field, const QVariant& value) { return toFieldValue(field, value); }
 
 QVariant DataSet::fromStored(int field, const QVariant& value) const
@@ -696,7 +682,7 @@ QString DataSet::displayText(int row, int field) const
         break;
     case ColumnKind::DateTime:
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+            return dateTimeText(v.toDateTime());
         break;
     case ColumnKind::Flag:
         if (v.typeId() == QMetaType::Bool)

@@ -3,6 +3,7 @@
 #include "data/columnkind.h"
 #include "data/sqlite.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -113,8 +114,9 @@ public:
     // Any row, for grids.
     QVariant rowValue(int row, int field) const;
     // Display text: long text cut to its first 256 characters, dates as
-    // "d.M.yyyy", date-times as "d.M.yyyy H:mm:ss", flags as "True"/"False",
-    // an empty cell as "", other values as stored (numbers unformatted).
+    // "d.M.yyyy", date-times as dateTimeText gives them, flags as
+    // "True"/"False", an empty cell as "", other values as stored (numbers
+    // unformatted).
     QString displayText(int row, int field) const;
 
     // --- navigation
@@ -223,6 +225,10 @@ private:
     QList<DataSet*> details_;
     int rowBeforeInsert_ = -1;
 };
+
+// A date-time as users read and type it: "d.M.yyyy H:mm:ss", or "d.M.yyyy"
+// at midnight (whole days such as validity dates).
+QString dateTimeText(const QDateTime& dateTime);
 
 // A value as the user or a file hands it over, in the kind of the field: an
 // empty text is an empty cell, numbers take a decimal comma or point, dates

@@ -32,25 +32,6 @@ QList<DataSet::FieldDef> priceListFields(Database& db)
 
 bool hasRows(Database& db) { return db.scalar(QStringLiteral("select exists (select 1 from CenikSortimentu)")).toBool(); }
 
-QString expectedValue(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Integer:
-        return QStringLiteral("celé číslo");
-    case ColumnKind::Float:
-        return QStringLiteral("číslo");
-    case ColumnKind::Flag:
-        return QStringLiteral("True nebo False");
-    case ColumnKind::Date:
-    case ColumnKind::DateTime:
-        return QStringLiteral("datum ve tvaru d.M.rrrr");
-    case ColumnKind::Text:
-    case ColumnKind::LongText:
-        break;
-    }
-    return QStringLiteral("text");
-}
-
 AppError lineError(int line, const QString& column, const QString& problem)
 {
     return AppError(QStringLiteral("Ceník se neuložil: řádek %1, sloupec %2: %3\r\n").arg(line).arg(column, problem)
@@ -93,7 +74,7 @@ QList<QVariantList> convertedRows(const QList<DataSet::FieldDef>& fields, const 
             const QString value = values[p].trimmed();
             const auto refused = [&]() {
                 return lineError(line, field.name,
-                                 QStringLiteral("hodnota „%1“ není %2.").arg(value, expectedValue(field.type.kind)));
+                                 QStringLiteral("hodnota „%1“ není %2.").arg(value, expectedValueText(field.type.kind)));
             };
             if (field.type.kind == ColumnKind::Flag && !value.isEmpty()
                 && value.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0
@@ -147,12 +128,9 @@ QString fileText(const DataSet::FieldDef& field, const QVariant& stored, const Q
     case QMetaType::QDate:
         text = v.toDate().toString(QStringLiteral("d.M.yyyy"));
         break;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        text = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("d.M.yyyy"))
-                                        : dt.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    case QMetaType::QDateTime:
+        text = dateTimeText(v.toDateTime());
         break;
-    }
     default:
         text = v.toString();
         break;

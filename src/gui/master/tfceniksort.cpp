@@ -25,25 +25,6 @@ using Button = DBNavigator::Button;
 const QString kPlatiOd = QStringLiteral("Plati_Od");
 const QString kPlatiDo = QStringLiteral("Plati_Do");
 
-// The validity columns hold whole days: the grid leaves out a midnight time.
-class CenikModel : public DataSetModel {
-public:
-    using DataSetModel::DataSetModel;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.isValid() && dataSet() && dataSet()->isActive()) {
-            const int f = dataSet()->fieldIndex(fieldName(index.column()));
-            if (f >= 0 && index.row() < dataSet()->recordCount()) {
-                const QVariant v = dataSet()->rowValue(index.row(), f);
-                if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
-                    return v.toDateTime().date().toString(QStringLiteral("d.M.yyyy"));
-            }
-        }
-        return DataSetModel::data(index, role);
-    }
-};
-
 // The day a validity field holds; invalid when it is empty.
 QDate dayOf(const QVariant& value)
 {
@@ -125,7 +106,7 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), g
     fields->setRowStretch(row, 1);
     popis_->setMinimumWidth(220);
 
-    model_ = new CenikModel(&table, this);
+    model_ = new DataSetModel(&table, this);
     model_->setDialogs(dialogs);
     model_->setFieldNames({QStringLiteral("Kod"), QStringLiteral("Popis"), QStringLiteral("RFP"),
                            QStringLiteral("CenaF"), kPlatiOd, kPlatiDo, QStringLiteral("SnizenaDPH"),

@@ -123,6 +123,8 @@ void TFPorostyXml::ShowDb()
         etaz_.first();
         pocetEtazi_->setText(QString::number(etaz_.recordCount()));
         drv_.open();
+        for (DBGrid* grid : {gridEtaz_, gridDrv_})
+            grid->resizeColumnsToContents();
         drevina_.close();
         drevina_.open();
         etaz_.locate(QStringLiteral("IdEtaz"), {IdEtaz});
