@@ -216,12 +216,15 @@ TEST(LhpImport, RefusedFilesChangeNothing)
     }
 
     // A file that is not there, or a folder.
-    for (const QString& path : {QDir(f.work.path()).filePath(QStringLiteral("chybi.xml")), f.work.path()}) {
+    const QList<QPair<QString, QString>> paths = {
+        {QDir(f.work.path()).filePath(QStringLiteral("chybi.xml")), QStringLiteral("neexistuje")},
+        {f.work.path(), QStringLiteral("není soubor")}};
+    for (const auto& [path, expected] : paths) {
         try {
             s.global->Lhp.XmlToDb(path);
             ADD_FAILURE() << "imported " << path.toStdString();
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("neexistuje"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(expected)) << e.message().toStdString();
         }
         EXPECT_EQ(storeys(db), kCp1250Storeys);
     }

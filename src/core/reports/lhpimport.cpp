@@ -224,8 +224,11 @@ ForestPlanData readForestPlan(QIODevice& device, const QString& fileName)
 ForestPlanData readForestPlanFile(const QString& fileName)
 {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile())
+    const QFileInfo info(fileName);
+    if (!info.exists())
         throw AppError(QStringLiteral("Soubor %1 neexistuje. %2").arg(fileName, kUnchanged));
+    if (!info.isFile())
+        throw AppError(QStringLiteral("%1 není soubor. %2").arg(fileName, kUnchanged));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
                            .arg(fileName, file.errorString(), kUnchanged));
