@@ -267,7 +267,7 @@ TEST(LhpImport, ImportingAgainRenumbersAndLeavesLocalities)
 }
 
 // The stand list is loaded at the start of work, from the table as it is.
-TEST(LhpImport, StandListIsLoadedAtStart)
+TEST(LhpImport, StandListFollowsTheOpenDatabase)
 {
     Folders f;
     prepareDatabaseFiles(f.paths());
@@ -280,4 +280,9 @@ TEST(LhpImport, StandListIsLoadedAtStart)
               (QStringList{QStringLiteral("10=12a12"), QStringLiteral("11=b1"), QStringLiteral("12=7c3")}));
     EXPECT_EQ(s.global->Lhp.fjprl(10), QStringLiteral("12a12"));
     EXPECT_EQ(s.global->Lhp.fjprl(0), QString());
+
+    // An emptied database has no stands left to name.
+    s.global->CistaDB();
+    ASSERT_TRUE(s.global->OpenData());
+    EXPECT_EQ(s.global->Lhp.fjprl(10), QString());
 }

@@ -4,7 +4,7 @@
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
 #include "master/tfsazbadph.h"
-#include "test_support.h"
+#include "gui_support.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/datepicker.h"
 #include "widgets/dbedit.h"
@@ -22,27 +22,13 @@
 #include <memory>
 
 using namespace kmenak;
-using kmenak::test::Folders;
-using kmenak::test::ScriptedDialogs;
+using kmenak::test::whenModal;
 using Button = DBNavigator::Button;
 
 namespace {
 
-// The application as it starts, with scripted dialogs: the start set is in
-// the price list.
-struct App {
-    Folders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Screens> screens;
-
-    App()
-    {
-        screens = std::make_unique<Screens>(folders.paths(), dialogs);
-        if (screens->start() != StartResult::Working)
-            qFatal("the application did not start: %s", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
-    }
-    TFGlobal& global() const { return screens->global(); }
-    Database& db() const { return global().FDConnectionKmenak; }
+// The application as it starts: the start set is in the price list.
+struct App : test::StartedScreens {
     TFCenikSort& cenik() const { return screens->cenikSort(); }
     qlonglong rows() const { return test::count(db(), QStringLiteral("CenikSortimentu")); }
     QVariant stored(int kod, const QString& column) const
@@ -52,28 +38,6 @@ struct App {
     }
     QString file(const QString& name) const { return QDir(folders.work.path()).filePath(name); }
 };
-
-// Runs steps on the modal window once it is up, then closes it if the steps
-// did not, so that a failing test never waits for a click.
-void whenModal(std::function<void(QWidget*)> steps)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    auto attempts = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, attempts] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*attempts < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!modal)
-            return;
-        steps(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -2,7 +2,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "reports/tfporostyxml.h"
-#include "test_support.h"
+#include "gui_support.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
@@ -16,8 +16,7 @@
 #include <memory>
 
 using namespace kmenak;
-using kmenak::test::Folders;
-using kmenak::test::ScriptedDialogs;
+using kmenak::test::whenModal;
 
 namespace {
 
@@ -38,17 +37,7 @@ const char* const kPlan = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 constexpr int kSM = 1, kJD = 10, kMD = 30, kDB = 40, kBK = 50; // C_Drevina.NKOD
 
-struct App {
-    Folders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Screens> screens;
-
-    App()
-    {
-        screens = std::make_unique<Screens>(folders.paths(), dialogs);
-        if (screens->start() != StartResult::Working)
-            qFatal("the application did not start: %s", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
-    }
+struct App : test::StartedScreens {
     TFPorostyXml& form() const { return screens->porostyXml(); }
     QString file(const char* name, const QByteArray& content) const
     {
@@ -66,27 +55,6 @@ struct App {
         form().BNacist()->click();
     }
 };
-
-// Runs steps on the modal window once it is up, then closes it if the steps
-// did not, so that a failing test never waits for a click.
-void whenModal(std::function<void(QWidget*)> steps)
-{
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [steps, attempts, poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*attempts < 500) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        if (!modal)
-            return;
-        steps(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-            dialog->reject();
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 // Moves a grid to a row as a click does.
 void clickRow(DBGrid* grid, int row)

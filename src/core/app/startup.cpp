@@ -23,7 +23,6 @@ StartResult startWork(TFGlobal& global)
     try {
         if (!global.OpenData())
             return StartResult::Ended;
-        global.Lhp.NactiSeznJprl();
         global.EmptyWorkingTables();
         global.FaktDodListNull();
         global.DodListFNull();

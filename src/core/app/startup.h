@@ -19,9 +19,9 @@ enum class StartResult {
              // user declined or that failed): the program ends
 };
 
-// The start of work once the main window is shown: OpenData, the list of
-// forest-plan stands, the emptying of the working tables and the invoice
-// clean-ups.
+// The start of work once the main window is shown: OpenData (which loads the
+// list of forest-plan stands), the emptying of the working tables, the invoice
+// clean-ups and the start set for an empty price list.
 StartResult startWork(TFGlobal& global);
 
 } // namespace kmenak

@@ -181,6 +181,9 @@ bool TFGlobal::OpenData()
     FDQCZpusobProvedeni.open();
     FDQCVlhkost.setSql(QStringLiteral("select * from C_Vlhkost"));
     FDQCVlhkost.open();
+    // Here rather than once at start: a restored or emptied database brings
+    // other stands, and the hints must not name the old ones.
+    Lhp.NactiSeznJprl();
     return true;
 }
 
