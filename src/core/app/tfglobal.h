@@ -57,10 +57,11 @@ public:
 
     // Opens the stock database for work: checks its version (a database of
     // another version is upgraded through a backup and a restore), converts
-    // old sub-performance codes, opens the chain and seeds the rows that must
-    // exist, and loads the stand list. False when the database is not open for work because the user
-    // did not save the backup the upgrade needs, or the upgrade failed (the
-    // user has been told; the file is as it was). Database errors are thrown.
+    // old sub-performance codes, opens the chain, seeds the rows that must
+    // exist and loads the stand list. False when the database is not open for
+    // work because the user did not save the backup the upgrade needs, or the
+    // upgrade failed (the user has been told; the file is as it was).
+    // Database errors are thrown.
     bool OpenData();
     // Closes every table on the stock connection, then the connection.
     void CloseData();
