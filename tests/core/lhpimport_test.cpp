@@ -16,23 +16,8 @@ namespace {
 
 const QString kCp1250Plan = QStringLiteral(KMENAK_FIXTURES "/plan/plan-cp1250.xml");
 
-// Both tables as text, one line per row in stored order, so a comparison
-// shows every column.
-QStringList rows(Database& db, const QString& sql)
-{
-    QStringList out;
-    Statement st = db.prepare(sql);
-    while (st.step()) {
-        QStringList cells;
-        for (int i = 0; i < st.columnCount(); ++i)
-            cells.append(st.isNull(i) ? QStringLiteral("NULL") : st.value(i).toString());
-        out.append(cells.join(QLatin1Char('|')));
-    }
-    return out;
-}
-
-QStringList storeys(Database& db) { return rows(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
-QStringList species(Database& db) { return rows(db, QStringLiteral("select * from LhpDrv order by rowid")); }
+QStringList storeys(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
+QStringList species(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpDrv order by rowid")); }
 
 QString writeFile(const Folders& f, const QString& name, const QByteArray& content)
 {

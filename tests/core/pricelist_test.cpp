@@ -21,18 +21,10 @@ namespace {
 const QLocale kCzech(QLocale::Czech, QLocale::Czechia);
 const QString kHeader = QStringLiteral("Kod\tPopis\tRF\tRFP\tCenaF\tJehl_druh\tDatumZmeny\tPlati_Od\tPlati_Do\tSnizenaDPH\tDPH");
 
-// Every row of the table as text, for comparing whole price lists.
+// The whole price list as text, for comparing.
 QStringList dump(Database& db)
 {
-    QStringList rows;
-    Statement st = db.prepare(QStringLiteral("select * from CenikSortimentu order by Kod"));
-    while (st.step()) {
-        QStringList values;
-        for (int c = 0; c < 11; ++c)
-            values.append(st.isNull(c) ? QStringLiteral("NULL") : st.value(c).toString());
-        rows.append(values.join(QLatin1Char('|')));
-    }
-    return rows;
+    return test::rowTexts(db, QStringLiteral("select * from CenikSortimentu order by Kod"));
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

@@ -124,6 +124,21 @@ inline qlonglong count(Database& db, const QString& table)
     return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
 }
 
+// The rows of a query as text, one line per row with the values joined by
+// '|' and an empty cell as NULL, so a comparison shows every column.
+inline QStringList rowTexts(Database& db, const QString& sql)
+{
+    QStringList out;
+    Statement st = db.prepare(sql);
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells.append(st.isNull(i) ? QStringLiteral("NULL") : st.value(i).toString());
+        out.append(cells.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
 // Runs SQL on a file with foreign keys off, as a user's old data may hold.
 inline void seed(const QString& path, const QString& sql)
 {
