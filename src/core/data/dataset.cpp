@@ -639,6 +639,28 @@ void DataSet::setValue(int field, const QVariant& value)
 
 QVariant DataSet::convert(int field, const QVariant& value) const { return toFieldValue(fields_[field], value); }
 
+QString fieldEditText(const DataSet& dataSet, int row, int field, const QLocale& locale)
+{
+    const QVariant v = dataSet.rowValue(row, field);
+    if (v.isNull())
+        return {};
+    switch (dataSet.field(field).type.kind) {
+    case ColumnKind::Float:
+        if (v.typeId() == QMetaType::Double)
+            return locale.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        break;
+    case ColumnKind::Integer:
+        if (v.typeId() == QMetaType::LongLong)
+            return locale.toString(v.toLongLong());
+        break;
+    case ColumnKind::LongText:
+        return v.toString();
+    default:
+        break;
+    }
+    return dataSet.displayText(row, field);
+}
+
 QString dateTimeText(const QDateTime& dateTime)
 {
     return dateTime.toString(dateTime.time() == QTime(0, 0) ? QStringLiteral("d.M.yyyy")

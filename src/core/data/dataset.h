@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/columnkind.h"
+#include "data/displaylocale.h"
 #include "data/sqlite.h"
 
 #include <QDateTime>
@@ -225,6 +226,11 @@ private:
     QList<DataSet*> details_;
     int rowBeforeInsert_ = -1;
 };
+
+// A field of a row as users type it and as files carry it: numbers in the
+// locale's notation with all their decimals, long text whole, flags
+// "True"/"False", dates "d.M.yyyy", an empty cell as "".
+QString fieldEditText(const DataSet& dataSet, int row, int field, const QLocale& locale = displayLocale());
 
 // A date-time as users read and type it: "d.M.yyyy H:mm:ss", or "d.M.yyyy"
 // at midnight (whole days such as validity dates).

@@ -4,10 +4,8 @@
 #include "app/tfglobal.h"
 #include "data/columnkind.h"
 #include "data/dataset.h"
-#include "data/displaylocale.h"
 #include "data/sqlite.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -103,46 +101,6 @@ QList<QVariantList> convertedRows(const QList<DataSet::FieldDef>& fields, const 
     return rows;
 }
 
-// A stored value as the file writes it.
-QString fileText(const DataSet::FieldDef& field, const QVariant& stored, const QLocale& locale)
-{
-    if (stored.isNull())
-        return {};
-    QVariant v = stored;
-    try {
-        v = convertFieldValue(field, stored);
-    } catch (const DbError&) {
-        // A value of another kind, left by an older version: written as it is.
-    }
-    QString text;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        text = locale.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-        break;
-    case QMetaType::LongLong:
-        text = QString::number(v.toLongLong());
-        break;
-    case QMetaType::Bool:
-        text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        break;
-    case QMetaType::QDate:
-        text = v.toDate().toString(QStringLiteral("d.M.yyyy"));
-        break;
-    case QMetaType::QDateTime:
-        text = dateTimeText(v.toDateTime());
-        break;
-    default:
-        text = v.toString();
-        break;
-    }
-    // The file has no quoting: a tab or line break inside a name would shift
-    // every later value of the row.
-    for (QChar& ch : text)
-        if (ch == kTab || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            ch = QLatin1Char(' ');
-    return text;
-}
-
 } // namespace
 
 QStringList startovaciSada() { return readPriceListFile(QStringLiteral(":/pricelist/StartovaciSada.txt")); }
@@ -186,19 +144,26 @@ QStringList priceListLines(Database& db, QLocale locale)
 {
     // A grouped "1 300" could not be read back.
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    const QList<DataSet::FieldDef> fields = priceListFields(db);
-    QStringList lines;
-    Statement rows = db.prepare(QStringLiteral("select * from CenikSortimentu order by Kod"));
-    while (rows.step()) {
-        if (lines.isEmpty()) {
-            QStringList names;
-            for (const DataSet::FieldDef& f : fields)
-                names.append(f.name);
-            lines.append(names.join(kTab));
-        }
+    // Its own view, so the shared table keeps its row.
+    QueryDataSet rows(db, QStringLiteral("select * from CenikSortimentu order by Kod"));
+    rows.open();
+    if (rows.isEmpty())
+        return {};
+    QStringList names;
+    for (int f = 0; f < rows.fieldCount(); ++f)
+        names.append(rows.field(f).name);
+    QStringList lines{names.join(kTab)};
+    for (int r = 0; r < rows.recordCount(); ++r) {
         QStringList values;
-        for (int c = 0; c < fields.size(); ++c)
-            values.append(fileText(fields[c], rows.value(c), locale));
+        for (int f = 0; f < rows.fieldCount(); ++f) {
+            QString text = fieldEditText(rows, r, f, locale);
+            // The file has no quoting: a tab or line break inside a name
+            // would shift every later value of the row.
+            for (QChar& ch : text)
+                if (ch == kTab || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+                    ch = QLatin1Char(' ');
+            values.append(text);
+        }
         lines.append(values.join(kTab));
     }
     return lines;

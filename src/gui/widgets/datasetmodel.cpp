@@ -50,28 +50,6 @@ QString fieldDisplayText(const DataSet& dataSet, int row, int field)
     return dataSet.displayText(row, field);
 }
 
-QString fieldEditText(const DataSet& dataSet, int row, int field)
-{
-    const QVariant v = dataSet.rowValue(row, field);
-    if (v.isNull())
-        return {};
-    switch (dataSet.field(field).type.kind) {
-    case ColumnKind::Float:
-        if (v.typeId() == QMetaType::Double)
-            return displayLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-        break;
-    case ColumnKind::Integer:
-        if (v.typeId() == QMetaType::LongLong)
-            return displayLocale().toString(v.toLongLong());
-        break;
-    case ColumnKind::LongText:
-        return v.toString();
-    default:
-        break;
-    }
-    return dataSet.displayText(row, field);
-}
-
 QColor opravaColour(const QVariant& oprava)
 {
     if (oprava.isNull())

@@ -20,9 +20,7 @@ class Dialogs;
 // dates "d.M.yyyy", flags "Ano"/"Ne", long text cut to 256 characters, an
 // empty cell as "".
 QString fieldDisplayText(const DataSet& dataSet, int row, int field);
-// The same for typing over: floats keep all their decimals, long text is
-// whole, flags are "True"/"False" as the dataset reads them back.
-QString fieldEditText(const DataSet& dataSet, int row, int field);
+// For typing over, the edits use fieldEditText (data/dataset.h).
 
 // Text colour of a document by its Oprava: blue when superseded by a
 // correction (-1), red for the correction itself (1), otherwise invalid (the
