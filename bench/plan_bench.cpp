@@ -132,7 +132,7 @@ void BM_PlanImport(benchmark::State& state)
     resetPeakRss();
     PlanImportCounts counts;
     for (auto _ : state)
-        counts = app.global->Lhp.XmlToDb(file);
+        counts = app.global->Lhp().XmlToDb(file);
     if (counts.storeys != kStoreys || counts.species != kStoreys * kDrv)
         state.SkipWithError("unexpected counts");
     state.counters["file_MiB"] = double(QFileInfo(file).size()) / (1024 * 1024);

@@ -1,6 +1,6 @@
 // First start: both database files written and both connections opened,
 // against the sqlite3 shell writing the same two files from the same SQL.
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"

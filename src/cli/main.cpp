@@ -3,8 +3,8 @@
 #include "info.h"
 #include "tables.h"
 
-#include "app/apperror.h"
-#include "app/dialogs.h"
+#include "base/error.h"
+#include "base/dialogs.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
@@ -12,6 +12,7 @@
 #include "demo/demoenterprise.h"
 #include "invoicing/fakturaexcel.h"
 #include "master/pricelist.h"
+#include "reports/lhpimport.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 
@@ -22,47 +23,208 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 using namespace kmenak;
 
 namespace {
 
-const char* const kUsage =
-    "Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] PŘÍKAZ\n"
-    "Příkazy:\n"
-    "  init                    spuštění programu (vytvoří soubory a složky) a konec\n"
-    "  info                    verze, cesty, verze databáze a počty řádků všech tabulek\n"
-    "  backup SOUBOR [--force] záloha databáze do souboru (existující jen s --force)\n"
-    "  restore SOUBOR          obnova databáze ze zálohy\n"
-    "  empty                   nahrazení databáze novou prázdnou databází\n"
-    "  upgrade --copy SOUBOR   převod databáze jiné verze; kopie se nejprve uloží do souboru\n"
-    "  stock [--all]           přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav\n"
-    "  invoice-xls ID SOUBOR   sešit faktury ID se všemi řádky všech jejích dodacích listů\n"
-    "  plan-import SOUBOR      načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH\n"
-    "  price-list export SOUBOR\n"
-    "                          uložení ceníku sortimentů do textového souboru\n"
-    "  price-list import SOUBOR\n"
-    "                          nahrazení ceníku souborem (neprázdný ceník jen s --yes)\n"
-    "  price-list start-set    nahrazení ceníku startovací sadou (neprázdný ceník jen s --yes)\n"
-    "  demo [--size small|year|large]\n"
-    "                          naplnění prázdné databáze ukázkovým podnikem\n";
+// What a verb gets to work with once the start-up has run.
+struct VerbContext {
+    TFGlobal& global;
+    ConsoleDialogs& dialogs;
+    const QStringList& args; // the verb and its arguments
+    const QCommandLineParser& parser;
+    bool option(const char* name) const { return parser.isSet(QLatin1String(name)); }
+    QString file(int i) const { return QDir::current().absoluteFilePath(args[i]); }
+};
 
+// One verb of the command line: its usage line, the options it alone takes,
+// how its arguments are checked and what it does (the exit code).
 struct Verb {
     const char* name;
-    int arguments;
+    // Lines of the usage text: the form of a call and what it does.
+    QList<std::pair<const char*, const char*>> usage;
+    QStringList options;
+    // The usage problem of the arguments (the verb included), empty when
+    // they are right.
+    std::function<QString(const QStringList& args, const QCommandLineParser& parser)> check;
+    std::function<int(VerbContext&)> run;
 };
-const Verb kVerbs[] = {{"init", 0}, {"info", 0}, {"backup", 1}, {"restore", 1}, {"empty", 0}, {"upgrade", 0}, {"stock", 0}, {"demo", 0}, {"invoice-xls", 2}, {"plan-import", 1}, {"price-list", -1}};
+
+std::function<QString(const QStringList&, const QCommandLineParser&)> argumentCount(int count)
+{
+    return [count](const QStringList& args, const QCommandLineParser&) {
+        return args.size() == count + 1 ? QString()
+                                        : QStringLiteral("Příkaz %1 má %2 argumentů.").arg(args.first()).arg(count);
+    };
+}
+
+int printTable(Statement& st)
+{
+    QTextStream out(stdout);
+    printRows(st, out);
+    return 0;
+}
+
+const QList<Verb>& verbs()
+{
+    static const QList<Verb> table = {
+        {"init", {{"init", "spuštění programu (vytvoří soubory a složky) a konec"}}, {}, argumentCount(0),
+         [](VerbContext&) { return 0; }},
+        {"info", {{"info", "verze, cesty, verze databáze a počty řádků všech tabulek"}}, {}, argumentCount(0),
+         [](VerbContext& c) {
+             QTextStream out(stdout);
+             printInfo(c.global, out);
+             return 0;
+         }},
+        {"backup", {{"backup SOUBOR [--force]", "záloha databáze do souboru (existující jen s --force)"}},
+         {QStringLiteral("force")}, argumentCount(1),
+         [](VerbContext& c) {
+             c.dialogs.setFileName(c.file(1));
+             c.dialogs.setAnswerYes(c.option("force"));
+             if (!c.global.Zaloha().isEmpty())
+                 return 0;
+             c.dialogs.message(QStringLiteral("Záloha databáze nebyla uložena."));
+             return 1;
+         }},
+        {"restore", {{"restore SOUBOR", "obnova databáze ze zálohy"}}, {}, argumentCount(1),
+         [](VerbContext& c) { return c.global.Obnova(c.file(1)) ? 0 : 1; }},
+        {"empty", {{"empty", "nahrazení databáze novou prázdnou databází"}}, {}, argumentCount(0),
+         [](VerbContext& c) {
+             c.global.CistaDB();
+             return c.global.OpenData() ? 0 : 1;
+         }},
+        // The copy is written by the start-up's upgrade; with the database
+        // open for work there is nothing left to do.
+        {"upgrade", {{"upgrade --copy SOUBOR", "převod databáze jiné verze; kopie se nejprve uloží do souboru"}},
+         {QStringLiteral("copy")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             if (!parser.isSet(QStringLiteral("copy")))
+                 return QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá.");
+             return argumentCount(0)(args, parser);
+         },
+         [](VerbContext&) { return 0; }},
+        {"stock", {{"stock [--all]", "přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav"}},
+         {QStringLiteral("all")}, argumentCount(0),
+         [](VerbContext& c) {
+             ObnovStav(c.global.FDConnectionKmenak, !c.option("all"));
+             Statement st = c.global.FDConnectionKmenak.prepare(FDQKonStav());
+             return printTable(st);
+         }},
+        {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}}, {},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             const QString count = argumentCount(2)(args, parser);
+             bool numeric = false;
+             if (count.isEmpty() && (args[1].toLongLong(&numeric), !numeric))
+                 return QStringLiteral("Číslo faktury musí být celé číslo.");
+             return count;
+         },
+         [](VerbContext& c) {
+             Database& db = c.global.FDConnectionKmenak;
+             const qint64 id = c.args[1].toLongLong();
+             const InvoiceHeader header = invoiceHeader(db, id);
+             FakturaExcel(db, header, invoiceLines(db, header.podnik, id), c.file(2));
+             return 0;
+         }},
+        {"plan-import", {{"plan-import SOUBOR", "načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH"}}, {}, argumentCount(1),
+         [](VerbContext& c) {
+             const PlanImportCounts counts = c.global.Lhp().XmlToDb(c.file(1));
+             QTextStream out(stdout);
+             out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << '\n';
+             return 0;
+         }},
+        {"price-list",
+         {{"price-list export SOUBOR", "uložení ceníku sortimentů do textového souboru"},
+          {"price-list import SOUBOR", "nahrazení ceníku souborem (neprázdný ceník jen s --yes)"},
+          {"price-list start-set", "nahrazení ceníku startovací sadou (neprázdný ceník jen s --yes)"}},
+         {},
+         [](const QStringList& args, const QCommandLineParser&) {
+             const QString action = args.value(1);
+             const bool withFile = action == QLatin1String("export") || action == QLatin1String("import");
+             if ((withFile && args.size() == 3) || (action == QLatin1String("start-set") && args.size() == 2))
+                 return QString();
+             return QStringLiteral("Příkaz price-list je export SOUBOR, import SOUBOR nebo start-set.");
+         },
+         [](VerbContext& c) {
+             TFGlobal& g = c.global;
+             const QString action = c.args[1];
+             if (c.args.size() == 3)
+                 c.dialogs.setFileName(c.file(2));
+             const bool done = action == QLatin1String("export")
+                                   ? exportPriceList(g.FDConnectionKmenak, c.dialogs, g.paths().zalohy())
+                               : action == QLatin1String("import")
+                                   ? importPriceList(g.FDTCenikSort, c.dialogs, g.paths().zalohy())
+                                   : replaceByStartSet(g.FDTCenikSort, c.dialogs);
+             if (done)
+                 return 0;
+             if (action != QLatin1String("export") && !c.option("yes")
+                 && g.FDConnectionKmenak.scalar(QStringLiteral("select count(*) from CenikSortimentu")).toInt() > 0)
+                 c.dialogs.message(QStringLiteral("Ceník sortimentů není prázdný; nahradí se jen s volbou --yes."));
+             return 1;
+         }},
+        {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
+         {QStringLiteral("size")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             if (!demoSizeFromName(parser.value(QStringLiteral("size"))))
+                 return QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.");
+             return argumentCount(0)(args, parser);
+         },
+         [](VerbContext& c) {
+             const auto size = demoSizeFromName(c.parser.value(QStringLiteral("size")));
+             generateDemo(c.global.FDConnectionKmenak, *size, QDate::currentDate().year());
+             return 0;
+         }},
+    };
+    return table;
+}
+
+// The options a single verb takes, with the message when another verb gets
+// one.
+const QList<std::pair<QString, QString>> kVerbOptions = {
+    {QStringLiteral("force"), QStringLiteral("Volbu --force má jen příkaz backup.")},
+    {QStringLiteral("all"), QStringLiteral("Volbu --all má jen příkaz stock.")},
+    {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
+    {QStringLiteral("copy"), QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá.")},
+};
+
+QString usageText()
+{
+    QString text = QStringLiteral("Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] PŘÍKAZ\n"
+                                  "Příkazy:\n");
+    constexpr int kColumn = 24;
+    for (const Verb& v : verbs())
+        for (const auto& [call, description] : v.usage) {
+            const QString synopsis = QString::fromUtf8(call);
+            text += QStringLiteral("  ") + synopsis;
+            if (synopsis.size() < kColumn)
+                text += QString(kColumn - synopsis.size(), QLatin1Char(' '));
+            else
+                text += QLatin1Char('\n') + QString(kColumn + 2, QLatin1Char(' '));
+            text += QString::fromUtf8(description) + QLatin1Char('\n');
+        }
+    return text;
+}
 
 int usage(const QString& problem)
 {
-    std::fprintf(stderr, "%s\n%s", problem.toUtf8().constData(), kUsage);
+    std::fprintf(stderr, "%s\n%s", problem.toUtf8().constData(), usageText().toUtf8().constData());
     return 2;
 }
 
-int run(const QString& verb, const QStringList& args, const QCommandLineParser& parser, ConsoleDialogs& dialogs,
+const Verb* findVerb(const QString& name)
+{
+    for (const Verb& v : verbs())
+        if (name == QLatin1String(v.name))
+            return &v;
+    return nullptr;
+}
+
+int run(const Verb& verb, const QStringList& args, const QCommandLineParser& parser, ConsoleDialogs& dialogs,
         const AppPaths& paths)
 {
-    if (verb == QLatin1String("upgrade"))
+    const bool upgrade = args.first() == QLatin1String("upgrade");
+    if (upgrade)
         dialogs.setFileName(QDir::current().absoluteFilePath(parser.value(QStringLiteral("copy"))));
 
     prepareDatabaseFiles(paths);
@@ -73,57 +235,12 @@ int run(const QString& verb, const QStringList& args, const QCommandLineParser& 
     case StartResult::Failed:
         return 1;
     case StartResult::Ended:
-        if (verb != QLatin1String("upgrade"))
+        if (!upgrade)
             dialogs.message(QStringLiteral("Databázi je nutné převést na novou verzi: kmenak-cli upgrade --copy SOUBOR"));
         return 1;
     }
-
-    int rc = 0;
-    if (verb == QLatin1String("info")) {
-        QTextStream out(stdout);
-        printInfo(global, out);
-    } else if (verb == QLatin1String("backup")) {
-        dialogs.setFileName(QDir::current().absoluteFilePath(args[1]));
-        dialogs.setAnswerYes(parser.isSet(QStringLiteral("force")));
-        if (global.Zaloha().isEmpty()) {
-            dialogs.message(QStringLiteral("Záloha databáze nebyla uložena."));
-            rc = 1;
-        }
-    } else if (verb == QLatin1String("restore")) {
-        rc = global.Obnova(QDir::current().absoluteFilePath(args[1])) ? 0 : 1;
-    } else if (verb == QLatin1String("stock")) {
-        ObnovStav(global.FDConnectionKmenak, !parser.isSet(QStringLiteral("all")));
-        Statement st = global.FDConnectionKmenak.prepare(FDQKonStav());
-        QTextStream out(stdout);
-        printRows(st, out);
-    } else if (verb == QLatin1String("invoice-xls")) {
-        const InvoiceHeader header = invoiceHeader(global.FDConnectionKmenak, args[1].toLongLong());
-        FakturaExcel(global.FDConnectionKmenak, header,
-                     invoiceLines(global.FDConnectionKmenak, header.podnik, args[1].toLongLong()),
-                     QDir::current().absoluteFilePath(args[2]));
-    } else if (verb == QLatin1String("price-list")) {
-        if (args.size() == 3)
-            dialogs.setFileName(QDir::current().absoluteFilePath(args[2]));
-        const bool done = args[1] == QLatin1String("export")   ? exportPriceList(global)
-                          : args[1] == QLatin1String("import") ? importPriceList(global)
-                                                               : replaceByStartSet(global);
-        if (!done) {
-            if (global.FDConnectionKmenak.scalar(QStringLiteral("select count(*) from CenikSortimentu")).toInt() > 0
-                && args[1] != QLatin1String("export") && !parser.isSet(QStringLiteral("yes")))
-                dialogs.message(QStringLiteral("Ceník sortimentů není prázdný; nahradí se jen s volbou --yes."));
-            rc = 1;
-        }
-    } else if (verb == QLatin1String("plan-import")) {
-        const PlanImportCounts counts = global.Lhp.XmlToDb(QDir::current().absoluteFilePath(args[1]));
-        QTextStream out(stdout);
-        out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << '\n';
-    } else if (verb == QLatin1String("demo")) {
-        const auto size = demoSizeFromName(parser.value(QStringLiteral("size")));
-        generateDemo(global.FDConnectionKmenak, *size, QDate::currentDate().year());
-    } else if (verb == QLatin1String("empty")) {
-        global.CistaDB();
-        rc = global.OpenData() ? 0 : 1;
-    }
+    VerbContext context{global, dialogs, args, parser};
+    const int rc = verb.run(context);
     global.CloseData();
     return rc;
 }
@@ -149,44 +266,25 @@ int main(int argc, char** argv)
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usageText().toUtf8().constData(), stdout);
         return 0;
     }
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(QStringLiteral("Chybí příkaz."));
-    const QString verb = args.first();
-    const Verb* known = nullptr;
-    for (const Verb& v : kVerbs)
-        if (verb == QLatin1String(v.name))
-            known = &v;
-    if (!known)
-        return usage(QStringLiteral("Neznámý příkaz: %1").arg(verb));
-    if (verb == QLatin1String("price-list")) {
-        const QString action = args.value(1);
-        const bool withFile = action == QLatin1String("export") || action == QLatin1String("import");
-        if (!(withFile && args.size() == 3) && !(action == QLatin1String("start-set") && args.size() == 2))
-            return usage(QStringLiteral("Příkaz price-list je export SOUBOR, import SOUBOR nebo start-set."));
-    } else if (args.size() != known->arguments + 1)
-        return usage(QStringLiteral("Příkaz %1 má %2 argumentů.").arg(verb).arg(known->arguments));
-    bool numeric = false;
-    if (verb == QLatin1String("invoice-xls") && (args[1].toLongLong(&numeric), !numeric))
-        return usage(QStringLiteral("Číslo faktury musí být celé číslo."));
-    if (parser.isSet(force) && verb != QLatin1String("backup"))
-        return usage(QStringLiteral("Volbu --force má jen příkaz backup."));
-    if (parser.isSet(all) && verb != QLatin1String("stock"))
-        return usage(QStringLiteral("Volbu --all má jen příkaz stock."));
-    if (parser.isSet(size) && (verb != QLatin1String("demo") || !demoSizeFromName(parser.value(size))))
-        return usage(QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo."));
-    if (parser.isSet(copy) != (verb == QLatin1String("upgrade")))
-        return usage(QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá."));
+    const Verb* verb = findVerb(args.first());
+    if (!verb)
+        return usage(QStringLiteral("Neznámý příkaz: %1").arg(args.first()));
+    for (const auto& [option, message] : kVerbOptions)
+        if (parser.isSet(option) && !verb->options.contains(option))
+            return usage(message);
+    if (const QString problem = verb->check(args, parser); !problem.isEmpty())
+        return usage(problem);
 
     ConsoleDialogs dialogs(parser.isSet(yes));
     try {
-        return run(verb, args, parser, dialogs, AppPaths::resolve(parser.value(dataDir), parser.value(workDir)));
-    } catch (const AppError& e) {
-        dialogs.message(e.message());
-    } catch (const DbError& e) {
+        return run(*verb, args, parser, dialogs, AppPaths::resolve(parser.value(dataDir), parser.value(workDir)));
+    } catch (const Error& e) {
         dialogs.message(e.message());
     }
     return 1;

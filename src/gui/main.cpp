@@ -1,6 +1,6 @@
 // kmenak: the desktop application.
 #include "app/application.h"
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"

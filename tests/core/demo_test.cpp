@@ -1,4 +1,4 @@
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
 #include "demo/demoenterprise.h"

@@ -1,4 +1,4 @@
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/databasefiles.h"
 #include "invoicing/fakturaexcel.h"
 #include "reports/les101excel.h"

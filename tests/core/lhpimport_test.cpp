@@ -1,4 +1,4 @@
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/tfglobal.h"
 #include "reports/lhpimport.h"
 #include "test_support.h"
@@ -49,7 +49,7 @@ TEST(LhpImport, Windows1250PlanKeepsOnlyTheLevelsItReads)
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
 
-    const PlanImportCounts counts = s.global->Lhp.XmlToDb(kCp1250Plan);
+    const PlanImportCounts counts = s.global->Lhp().XmlToDb(kCp1250Plan);
     EXPECT_EQ(counts.storeys, 5);
     EXPECT_EQ(counts.species, 5);
     EXPECT_EQ(storeys(db), kCp1250Storeys);
@@ -63,11 +63,11 @@ TEST(LhpImport, Windows1250PlanKeepsOnlyTheLevelsItReads)
               5);
 
     // The stand list follows the import.
-    EXPECT_EQ(s.global->Lhp.SeznJprl(),
+    EXPECT_EQ(s.global->Lhp().SeznJprl(),
               (QStringList{QStringLiteral("1=12a11"), QStringLiteral("2=12a12"), QStringLiteral("3=12a13"),
                            QStringLiteral("4=12b20"), QStringLiteral("5=7cB1")}));
-    EXPECT_EQ(s.global->Lhp.fjprl(5), QStringLiteral("7cB1"));
-    EXPECT_EQ(s.global->Lhp.fjprl(6), QString());
+    EXPECT_EQ(s.global->Lhp().fjprl(5), QStringLiteral("7cB1"));
+    EXPECT_EQ(s.global->Lhp().fjprl(6), QString());
 }
 
 // Small documents for the rules of recognising elements.
@@ -119,14 +119,14 @@ TEST(LhpImport, RecognisedElements)
     Database& db = s.global->FDConnectionKmenak;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        s.global->Lhp.XmlToDb(kCp1250Plan); // something to replace
+        s.global->Lhp().XmlToDb(kCp1250Plan); // something to replace
         const QString path = writeFile(f, QStringLiteral("plan.xml"), QByteArray(c.xml));
-        const PlanImportCounts counts = s.global->Lhp.XmlToDb(path);
+        const PlanImportCounts counts = s.global->Lhp().XmlToDb(path);
         EXPECT_EQ(storeys(db), c.storeys);
         EXPECT_EQ(species(db), c.species);
         EXPECT_EQ(counts.storeys, c.storeys.size());
         EXPECT_EQ(counts.species, c.species.size());
-        EXPECT_EQ(s.global->Lhp.standCount(), c.storeys.size());
+        EXPECT_EQ(s.global->Lhp().standCount(), c.storeys.size());
     }
 }
 
@@ -179,15 +179,15 @@ TEST(LhpImport, RefusedFilesChangeNothing)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
-    s.global->Lhp.XmlToDb(kCp1250Plan);
+    s.global->Lhp().XmlToDb(kCp1250Plan);
     const QStringList drv = species(db);
-    const QStringList list = s.global->Lhp.SeznJprl();
+    const QStringList list = s.global->Lhp().SeznJprl();
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeFile(f, QStringLiteral("plan.xml"), c.content);
         try {
-            s.global->Lhp.XmlToDb(path);
+            s.global->Lhp().XmlToDb(path);
             ADD_FAILURE() << "imported";
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
@@ -197,7 +197,7 @@ TEST(LhpImport, RefusedFilesChangeNothing)
         }
         EXPECT_EQ(storeys(db), kCp1250Storeys);
         EXPECT_EQ(species(db), drv);
-        EXPECT_EQ(s.global->Lhp.SeznJprl(), list);
+        EXPECT_EQ(s.global->Lhp().SeznJprl(), list);
     }
 
     // A file that is not there, or a folder.
@@ -206,7 +206,7 @@ TEST(LhpImport, RefusedFilesChangeNothing)
         {f.work.path(), QStringLiteral("není soubor")}};
     for (const auto& [path, expected] : paths) {
         try {
-            s.global->Lhp.XmlToDb(path);
+            s.global->Lhp().XmlToDb(path);
             ADD_FAILURE() << "imported " << path.toStdString();
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().contains(expected)) << e.message().toStdString();
@@ -223,17 +223,17 @@ TEST(LhpImport, DatabaseErrorWhileWritingLeavesTheOldRows)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
-    s.global->Lhp.XmlToDb(kCp1250Plan);
+    s.global->Lhp().XmlToDb(kCp1250Plan);
     db.exec(QStringLiteral("create temp trigger refuse_md before insert on LhpDrv when new.DR_ZKR='MD' "
                            "begin select raise(abort, 'refused'); end"));
     const QString other = writeFile(
         f, QStringLiteral("other.xml"),
         "<DATAISLH><LHC LHC_KOD=\"9\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1a1\"><ETZ ETAZ=\"1\">"
         "<DRV DR_ZKR=\"SM\"/><DRV DR_ZKR=\"MD\"/></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>");
-    EXPECT_THROW(s.global->Lhp.XmlToDb(other), DbError);
+    EXPECT_THROW(s.global->Lhp().XmlToDb(other), DbError);
     EXPECT_EQ(storeys(db), kCp1250Storeys);
     EXPECT_EQ(species(db).size(), 5);
-    EXPECT_EQ(s.global->Lhp.standCount(), 5);
+    EXPECT_EQ(s.global->Lhp().standCount(), 5);
 }
 
 // A new import numbers from 1 again; localities keep the numbers they hold.
@@ -245,7 +245,7 @@ TEST(LhpImport, ImportingAgainRenumbersAndLeavesLocalities)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
-    s.global->Lhp.XmlToDb(kCp1250Plan);
+    s.global->Lhp().XmlToDb(kCp1250Plan);
     EXPECT_EQ(db.scalar(QStringLiteral("select IdEtaz from Lokalita where ID_Lokalita=1")).toInt(), 10);
     EXPECT_EQ(db.scalar(QStringLiteral("select min(IdEtaz) || '-' || max(IdEtaz) from LhpEtaz")).toString(),
               QStringLiteral("1-5"));
@@ -261,13 +261,13 @@ TEST(LhpImport, StandListFollowsTheOpenDatabase)
                               " (11, 411203, 'Rožnov', NULL, 'b', NULL, '', '1'), (12, 1, 'X', 7, 'c', '3', '', NULL)"));
     Started s(f.paths());
     ASSERT_TRUE(s.working());
-    EXPECT_EQ(s.global->Lhp.SeznJprl(),
+    EXPECT_EQ(s.global->Lhp().SeznJprl(),
               (QStringList{QStringLiteral("10=12a12"), QStringLiteral("11=b1"), QStringLiteral("12=7c3")}));
-    EXPECT_EQ(s.global->Lhp.fjprl(10), QStringLiteral("12a12"));
-    EXPECT_EQ(s.global->Lhp.fjprl(0), QString());
+    EXPECT_EQ(s.global->Lhp().fjprl(10), QStringLiteral("12a12"));
+    EXPECT_EQ(s.global->Lhp().fjprl(0), QString());
 
     // An emptied database has no stands left to name.
     s.global->CistaDB();
     ASSERT_TRUE(s.global->OpenData());
-    EXPECT_EQ(s.global->Lhp.fjprl(10), QString());
+    EXPECT_EQ(s.global->Lhp().fjprl(10), QString());
 }

@@ -1,4 +1,4 @@
-#include "app/apperror.h"
+#include "base/error.h"
 #include "master/pricelist.h"
 #include "test_support.h"
 
@@ -38,7 +38,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 QString errorOf(TFGlobal& global, const QStringList& lines)
 {
     try {
-        CenikDoDB(global, lines);
+        CenikDoDB(global.FDTCenikSort, lines);
     } catch (const AppError& e) {
         return e.message();
     }
@@ -165,7 +165,7 @@ TEST(PriceList, ExportedFileImportsToTheSameRows)
         SCOPED_TRACE(locale.name().toStdString());
         writePriceListFile(file, priceListLines(db, locale));
         db.exec(QStringLiteral("delete from CenikSortimentu"));
-        CenikDoDB(*s.global, readPriceListFile(file));
+        CenikDoDB(s.global->FDTCenikSort, readPriceListFile(file));
         EXPECT_EQ(dump(db), before);
     }
 }
@@ -242,11 +242,11 @@ TEST(PriceList, ReplacingKeepsTheRowNumberOfTheTable)
     Started s(f.paths());
     TableDataSet& table = s.global->FDTCenikSort;
     table.moveTo(4);
-    CenikDoDB(*s.global, startovaciSada());
+    CenikDoDB(s.global->FDTCenikSort, startovaciSada());
     EXPECT_TRUE(table.isActive());
     EXPECT_EQ(table.currentRow(), 4);
     table.moveTo(80);
-    CenikDoDB(*s.global, startovaciSada().mid(0, 11));
+    CenikDoDB(s.global->FDTCenikSort, startovaciSada().mid(0, 11));
     EXPECT_EQ(table.recordCount(), 10);
     EXPECT_EQ(table.currentRow(), 0);
 }
@@ -265,14 +265,14 @@ TEST(PriceList, ScreenActionsAskAndReportThroughTheDialogs)
         "popřípdě stiskněte Esc");
 
     // "Ne" stops before the file dialog.
-    EXPECT_FALSE(importPriceList(*s.global));
+    EXPECT_FALSE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));
     EXPECT_EQ(s.dialogs.questions, QStringList{importQuestion});
     EXPECT_TRUE(s.dialogs.fileDialogs.isEmpty());
 
     // A file with only the names is refused; the list stays.
     s.dialogs.answers = {true};
     s.dialogs.files = {empty};
-    EXPECT_FALSE(importPriceList(*s.global));
+    EXPECT_FALSE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));
     ASSERT_EQ(s.dialogs.fileDialogs.size(), 1);
     EXPECT_EQ(s.dialogs.fileDialogs[0].folder, zalohy);
     EXPECT_TRUE(s.dialogs.fileDialogs[0].filter.isEmpty());
@@ -282,31 +282,31 @@ TEST(PriceList, ScreenActionsAskAndReportThroughTheDialogs)
 
     s.dialogs.answers = {true};
     s.dialogs.files = {small};
-    EXPECT_TRUE(importPriceList(*s.global));
+    EXPECT_TRUE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));
     EXPECT_EQ(dump(db), QStringList{QStringLiteral("105|Test|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL")});
 
     // Export writes what import reads.
     const QString out = QDir(zalohy).filePath(QStringLiteral("export.txt"));
     s.dialogs.files = {out};
-    EXPECT_TRUE(exportPriceList(*s.global));
+    EXPECT_TRUE(exportPriceList(s.global->FDConnectionKmenak, s.global->dialogs(), s.global->paths().zalohy()));
     EXPECT_EQ(readPriceListFile(out), QStringList({kHeader, QStringLiteral("105\tTest\t\t\t\t\t\t\t\t\t")}));
 
     // The start set asks before replacing a filled list; an empty one is
     // filled at once.
     s.dialogs.questions.clear();
-    EXPECT_FALSE(replaceByStartSet(*s.global));
+    EXPECT_FALSE(replaceByStartSet(s.global->FDTCenikSort, s.global->dialogs()));
     EXPECT_EQ(s.dialogs.questions.size(), 1);
     EXPECT_TRUE(s.dialogs.questions[0].contains(QStringLiteral("bude nahrazen startovací sadou")));
     EXPECT_EQ(count(db, QStringLiteral("CenikSortimentu")), 1);
     db.exec(QStringLiteral("delete from CenikSortimentu"));
-    EXPECT_TRUE(replaceByStartSet(*s.global));
+    EXPECT_TRUE(replaceByStartSet(s.global->FDTCenikSort, s.global->dialogs()));
     EXPECT_EQ(s.dialogs.questions.size(), 1);
     EXPECT_EQ(count(db, QStringLiteral("CenikSortimentu")), 92);
 
     // An empty list is replaced without asking.
     db.exec(QStringLiteral("delete from CenikSortimentu"));
     s.dialogs.files = {small};
-    EXPECT_TRUE(importPriceList(*s.global));
+    EXPECT_TRUE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));
     EXPECT_EQ(s.dialogs.questions.size(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
+#include "domain/codes.h"
 #include "data/databasefiles.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"

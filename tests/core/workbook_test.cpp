@@ -1,4 +1,4 @@
-#include "app/apperror.h"
+#include "base/error.h"
 #include "workbook/biffrecords.h"
 #include "workbook/cellformats.h"
 #include "workbook/olefile.h"

@@ -3,7 +3,7 @@
 // consistent plan, which is then stored in both tables of an in-memory stock
 // database and reads back row for row. Built and run by tools/fuzz-plan.sh.
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/sqlite.h"
 #include "reports/lhpimport.h"
 

@@ -3,7 +3,7 @@
 // copying, and what it saves opens again with the values written. Built and
 // run by tools/fuzz-workbook.sh.
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "workbook/workbook.h"
 
 #include <QCoreApplication>

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(form.ELhcKod()->isReadOnly() && form.EPocetEtazi()->isReadOnly() && form.EDrZkr()->isReadOnly());
         QCOMPARE(form.DBGridEtaz()->model()->columnCount(), 8);
         QCOMPARE(form.DBGridDrv()->model()->rowCount(), 3);
-        QCOMPARE(app.screens->global().Lhp.fjprl(4), QStringLiteral("7cB1"));
+        QCOMPARE(app.screens->global().Lhp().fjprl(4), QStringLiteral("7cB1"));
 
         QAbstractItemModel* codes = form.DBGridDrevina()->model();
         QCOMPARE(codes->columnCount(), 3);

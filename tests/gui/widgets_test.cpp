@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "data/dataset.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"

@@ -3,7 +3,7 @@
 // connection.
 #include "app/tfglobal.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
 
@@ -59,9 +59,7 @@ bool TFGlobal::Obnova(const QString& fName)
         if (ec)
             failure = QStringLiteral("Databázi %1 nelze nahradit: %2")
                           .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message()));
-    } catch (const AppError& e) {
-        failure = e.message();
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         failure = e.message();
     }
     if (failure.isEmpty())

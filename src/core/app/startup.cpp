@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
 #include "master/pricelist.h"
@@ -26,11 +26,11 @@ StartResult startWork(TFGlobal& global)
         global.EmptyWorkingTables();
         global.FaktDodListNull();
         global.DodListFNull();
-        loadStartSetWhenEmpty(global);
+        loadStartSetWhenEmpty(global.FDTCenikSort);
     } catch (const DbError& e) {
         global.dialogs().message(QStringLiteral("Exception: ") + e.message());
         return StartResult::Failed;
-    } catch (const AppError& e) {
+    } catch (const Error& e) {
         global.dialogs().message(e.message());
         return StartResult::Failed;
     }

@@ -1,6 +1,8 @@
 #include "app/tfglobal.h"
 
 #include "data/databasefiles.h"
+#include "domain/codes.h"
+#include "reports/lhpimport.h"
 
 #include <QDir>
 #include <QSysInfo>
@@ -24,13 +26,6 @@ QString loginName()
 
 } // namespace
 
-int convertedSubPerformance(int p)
-{
-    if (p > 1000000)
-        return p;
-    return (p / 1000) * 10000 + ((p % 1000) / 10) * 100 + (p % 10);
-}
-
 TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     : QObject(parent),
       FDTPodnik(FDConnectionKmenak, QStringLiteral("Podnik")),
@@ -51,7 +46,8 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
       FDQCZpusobProvedeni(FDConnectionCiselnik),
       FDQCVlhkost(FDConnectionCiselnik),
       paths_(paths),
-      dialogs_(dialogs)
+      dialogs_(dialogs),
+      lhp_(std::make_unique<ForestPlan>(FDConnectionKmenak))
 {
     // The chain: a detail shows the rows of its master's current key.
     FDTPodnik.setIndexFieldNames(QStringLiteral("ID_podnik"));
@@ -76,10 +72,20 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     FDTFaktura.setMaster(&FDTPodnik, QStringLiteral("ID_podnik"), QStringLiteral("ID_Podnik"));
     FDTCenikSort.setIndexFieldNames(QStringLiteral("Kod"));
 
-    FDTFaktura.events.beforeDelete = [this](DataSet&) {
+    FDTFaktura.guards.beforeDelete = [this](DataSet&) {
         return dialogs_.question(QStringLiteral("Vymazat záznam ?"));
     };
-    FDTFaktura.events.afterDelete = [this](DataSet&) { DodListFNull(); };
+    FDTFaktura.guards.beforeDeleteAsks = true;
+    subscriptions_.push_back(FDTFaktura.afterDelete.subscribe([this] { DodListFNull(); }));
+    // A code that is in the list already: said in the price list's words,
+    // and the row stays in editing so the user can mend it.
+    FDTCenikSort.guards.onPostError = [this](DataSet& ds, const DbError& e) {
+        if (!e.isUniqueViolation())
+            return DataSet::PostErrorAction::Fail;
+        dialogs_.message(QStringLiteral("Sortiment s kódem %1 už v ceníku je, řádek se neuložil.")
+                             .arg(ds.value(QStringLiteral("Kod")).toString()));
+        return DataSet::PostErrorAction::Abort;
+    };
 
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);
@@ -183,7 +189,7 @@ bool TFGlobal::OpenData()
     FDQCVlhkost.open();
     // Here rather than once at start: a restored or emptied database brings
     // other stands, and the hints must not name the old ones.
-    Lhp.NactiSeznJprl();
+    lhp_->NactiSeznJprl();
     return true;
 }
 
@@ -193,7 +199,8 @@ void TFGlobal::ConvertOldSubPerformances()
     // Collected first, so the update never meets a row it has already written.
     QList<std::pair<qint64, int>> changes;
     Statement read = db.prepare(QStringLiteral(
-        "select rowid, Podvykon from Vykon where Podvykon is null or cast(Podvykon as integer)<=1000000"));
+        "select rowid, Podvykon from Vykon where Podvykon is null or cast(Podvykon as integer)<=?"));
+    read.bind(1, kCurrentSubPerformanceFrom);
     while (read.step()) {
         const QVariant old = read.value(1);
         const int converted = convertedSubPerformance(old.isNull() ? 0 : old.toInt());

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "app/paths.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
-#include "reports/lhpimport.h"
 
 #include <QObject>
 
+#include <memory>
+#include <vector>
+
 namespace kmenak {
+
+class ForestPlan;
 
 // The data module: the connections, the chain of shared tables and the
 // operations several screens call. Screens and the command line use this
@@ -52,8 +56,8 @@ public:
     QueryDataSet FDQCVlhkost;
 
     // The forest-plan import and the stand designations (SeznJprl, fjprl)
-    // that screens take their hints from; loaded at the start of work.
-    ForestPlan Lhp{FDConnectionKmenak};
+    // that screens take their hints from; loaded whenever the data open.
+    ForestPlan& Lhp() const { return *lhp_; }
 
     // Opens the stock database for work: checks its version (a database of
     // another version is upgraded through a backup and a restore), converts
@@ -119,10 +123,8 @@ private:
 
     AppPaths paths_;
     Dialogs& dialogs_;
+    std::unique_ptr<ForestPlan> lhp_;
+    std::vector<Subscription> subscriptions_;
 };
-
-// The old form of a sub-performance code converted to the current one; values
-// above 1000000 are already current and stay.
-int convertedSubPerformance(int oldCode);
 
 } // namespace kmenak

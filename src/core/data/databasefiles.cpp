@@ -1,6 +1,6 @@
 #include "data/databasefiles.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,5 +1,7 @@
 #include "data/dataset.h"
 
+#include "data/fieldvalue.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -13,15 +15,6 @@ namespace kmenak {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QStringList kStoredDateTimeFormats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
-                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss")};
-const QStringList kInputDateTimeFormats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                           QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),
-                                           QStringLiteral("d.M.yyyy H:mm:ss"),    QStringLiteral("d.M.yyyy H:mm"),
-                                           QStringLiteral("d.M.yyyy")};
-constexpr int kDisplayedLongTextLength = 256;
-
 QStringList splitFields(const QString& list)
 {
     QStringList names;
@@ -34,276 +27,6 @@ QStringList splitFields(const QString& list)
 }
 
 QString linkParameter(int i) { return QStringLiteral(":kmenak_link%1").arg(i); }
-
-bool isText(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
-}
-
-bool isIntegral(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloating(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
-
-// A double that holds a whole number within the range of qlonglong.
-std::optional<qlonglong> wholeNumber(double d)
-{
-    if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18)
-        return std::nullopt;
-    return qlonglong(d);
-}
-
-std::optional<double> parseDecimal(QString text)
-{
-    // Users type the Czech decimal comma; the database keeps a point.
-    text = text.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-std::optional<qlonglong> parseInteger(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return n;
-    if (const auto d = parseDecimal(text))
-        return wholeNumber(*d);
-    return std::nullopt;
-}
-
-std::optional<bool> parseFlag(const QString& text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("true") || t == QLatin1String("1"))
-        return true;
-    if (t == QLatin1String("false") || t == QLatin1String("0"))
-        return false;
-    return std::nullopt;
-}
-
-QDateTime parseDateTime(const QString& text, const QStringList& formats)
-{
-    const QString t = text.trimmed();
-    for (const QString& format : formats) {
-        const QDateTime dt = QDateTime::fromString(t, format);
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
-}
-
-QDate parseDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    for (const QString& format : {kDateFormat, QStringLiteral("d.M.yyyy")}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
-// Two cells hold the same value: both empty, or equal values of one type.
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a.typeId() == b.typeId() && a == b;
-}
-
-// A value as the user or the program hands it over, in the field's kind.
-QVariant toFieldValue(const DataSet::FieldDef& field, const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    const bool text = isText(value);
-    const QString s = text ? value.toString() : QString();
-    // An empty edit clears the cell instead of storing an empty text.
-    if (text && (s.isEmpty() || (field.type.kind != ColumnKind::Text && field.type.kind != ColumnKind::LongText
-                                 && s.trimmed().isEmpty())))
-        return {};
-
-    const auto invalid = [&]() {
-        return DbError(QStringLiteral("Pole %1: hodnota „%2“ není %3.")
-                           .arg(field.name, value.toString(), expectedValueText(field.type.kind)));
-    };
-
-    switch (field.type.kind) {
-    case ColumnKind::Integer:
-        if (value.typeId() == QMetaType::Bool)
-            return qlonglong(value.toBool() ? 1 : 0);
-        if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) {
-            if (value.toULongLong() > quint64(std::numeric_limits<qlonglong>::max()))
-                throw invalid();
-            return qlonglong(value.toULongLong());
-        }
-        if (isIntegral(value))
-            return value.toLongLong();
-        if (isFloating(value)) {
-            if (const auto n = wholeNumber(value.toDouble()))
-                return *n;
-            throw invalid();
-        }
-        if (text) {
-            if (const auto n = parseInteger(s))
-                return *n;
-        }
-        throw invalid();
-
-    case ColumnKind::Float:
-        if (value.typeId() == QMetaType::Bool)
-            return value.toBool() ? 1.0 : 0.0;
-        if (isIntegral(value) || isFloating(value)) {
-            const double d = value.toDouble();
-            if (std::isfinite(d))
-                return d;
-            throw invalid();
-        }
-        if (text) {
-            if (const auto d = parseDecimal(s))
-                return *d;
-        }
-        throw invalid();
-
-    case ColumnKind::Flag:
-        if (value.typeId() == QMetaType::Bool)
-            return value.toBool();
-        if (isIntegral(value) || isFloating(value)) {
-            const double d = value.toDouble();
-            if (d == 0 || d == 1)
-                return d == 1;
-            throw invalid();
-        }
-        if (text) {
-            if (const auto b = parseFlag(s))
-                return *b;
-        }
-        throw invalid();
-
-    case ColumnKind::Date:
-        if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
-            return value.toDate();
-        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return value.toDateTime().date();
-        if (text) {
-            const QDate d = parseDate(s);
-            if (d.isValid())
-                return d;
-        }
-        throw invalid();
-
-    case ColumnKind::DateTime:
-        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return value.toDateTime();
-        if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
-            return value.toDate().startOfDay();
-        if (text) {
-            const QDateTime dt = parseDateTime(s, kInputDateTimeFormats);
-            if (dt.isValid())
-                return dt;
-        }
-        throw invalid();
-
-    case ColumnKind::Text:
-    case ColumnKind::LongText: {
-        const QString t = value.typeId() == QMetaType::QDate ? value.toDate().toString(kDateFormat)
-                                                             : value.toString();
-        // The declared length limits what the screens let the user type; a
-        // longer text that reaches the dataset is kept whole, never cut.
-        return t;
-    }
-    }
-    return value;
-}
-
-// A value as the database returns it, in the field's kind when it converts.
-QVariant storedToFieldValue(const DataSet::FieldDef& field, const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    const bool text = value.typeId() == QMetaType::QString;
-    switch (field.type.kind) {
-    case ColumnKind::Integer:
-        if (value.typeId() == QMetaType::LongLong)
-            return value;
-        if (isFloating(value)) {
-            if (const auto n = wholeNumber(value.toDouble()))
-                return *n;
-        } else if (text) {
-            if (const auto n = parseInteger(value.toString()))
-                return *n;
-        }
-        return value;
-    case ColumnKind::Float:
-        if (value.typeId() == QMetaType::Double)
-            return value;
-        if (isIntegral(value))
-            return value.toDouble();
-        if (text) {
-            bool ok = false;
-            const double d = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-            if (ok)
-                return d;
-        }
-        return value;
-    case ColumnKind::Flag:
-        if (value.typeId() == QMetaType::Bool)
-            return value;
-        if (isIntegral(value) || isFloating(value))
-            return value.toDouble() != 0;
-        if (text) {
-            if (const auto b = parseFlag(value.toString()))
-                return *b;
-        }
-        return value;
-    case ColumnKind::Date:
-        if (text) {
-            const QDate d = QDate::fromString(value.toString(), kDateFormat);
-            if (d.isValid())
-                return d;
-        }
-        return value;
-    case ColumnKind::DateTime:
-        if (text) {
-            const QDateTime dt = parseDateTime(value.toString(), kStoredDateTimeFormats);
-            if (dt.isValid())
-                return dt;
-        }
-        return value;
-    case ColumnKind::Text:
-    case ColumnKind::LongText:
-        if (isIntegral(value) || isFloating(value))
-            return value.toString();
-        return value;
-    }
-    return value;
-}
-
-QString numberText(const QVariant& v)
-{
-    if (isFloating(v))
-        return QString::number(v.toDouble(), 'g', 15);
-    return QString::number(v.toLongLong());
-}
 
 } // namespace
 
@@ -322,13 +45,13 @@ DataSet::~DataSet()
 void DataSet::checkActive() const
 {
     if (!isActive())
-        throw DbError(QStringLiteral("The dataset is not open."));
+        throw DbError(QStringLiteral("Data nejsou otevřena."));
 }
 
 void DataSet::checkWritable() const
 {
     if (isReadOnly())
-        throw DbError(QStringLiteral("The dataset is read-only; its rows cannot be added, changed or deleted."));
+        throw DbError(QStringLiteral("Tato data jsou jen pro čtení, řádky nelze přidávat, měnit ani mazat."));
 }
 
 void DataSet::setState(State s)
@@ -358,10 +81,8 @@ void DataSet::open()
     emit dataReset();
     emit currentRowChanged(current_);
     notifyDetails(MasterChange::Reread);
-    if (events.afterOpen)
-        events.afterOpen(*this);
-    if (events.afterScroll)
-        events.afterScroll(*this);
+    afterOpen();
+    afterScroll();
 }
 
 void DataSet::close()
@@ -439,8 +160,7 @@ void DataSet::reload(bool keepRow)
     emit dataReset();
     emit currentRowChanged(current_);
     notifyDetails(MasterChange::Reread);
-    if (events.afterScroll)
-        events.afterScroll(*this);
+    afterScroll();
 }
 
 void DataSet::refresh()
@@ -494,9 +214,9 @@ void DataSet::setMaster(DataSet* master, const QString& masterFields, const QStr
     const QStringList mf = splitFields(masterFields);
     const QStringList df = splitFields(detailFields);
     if (master == this)
-        throw DbError(QStringLiteral("A dataset cannot be its own master."));
+        throw DbError(QStringLiteral("Tabulka nemůže být nadřízená sama sobě."));
     if (master && (mf.isEmpty() || mf.size() != df.size()))
-        throw DbError(QStringLiteral("Master fields \"%1\" and detail fields \"%2\" do not pair up.")
+        throw DbError(QStringLiteral("Pole nadřízené tabulky „%1“ a podřízené tabulky „%2“ si neodpovídají.")
                           .arg(masterFields, detailFields));
     if (isActive() && !checkBrowseMode())
         return;
@@ -605,7 +325,7 @@ int DataSet::checkedField(const QString& name) const
 {
     const int f = fieldIndex(name);
     if (f < 0)
-        throw DbError(QStringLiteral("No such field: %1").arg(name));
+        throw DbError(QStringLiteral("Pole %1 neexistuje.").arg(name));
     return f;
 }
 
@@ -614,7 +334,7 @@ QVariant DataSet::value(const QString& name) const { return value(checkedField(n
 QVariant DataSet::value(int field) const
 {
     if (field < 0 || field >= fieldCount())
-        throw DbError(QStringLiteral("No field number %1").arg(field));
+        throw DbError(QStringLiteral("Pole číslo %1 neexistuje.").arg(field));
     if (isEditing())
         return pending_.values.value(field);
     if (current_ < 0)
@@ -627,9 +347,9 @@ void DataSet::setValue(const QString& name, const QVariant& value) { setValue(ch
 void DataSet::setValue(int field, const QVariant& value)
 {
     if (field < 0 || field >= fieldCount())
-        throw DbError(QStringLiteral("No field number %1").arg(field));
+        throw DbError(QStringLiteral("Pole číslo %1 neexistuje.").arg(field));
     if (!isEditing())
-        throw DbError(QStringLiteral("Field %1: the dataset is not in edit or insert mode").arg(fields_[field].name));
+        throw DbError(QStringLiteral("Pole %1: záznam není v úpravách.").arg(fields_[field].name));
     const QVariant converted = convert(field, value);
     if (sameValue(pending_.values[field], converted))
         return;
@@ -637,41 +357,21 @@ void DataSet::setValue(int field, const QVariant& value)
     emit rowChanged(current_);
 }
 
-QVariant DataSet::convert(int field, const QVariant& value) const { return toFieldValue(fields_[field], value); }
+QVariant DataSet::convert(int field, const QVariant& value) const { return convertFieldValue(fields_[field], value); }
 
 QString fieldEditText(const DataSet& dataSet, int row, int field, const QLocale& locale)
 {
-    const QVariant v = dataSet.rowValue(row, field);
-    if (v.isNull())
-        return {};
-    switch (dataSet.field(field).type.kind) {
-    case ColumnKind::Float:
-        if (v.typeId() == QMetaType::Double)
-            return locale.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
-        break;
-    case ColumnKind::Integer:
-        if (v.typeId() == QMetaType::LongLong)
-            return locale.toString(v.toLongLong());
-        break;
-    case ColumnKind::LongText:
-        return v.toString();
-    default:
-        break;
-    }
-    return dataSet.displayText(row, field);
+    return fieldEditText(dataSet.field(field), dataSet.rowValue(row, field), locale);
 }
 
-QString dateTimeText(const QDateTime& dateTime)
+QString fieldGridText(const DataSet& dataSet, int row, int field)
 {
-    return dateTime.toString(dateTime.time() == QTime(0, 0) ? QStringLiteral("d.M.yyyy")
-                                                            : QStringLiteral("d.M.yyyy H:mm:ss"));
+    return fieldGridText(dataSet.field(field), dataSet.rowValue(row, field));
 }
-
-QVariant convertFieldValue(const DataSet::FieldDef& field, const QVariant& value) { return toFieldValue(field, value); }
 
 QVariant DataSet::fromStored(int field, const QVariant& value) const
 {
-    return storedToFieldValue(fields_[field], value);
+    return storedFieldValue(fields_[field], value);
 }
 
 QVariant DataSet::rowValue(int row, int field) const
@@ -685,37 +385,7 @@ QVariant DataSet::rowValue(int row, int field) const
 
 QString DataSet::displayText(int row, int field) const
 {
-    const QVariant v = rowValue(row, field);
-    if (v.isNull())
-        return {};
-    switch (fields_[field].type.kind) {
-    case ColumnKind::LongText: {
-        const QString s = v.toString();
-        if (s.size() <= kDisplayedLongTextLength)
-            return s;
-        // Never split a character that takes two UTF-16 units.
-        const int cut = s.at(kDisplayedLongTextLength - 1).isHighSurrogate() ? kDisplayedLongTextLength - 1
-                                                                            : kDisplayedLongTextLength;
-        return s.left(cut);
-    }
-    case ColumnKind::Date:
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("d.M.yyyy"));
-        break;
-    case ColumnKind::DateTime:
-        if (v.typeId() == QMetaType::QDateTime)
-            return dateTimeText(v.toDateTime());
-        break;
-    case ColumnKind::Flag:
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        break;
-    default:
-        break;
-    }
-    if (isIntegral(v) || isFloating(v))
-        return numberText(v);
-    return v.toString();
+    return fieldDisplayText(fields_[field], rowValue(row, field));
 }
 
 // --------------------------------------------------------------- navigation
@@ -727,8 +397,8 @@ void DataSet::setCurrent(int row, bool notify)
     current_ = row;
     emit currentRowChanged(row);
     notifyDetails(MasterChange::Moved);
-    if (notify && events.afterScroll)
-        events.afterScroll(*this);
+    if (notify)
+        afterScroll();
 }
 
 void DataSet::first()
@@ -803,7 +473,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values)
     checkActive();
     const QStringList names = splitFields(fields);
     if (names.size() != values.size())
-        throw DbError(QStringLiteral("Locate: %1 fields but %2 values").arg(names.size()).arg(values.size()));
+        throw DbError(QStringLiteral("Hledání: %1 polí, ale %2 hodnot.").arg(names.size()).arg(values.size()));
     QList<int> indexes;
     QVariantList wanted;
     for (int i = 0; i < names.size(); ++i) {
@@ -825,8 +495,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values)
             continue;
         eof_ = bof_ = false;
         setCurrent(r, false);
-        if (events.afterScroll)
-            events.afterScroll(*this);
+        afterScroll();
         return true;
     }
     return false;
@@ -840,7 +509,7 @@ bool DataSet::append()
     checkWritable();
     if (!checkBrowseMode())
         return false;
-    if (events.beforeInsert && !events.beforeInsert(*this))
+    if (guards.beforeInsert && !guards.beforeInsert(*this))
         return false;
 
     Row row;
@@ -862,22 +531,18 @@ bool DataSet::append()
     emit currentRowChanged(current_);
     notifyDetails(MasterChange::Moved);
 
-    if (events.onNewRecord) {
-        try {
-            events.onNewRecord(*this);
-        } catch (...) {
-            if (state_ == State::Insert)
-                cancel();
-            throw;
-        }
-        if (state_ != State::Insert)
-            return false; // the handler cancelled the new row
-        emit rowChanged(current_);
+    try {
+        onNewRecord();
+    } catch (...) {
+        if (state_ == State::Insert)
+            cancel();
+        throw;
     }
-    if (events.afterInsert)
-        events.afterInsert(*this);
-    if (events.afterScroll)
-        events.afterScroll(*this);
+    if (state_ != State::Insert)
+        return false; // a listener cancelled the new row
+    emit rowChanged(current_);
+    afterInsert();
+    afterScroll();
     return true;
 }
 
@@ -888,8 +553,8 @@ bool DataSet::edit()
     if (isEditing())
         return true;
     if (current_ < 0)
-        throw DbError(QStringLiteral("The dataset has no rows; there is nothing to edit."));
-    if (events.beforeEdit && !events.beforeEdit(*this))
+        throw DbError(QStringLiteral("Není žádný záznam k úpravě."));
+    if (guards.beforeEdit && !guards.beforeEdit(*this))
         return false;
     pending_ = rows_[current_];
     setState(State::Edit);
@@ -901,7 +566,7 @@ bool DataSet::post()
     checkActive();
     if (!isEditing())
         return true;
-    if (events.beforePost && !events.beforePost(*this))
+    if (guards.beforePost && !guards.beforePost(*this))
         return false;
     if (!isEditing())
         return false; // beforePost cancelled the edit itself
@@ -915,7 +580,7 @@ bool DataSet::post()
         rowid = state_ == State::Insert ? insertRow(pending_) : updateRow(rows_[current_], pending_);
     } catch (const DbError& e) {
         // The row keeps its state and pending values, so the user can mend them.
-        if (events.onPostError && events.onPostError(*this, e) == PostErrorAction::Abort)
+        if (guards.onPostError && guards.onPostError(*this, e) == PostErrorAction::Abort)
             return false;
         throw;
     }
@@ -935,8 +600,7 @@ bool DataSet::post()
     setState(State::Browse);
     emit rowChanged(current_);
     notifyDetails(MasterChange::Moved);
-    if (events.afterPost)
-        events.afterPost(*this);
+    afterPost();
     return true;
 }
 
@@ -954,18 +618,15 @@ void DataSet::cancel()
         emit rowRemoved(removed);
         emit currentRowChanged(current_);
         notifyDetails(MasterChange::Moved);
-        if (events.afterCancel)
-            events.afterCancel(*this);
-        if (events.afterScroll)
-            events.afterScroll(*this);
+        afterCancel();
+        afterScroll();
         return;
     }
     pending_ = {};
     setState(State::Browse);
     emit rowChanged(current_);
     notifyDetails(MasterChange::Moved);
-    if (events.afterCancel)
-        events.afterCancel(*this);
+    afterCancel();
 }
 
 bool DataSet::remove()
@@ -977,10 +638,10 @@ bool DataSet::remove()
         return true;
     }
     if (current_ < 0)
-        throw DbError(QStringLiteral("The dataset has no rows; there is nothing to delete."));
+        throw DbError(QStringLiteral("Není žádný záznam ke smazání."));
     if (!postDetails())
         return false;
-    if (events.beforeDelete && !events.beforeDelete(*this))
+    if (guards.beforeDelete && !guards.beforeDelete(*this))
         return false;
 
     deleteRow(rows_[current_]);
@@ -994,10 +655,8 @@ bool DataSet::remove()
     emit rowRemoved(removed);
     emit currentRowChanged(current_);
     notifyDetails(MasterChange::Moved);
-    if (events.afterDelete)
-        events.afterDelete(*this);
-    if (events.afterScroll)
-        events.afterScroll(*this);
+    afterDelete();
+    afterScroll();
     return true;
 }
 
@@ -1059,7 +718,7 @@ TableDataSet::TableDataSet(Database& db, const QString& table, QObject* parent) 
 void TableDataSet::setTableName(const QString& table)
 {
     if (isActive())
-        throw DbError(QStringLiteral("The table of an open dataset cannot change (%1).").arg(table_));
+        throw DbError(QStringLiteral("Otevřená data nemohou změnit tabulku (%1).").arg(table_));
     table_ = table;
 }
 
@@ -1070,7 +729,7 @@ QList<DataSet::FieldDef> TableDataSet::readFieldDefs()
         for (const ColumnInfo& c : tableColumns(database(), table_))
             defs.append({c.name, c.declaredType, columnTypeFromDeclared(c.declaredType)});
     if (defs.isEmpty())
-        throw DbError(QStringLiteral("no such table: %1").arg(table_));
+        throw DbError(QStringLiteral("Tabulka %1 neexistuje.").arg(table_));
     return defs;
 }
 
@@ -1152,7 +811,7 @@ qint64 TableDataSet::updateRow(const Row& before, const Row& after)
                                       + QStringLiteral(" where rowid=? returning rowid"));
     st.bindAll(values);
     if (!st.step())
-        throw DbError(QStringLiteral("The row to be saved is no longer in table %1.").arg(table_));
+        throw DbError(QStringLiteral("Ukládaný záznam už v tabulce %1 není.").arg(table_));
     const qint64 rowid = st.value(0).toLongLong();
     st.execute();
     return rowid;
@@ -1195,7 +854,7 @@ QList<DataSet::FieldDef> QueryDataSet::readFieldDefs()
 {
     const QString text = queryText(sql_);
     if (text.isEmpty())
-        throw DbError(QStringLiteral("The query has no text."));
+        throw DbError(QStringLiteral("Dotaz nemá text."));
     Statement st = database().prepare(text);
     QList<FieldDef> defs;
     guessed_.clear();
@@ -1248,17 +907,17 @@ Statement QueryDataSet::selectStatement()
 
 qint64 QueryDataSet::insertRow(const Row&)
 {
-    throw DbError(QStringLiteral("The query is read-only; its rows cannot be added."));
+    throw DbError(QStringLiteral("Výsledek dotazu je jen pro čtení, řádky nelze přidávat."));
 }
 
 qint64 QueryDataSet::updateRow(const Row&, const Row&)
 {
-    throw DbError(QStringLiteral("The query is read-only; its rows cannot be changed."));
+    throw DbError(QStringLiteral("Výsledek dotazu je jen pro čtení, řádky nelze měnit."));
 }
 
 void QueryDataSet::deleteRow(const Row&)
 {
-    throw DbError(QStringLiteral("The query is read-only; its rows cannot be deleted."));
+    throw DbError(QStringLiteral("Výsledek dotazu je jen pro čtení, řádky nelze mazat."));
 }
 
 } // namespace kmenak

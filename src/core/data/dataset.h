@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/columnkind.h"
-#include "data/displaylocale.h"
+#include "base/event.h"
+#include "data/fieldvalue.h"
 #include "data/sqlite.h"
 
 #include <QDateTime>
@@ -20,9 +20,7 @@ namespace kmenak {
 // master-detail links. Screens and operations follow the same dataset, so a
 // change made through one is seen by all at once.
 //
-// Values are held in the kind of their column: Integer as qlonglong, Float as
-// double, Flag as bool, Date as QDate, DateTime as QDateTime, texts as QString,
-// an empty cell as a null QVariant.
+// Values are held in the kind of their column (data/fieldvalue.h).
 class DataSet : public QObject {
     Q_OBJECT
 public:
@@ -30,37 +28,41 @@ public:
     Q_ENUM(State)
     enum class PostErrorAction { Fail, Abort };
 
-    struct FieldDef {
-        QString name;
-        QString declaredType;
-        ColumnType type;
-    };
+    using FieldDef = kmenak::FieldDef;
 
-    // Events, as callbacks. A before-event that returns false cancels the
-    // operation, which then returns false without changing anything.
-    // afterScroll follows every change of the current row and every re-read
-    // (open, refresh, filter, a detail following its master), also when the
-    // dataset is empty afterwards.
-    struct Events {
-        std::function<void(DataSet&)> afterOpen;
+    // The checks of the dataset's owner (the data module for its tables, a
+    // screen for its own datasets); nobody else sets them. A before-guard
+    // that returns false cancels the operation, which then returns false
+    // without changing anything.
+    struct Guards {
         std::function<bool(DataSet&)> beforeInsert;
-        std::function<void(DataSet&)> onNewRecord;   // new row, master keys already set
-        std::function<void(DataSet&)> afterInsert;
         std::function<bool(DataSet&)> beforeEdit;
         std::function<bool(DataSet&)> beforePost;
-        std::function<void(DataSet&)> afterPost;
-        std::function<PostErrorAction(DataSet&, const DbError&)> onPostError;
-        std::function<void(DataSet&)> afterCancel;
         std::function<bool(DataSet&)> beforeDelete;
-        std::function<void(DataSet&)> afterDelete;
-        std::function<void(DataSet&)> afterScroll;
+        // beforeDelete asks the user itself, so no control asks again.
+        bool beforeDeleteAsks = false;
+        // A post the database refused: Abort when the owner has told the user
+        // (the row stays in editing), Fail to throw the DbError.
+        std::function<PostErrorAction(DataSet&, const DbError&)> onPostError;
     };
 
     explicit DataSet(Database& db, QObject* parent = nullptr);
     ~DataSet() override;
 
     Database& database() const { return *db_; }
-    Events events;
+    Guards guards;
+
+    // What happened, told to every listener (screens, the data module,
+    // operations) that subscribed. afterScroll follows every change of the
+    // current row and every re-read (open, refresh, filter, a detail
+    // following its master), also when the dataset is empty afterwards.
+    Event<> afterOpen;
+    Event<> onNewRecord; // new row, master keys already set
+    Event<> afterInsert;
+    Event<> afterPost;
+    Event<> afterCancel;
+    Event<> afterDelete;
+    Event<> afterScroll;
 
     // --- opening
     void open();
@@ -114,10 +116,7 @@ public:
 
     // Any row, for grids.
     QVariant rowValue(int row, int field) const;
-    // Display text: long text cut to its first 256 characters, dates as
-    // "d.M.yyyy", date-times as dateTimeText gives them, flags as
-    // "True"/"False", an empty cell as "", other values as stored (numbers
-    // unformatted).
+    // The plain text of a cell (fieldDisplayText).
     QString displayText(int row, int field) const;
 
     // --- navigation
@@ -227,19 +226,11 @@ private:
     int rowBeforeInsert_ = -1;
 };
 
-// A field of a row as users type it and as files carry it: numbers in the
-// locale's notation with all their decimals, long text whole, flags
-// "True"/"False", dates "d.M.yyyy", an empty cell as "".
+// A field of a row as users type it and as files carry it (fieldEditText of
+// data/fieldvalue.h).
 QString fieldEditText(const DataSet& dataSet, int row, int field, const QLocale& locale = displayLocale());
-
-// A date-time as users read and type it: "d.M.yyyy H:mm:ss", or "d.M.yyyy"
-// at midnight (whole days such as validity dates).
-QString dateTimeText(const QDateTime& dateTime);
-
-// A value as the user or a file hands it over, in the kind of the field: an
-// empty text is an empty cell, numbers take a decimal comma or point, dates
-// "d.M.yyyy" or "yyyy-MM-dd". Throws DbError when it does not convert.
-QVariant convertFieldValue(const DataSet::FieldDef& field, const QVariant& value);
+// A field of a row as grids and lists show it (fieldGridText).
+QString fieldGridText(const DataSet& dataSet, int row, int field);
 
 // A table of the database, editable.
 class TableDataSet : public DataSet {

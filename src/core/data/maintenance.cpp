@@ -1,6 +1,6 @@
 #include "data/maintenance.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/columnkind.h"
 #include "data/databasefiles.h"
 

@@ -18,14 +18,10 @@ QString storedDateTime(const QDateTime& dt)
 
 } // namespace
 
-DbError::DbError(const QString& message, int code)
-    : std::runtime_error(message.toStdString()), message_(message), code_(code)
-{
-}
-
 bool DbError::isUniqueViolation() const
 {
-    return message_.toLower().contains(QLatin1String("unique constraint failed"));
+    // A taken INTEGER PRIMARY KEY reports the primary-key code.
+    return code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
 // ---------------------------------------------------------------- Statement
@@ -106,7 +102,7 @@ Statement& Statement::bind(const QString& name, const QVariant& value)
     const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
     const int position = sqlite3_bind_parameter_index(stmt_, key.constData());
     if (position == 0)
-        throw DbError(QStringLiteral("unknown parameter %1").arg(QString::fromUtf8(key)));
+        throw DbError(QStringLiteral("Dotaz nemá parametr %1.").arg(QString::fromUtf8(key)), SQLITE_RANGE);
     return bind(position, value);
 }
 
@@ -194,7 +190,7 @@ QVariant Statement::value(const QString& name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("no such column: %1").arg(name));
+        throw DbError(QStringLiteral("Výsledek dotazu nemá sloupec %1.").arg(name), SQLITE_RANGE);
     return value(i);
 }
 
@@ -262,7 +258,7 @@ void Database::close()
 void Database::exec(const QString& sql)
 {
     if (!db_)
-        throw DbError(QStringLiteral("database is not open"));
+        throw DbError(QStringLiteral("Databáze není otevřena."), SQLITE_MISUSE);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
@@ -274,7 +270,7 @@ void Database::exec(const QString& sql)
 Statement Database::prepare(const QString& sql)
 {
     if (!db_)
-        throw DbError(QStringLiteral("database is not open"));
+        throw DbError(QStringLiteral("Databáze není otevřena."), SQLITE_MISUSE);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
@@ -307,17 +303,37 @@ QString Database::errorMessage() const
 
 // -------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("begin")); }
+Transaction::Transaction(Database& db) : db_(db)
+{
+    if (!db_.isOpen() || sqlite3_get_autocommit(db_.handle())) {
+        db_.exec(QStringLiteral("begin"));
+        return;
+    }
+    // Names unique for the connection, so savepoints of any depth pair up.
+    static quint64 counter = 0;
+    savepoint_ = QStringLiteral("kmenak_sp%1").arg(++counter);
+    db_.exec(QStringLiteral("savepoint ") + savepoint_);
+}
 
 Transaction::~Transaction()
 {
-    if (open_ && db_.isOpen())
+    if (!open_ || !db_.isOpen())
+        return;
+    if (savepoint_.isEmpty()) {
         sqlite3_exec(db_.handle(), "rollback", nullptr, nullptr, nullptr);
+        return;
+    }
+    // The outer transaction may have ended already (a failed statement can
+    // roll everything back); then there is nothing of ours left to undo.
+    if (sqlite3_get_autocommit(db_.handle()))
+        return;
+    const QByteArray name = savepoint_.toUtf8();
+    sqlite3_exec(db_.handle(), ("rollback to " + name + "; release " + name).constData(), nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit()
 {
-    db_.exec(QStringLiteral("commit"));
+    db_.exec(savepoint_.isEmpty() ? QStringLiteral("commit") : QStringLiteral("release ") + savepoint_);
     open_ = false;
 }
 

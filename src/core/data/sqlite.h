@@ -1,26 +1,25 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QString>
 #include <QVariant>
-
-#include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kmenak {
 
-// A database failure; message() is SQLite's own text, which screens show and
-// search ("unique constraint failed").
-class DbError : public std::runtime_error {
+// A database failure; message() is SQLite's own text, which screens show,
+// and code() its extended result code.
+class DbError : public Error {
 public:
-    explicit DbError(const QString& message, int code = 0);
-    const QString& message() const { return message_; }
+    explicit DbError(const QString& message, int code = 0) : Error(message), code_(code) {}
     int code() const { return code_; }
+    // A row refused because its key or a unique column is taken.
     bool isUniqueViolation() const;
 
 private:
-    QString message_;
     int code_;
 };
 
@@ -110,6 +109,8 @@ private:
 };
 
 // Everything between construction and commit() happens, or nothing does.
+// Transactions nest: an inner one is a savepoint of the outer, so its
+// failure undoes only its own work and the outer one decides the rest.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -120,6 +121,7 @@ public:
 
 private:
     Database& db_;
+    QString savepoint_; // empty for the outermost transaction
     bool open_ = true;
 };
 

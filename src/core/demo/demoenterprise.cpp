@@ -1,7 +1,8 @@
 #include "demo/demoenterprise.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/sqlite.h"
+#include "domain/codes.h"
 #include "master/pricelist.h"
 
 #include <QDate>
@@ -25,32 +26,35 @@ namespace {
 
 constexpr int kPodnik = 1;
 
-// Movement kinds (C_Pohyb).
-constexpr int kTezba = 1;
-constexpr int kSoustredovani = 2;
-constexpr int kOdvoz = 3;
-constexpr int kVydejDoManipulace = 4;
-constexpr int kPrijemZManipulace = 5;
-constexpr int kVydejDoPrejimky = 6;
-constexpr int kPrijemZPrejimky = 7;
-constexpr int kNakup = 10;
-constexpr int kProdej = 11;
-constexpr int kVlastniSpotreba = 13;
-constexpr int kKradez = 14;
+// The codes in the short names the generator's tables use.
+constexpr int code(MovementKind k) { return int(k); }
+constexpr int code(Performance p) { return int(p); }
+constexpr int code(LocalityType t) { return int(t); }
 
-// Performance codes (C_Vykon).
-constexpr int kTezbaVlastnimi = 111;
-constexpr int kTezbaCizimi = 112;
-constexpr int kHarvestory = 124;
-constexpr int kSoustredovaniVlastnimi = 121;
-constexpr int kSoustredovaniCizimi = 122;
-constexpr int kManipulacePOM = 126;
-constexpr int kOdvozVlastnimi = 131;
-constexpr int kOdvozCizimi = 132;
-constexpr int kManipulaceES = 134;
-constexpr int kRealizace = 141;
-constexpr int kRealizaceOdCizich = 142;
-constexpr int kRezie = 700;
+constexpr int kTezba = code(MovementKind::Felling);
+constexpr int kSoustredovani = code(MovementKind::Skidding);
+constexpr int kOdvoz = code(MovementKind::Haulage);
+constexpr int kVydejDoManipulace = code(MovementKind::IssueToManipulation);
+constexpr int kPrijemZManipulace = code(MovementKind::ReceiptFromManipulation);
+constexpr int kVydejDoPrejimky = code(MovementKind::IssueToAcceptance);
+constexpr int kPrijemZPrejimky = code(MovementKind::ReceiptFromAcceptance);
+constexpr int kNakup = code(MovementKind::PurchaseAtExternal);
+constexpr int kProdej = code(MovementKind::SaleAtLocality);
+constexpr int kVlastniSpotreba = code(MovementKind::OwnConsumption);
+constexpr int kKradez = code(MovementKind::Theft);
+
+constexpr int kTezbaVlastnimi = code(Performance::FellingOwn);
+constexpr int kTezbaCizimi = code(Performance::FellingContracted);
+constexpr int kHarvestory = code(Performance::HarvesterProduction);
+constexpr int kSoustredovaniVlastnimi = code(Performance::SkiddingOwn);
+constexpr int kSoustredovaniCizimi = code(Performance::SkiddingContracted);
+constexpr int kManipulacePOM = code(Performance::ManipulationAtLanding);
+constexpr int kOdvozVlastnimi = code(Performance::HaulageOwn);
+constexpr int kOdvozCizimi = code(Performance::HaulageContracted);
+constexpr int kManipulaceES = code(Performance::ManipulationAtExpedition);
+constexpr int kRealizace = code(Performance::Sale);
+constexpr int kRealizaceOdCizich = code(Performance::SaleOfPurchased);
+constexpr int kRezie = code(Performance::ProductionOverhead);
 
 // Sub-performance numbers: skidding routes, the place of own consumption and
 // theft, and the supplier of a note.
@@ -58,8 +62,10 @@ constexpr int kPVM = 1, kVMOM = 2, kPOM = 3;
 constexpr int kNaP = 1, kNaOM = 2, kNaES = 3;
 constexpr int kZLokality = 1, kZES = 2;
 
-// Locality types (C_lokalita; 3 "ES" exists only for external localities).
-constexpr int kTypP = 1, kTypOM = 2, kTypES = 3, kTypVM = 5, kTypNaPni = 6;
+// Locality types (3 "ES" exists only for external localities).
+constexpr int kTypP = code(LocalityType::Stand), kTypOM = code(LocalityType::Landing),
+              kTypES = code(LocalityType::Expedition), kTypVM = code(LocalityType::Yard),
+              kTypNaPni = code(LocalityType::Standing);
 
 // Manner of execution (C_ZpusobProvedeni) and moisture (C_Vlhkost).
 constexpr int kRucne = 1, kMechanizovane = 3;
@@ -68,7 +74,6 @@ constexpr int kProschle = 1, kSyrove = 2;
 // Means of work as the foresters type them.
 constexpr int kMotorovaPila = 11, kTraktor = 21, kHarvestor = 31, kVyvazeciSouprava = 32, kManipulacniLinka = 41;
 
-constexpr qint64 kExpeditionBase = 90000000;
 constexpr double kVatBasic = 21.0, kVatReduced = 12.0;
 
 constexpr int kMonths = 12;
@@ -91,7 +96,7 @@ constexpr int kSpecialFromMonth = 3;
 using Cents = qint64;
 constexpr Cents kMaxFelling = 4000, kMinFelling = 50;
 
-int podvykon(int vykon, int sub, int kind) { return vykon * 10000 + sub * 100 + kind; }
+int podvykon(int vykon, int sub, int kind) { return composeSubPerformance({vykon, sub, kind}); }
 
 double m3(Cents c) { return double(c) / 100.0; }
 
@@ -763,7 +768,7 @@ private:
             // The plant's expedition warehouse: a centre of its own with its
             // warehouse row and its single section 0, named like the centre.
             const int s = p_.districtsPerPlant + 1;
-            const qint64 es = kExpeditionBase + z * 1000000LL + s * 100000LL;
+            const qint64 es = expeditionWarehouse(z, s);
             const QString esName = QStringLiteral("Expediční sklad ") + town;
             const QString esPopis = QStringLiteral("Expediční sklad závodu ") + town;
             insertRow(sklad, {es, QStringLiteral("ES"), QStringLiteral("Česká republika")});
@@ -1379,13 +1384,13 @@ private:
         if (!filled)
             fillPurchase(note);
 
-        const bool toCustomer = note.kind != kNakup && note.odberatelSklad < kExpeditionBase;
+        const bool toCustomer = note.kind != kNakup && note.odberatelSklad < kExpeditionWarehouseBase;
         const State state = decideState(month, noteCorrected_, toCustomer);
         const bool accepted = state == State::Confirmed && note.kind == kOdvoz && toCustomer
             && ((!noteAccepted_ && month >= kSpecialFromMonth) || rnd_.chance(kAcceptanceShare));
         // Wood hauled into an expedition warehouse is there once the note is
         // confirmed.
-        if (note.odberatelSklad >= kExpeditionBase && state == State::Confirmed)
+        if (note.odberatelSklad >= kExpeditionWarehouseBase && state == State::Confirmed)
             for (const Line& line : note.lines)
                 bring(units_[size_t(unit.plantExpedition)].places.front(), line.sortiment, line.amount, true);
 
@@ -1513,7 +1518,7 @@ private:
     // month, for most of the pairs.
     std::optional<int> invoiceFor(const Note& note, int month, int number, const QDate& delivered)
     {
-        if (note.kind == kNakup || note.odberatelSklad >= kExpeditionBase)
+        if (note.kind == kNakup || note.odberatelSklad >= kExpeditionWarehouseBase)
             return std::nullopt;
         const auto key = std::make_pair(note.odberatelSklad, month);
         auto it = invoiceOfPair_.find(key);

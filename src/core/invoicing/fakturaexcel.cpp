@@ -1,6 +1,6 @@
 #include "invoicing/fakturaexcel.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/sqlite.h"
 #include "workbook/uexceltaba.h"
 

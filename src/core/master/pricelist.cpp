@@ -1,7 +1,7 @@
 #include "master/pricelist.h"
 
-#include "app/apperror.h"
-#include "app/tfglobal.h"
+#include "base/error.h"
+#include "base/dialogs.h"
 #include "data/columnkind.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
@@ -169,15 +169,14 @@ QStringList priceListLines(Database& db, QLocale locale)
     return lines;
 }
 
-void CenikDoDB(TFGlobal& global, const QStringList& seznam)
+void CenikDoDB(TableDataSet& table, const QStringList& seznam)
 {
     if (seznam.isEmpty())
         throw AppError(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
-    Database& db = global.FDConnectionKmenak;
+    Database& db = table.database();
     const QList<DataSet::FieldDef> fields = priceListFields(db);
     const QList<QVariantList> rows = convertedRows(fields, seznam);
 
-    TableDataSet& table = global.FDTCenikSort;
     const int rememberedRow = table.isActive() ? table.currentRow() + 1 : 0;
     table.close();
     try {
@@ -205,24 +204,23 @@ void CenikDoDB(TFGlobal& global, const QStringList& seznam)
         table.moveTo(rememberedRow - 1);
 }
 
-bool loadStartSetWhenEmpty(TFGlobal& global)
+bool loadStartSetWhenEmpty(TableDataSet& table)
 {
-    if (hasRows(global.FDConnectionKmenak))
+    if (hasRows(table.database()))
         return false;
-    CenikDoDB(global, startovaciSada());
+    CenikDoDB(table, startovaciSada());
     return true;
 }
 
-bool importPriceList(TFGlobal& global)
+bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folder)
 {
-    Dialogs& dialogs = global.dialogs();
-    if (hasRows(global.FDConnectionKmenak)
+    if (hasRows(table.database())
         && !dialogs.question(QStringLiteral(
             "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen.\r\nMá se ceník nahradit?\r\n\r\n"
             "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, "
             "popřípdě stiskněte Esc")))
         return false;
-    const QString fileName = dialogs.openFileName(FileDialog{global.paths().zalohy(), {}, {}, {}});
+    const QString fileName = dialogs.openFileName(FileDialog{folder, {}, {}, {}});
     if (fileName.isEmpty())
         return false;
     try {
@@ -231,43 +229,39 @@ bool importPriceList(TFGlobal& global)
             dialogs.message(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
             return false;
         }
-        CenikDoDB(global, lines);
-    } catch (const AppError& e) {
-        dialogs.message(e.message());
-        return false;
-    } catch (const DbError& e) {
+        CenikDoDB(table, lines);
+    } catch (const Error& e) {
         dialogs.message(e.message());
         return false;
     }
     return true;
 }
 
-bool exportPriceList(TFGlobal& global)
+bool exportPriceList(Database& db, Dialogs& dialogs, const QString& folder)
 {
-    Dialogs& dialogs = global.dialogs();
-    const QString fileName = dialogs.saveFileName(FileDialog{global.paths().zalohy(), {}, {}, {}});
+    const QString fileName = dialogs.saveFileName(FileDialog{folder, {}, {}, {}});
     if (fileName.isEmpty())
         return false;
     try {
-        writePriceListFile(fileName, priceListLines(global.FDConnectionKmenak, displayLocale()));
-    } catch (const AppError& e) {
+        writePriceListFile(fileName, priceListLines(db, displayLocale()));
+    } catch (const Error& e) {
         dialogs.message(e.message());
         return false;
     }
     return true;
 }
 
-bool replaceByStartSet(TFGlobal& global)
+bool replaceByStartSet(TableDataSet& table, Dialogs& dialogs)
 {
-    if (!global.FDTCenikSort.isActive())
-        global.FDTCenikSort.open();
-    if (hasRows(global.FDConnectionKmenak)
-        && !global.dialogs().question(QStringLiteral(
+    if (!table.isActive())
+        table.open();
+    if (hasRows(table.database())
+        && !dialogs.question(QStringLiteral(
             "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen startovací sadou.\r\n"
             "Má se ceník nahradit?\r\n\r\nPokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek "
             "v pravém horním ruhu, popřípdě stiskněte Esc")))
         return false;
-    CenikDoDB(global, startovaciSada());
+    CenikDoDB(table, startovaciSada());
     return true;
 }
 

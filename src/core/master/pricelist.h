@@ -9,7 +9,8 @@
 namespace kmenak {
 
 class Database;
-class TFGlobal;
+class Dialogs;
+class TableDataSet;
 
 // The price list of assortments (CenikSortimentu) and its text file: UTF-8,
 // lines separated by CR LF, values by TAB, line 1 the column names.
@@ -35,21 +36,22 @@ QStringList priceListLines(Database& db, QLocale locale);
 // number column, a flag other than "True"/"False", a date in another form,
 // a missing or repeated Kod) throws AppError naming the line and the column,
 // and the price list stays as it was. The rows are then replaced in one
-// transaction, and the data module's price-list table returns to the row
-// number it was on.
-void CenikDoDB(TFGlobal& global, const QStringList& seznam);
+// transaction, and the price-list table (of CenikSortimentu) returns to the
+// row number it was on.
+void CenikDoDB(TableDataSet& table, const QStringList& seznam);
 
 // At start: fills an empty price list with the start set. True when it did.
-bool loadStartSetWhenEmpty(TFGlobal& global);
+bool loadStartSetWhenEmpty(TableDataSet& table);
 
 // The screen's actions with their questions and dialogs; false when the user
-// stopped them or they were refused (the user has been told).
+// stopped them or they were refused (the user has been told). The file
+// dialogs open in folder.
 // "Import": asks before replacing a list that has rows, then for the file.
-bool importPriceList(TFGlobal& global);
+bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folder);
 // "Export": asks for the file and writes the price list into it.
-bool exportPriceList(TFGlobal& global);
+bool exportPriceList(Database& db, Dialogs& dialogs, const QString& folder);
 // "Startovací sada": asks before replacing a list that has rows.
-bool replaceByStartSet(TFGlobal& global);
+bool replaceByStartSet(TableDataSet& table, Dialogs& dialogs);
 
 // The VAT percentage of the reduced (row 2) or basic (row 1) rate; none when
 // that rate does not exist.

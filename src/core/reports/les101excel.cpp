@@ -1,6 +1,6 @@
 #include "reports/les101excel.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "workbook/uexceltaba.h"
 
 namespace kmenak {

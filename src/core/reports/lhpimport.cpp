@@ -1,6 +1,6 @@
 #include "reports/lhpimport.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "data/sqlite.h"
 
 #include <QFile>

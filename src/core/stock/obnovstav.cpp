@@ -1,6 +1,7 @@
 #include "stock/obnovstav.h"
 
 #include "data/sqlite.h"
+#include "domain/codes.h"
 #include "stock/stockqueries.h"
 
 #include <QDate>
@@ -257,12 +258,12 @@ void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock, Openin
         r.sortiment = orZero(st, c[Sortiment]);
         r.potvrzeno = orZero(st, c[Potvrzeno]);
         const double amount = st.real(c[Mn]);
-        switch (r.druh) {
-        case 1: // felling
-        case 5: // receipt from manipulation
+        switch (MovementKind(r.druh)) {
+        case MovementKind::Felling:
+        case MovementKind::ReceiptFromManipulation:
             stock.atPlace(r, amount);
             break;
-        case 2: { // skidding: from the place to the target locality
+        case MovementKind::Skidding: { // from the place to the target locality
             stock.atPlace(r, -amount);
             StavRow target = r;
             target.sklad = 0;
@@ -270,8 +271,8 @@ void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock, Openin
             stock.atPlace(target, amount);
             break;
         }
-        case 4:  // issue to manipulation
-        case 14: // theft
+        case MovementKind::IssueToManipulation:
+        case MovementKind::Theft:
             stock.atPlace(r, -amount);
             break;
         default:
@@ -299,7 +300,7 @@ void addDeliveries(Database& db, bool confirmedOnly, StockBuilder& stock)
         r.sortiment = orZero(st, c[Sortiment]);
         const double amount = st.real(c[Mn]);
 
-        if (r.druh == 3) { // haulage
+        if (MovementKind(r.druh) == MovementKind::Haulage) {
             StavRow from = r;
             from.zavod = orZero(st, c[Zavod]);
             from.stredisko = orZero(st, c[Stredisko]);
@@ -321,7 +322,7 @@ void addDeliveries(Database& db, bool confirmedOnly, StockBuilder& stock)
                 to.sklad = receiver;
                 stock.inWarehouse(to, amount);
             }
-        } else if (r.druh == 10) { // purchase at an external locality
+        } else if (MovementKind(r.druh) == MovementKind::PurchaseAtExternal) {
             r.zavod = orZero(st, c[Zavod]);
             r.stredisko = orZero(st, c[Stredisko]);
             r.usek = orZero(st, c[Usek]);

@@ -8,14 +8,11 @@ class Database;
 
 // Rebuilds Stav from the opening state Stav0, the production documents and
 // the delivery notes, in one transaction: a failure leaves the previous Stav.
-// With confirmedOnly, only documents carrying their stamp count. Seeds Stav0
-// first (seedOpeningState) when the database has it.
+// With confirmedOnly, only documents carrying their stamp count. First gives
+// Stav0 an empty row (amount 0, the current year) for every section,
+// warehouse and assortment of stamped production that has none yet. Inside
+// an open transaction it runs as a savepoint of it.
 void ObnovStav(Database& db, bool confirmedOnly);
-
-// Gives Stav0 an empty row (amount 0, the current year) for every section,
-// warehouse and assortment of stamped production that has none yet, with the
-// locality of the first production row met for them; then names Stav0.
-void StavySkladu(Database& db, int currentYear);
 
 // Fills Lokalita, IdEtaz and Etaz of every row of a stock-shaped table from
 // its locality (name and forest stand) or external locality (name).

@@ -1,6 +1,6 @@
 #include "workbook/cellformats.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 
 #include <algorithm>
 

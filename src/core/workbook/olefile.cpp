@@ -9,7 +9,7 @@
 
 #include "workbook/olefile.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 
 #include <QFile>
 #include <QFileInfo>

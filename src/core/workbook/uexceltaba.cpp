@@ -1,6 +1,6 @@
 #include "workbook/uexceltaba.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "workbook/workbook.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "workbook/biffrecords.h"
 #include "workbook/cellformats.h"
 #include "workbook/olefile.h"

@@ -1,6 +1,6 @@
 #include "app/tform1.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"

@@ -1,6 +1,6 @@
 #include "master/tfceniksort.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/tfglobal.h"
 #include "master/pricelist.h"
 #include "master/tfsazbadph.h"

@@ -1,6 +1,6 @@
 #include "reports/tfporostyxml.h"
 
-#include "app/apperror.h"
+#include "base/error.h"
 #include "app/tfglobal.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
@@ -179,7 +179,7 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         try {
-            global_.Lhp.XmlToDb(xmlFile);
+            global_.Lhp().XmlToDb(xmlFile);
         } catch (const AppError& e) {
             global_.dialogs().message(e.message());
         } catch (const DbError& e) {

@@ -26,30 +26,6 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
-QString fieldDisplayText(const DataSet& dataSet, int row, int field)
-{
-    const QVariant v = dataSet.rowValue(row, field);
-    if (v.isNull())
-        return {};
-    switch (dataSet.field(field).type.kind) {
-    case ColumnKind::Float:
-        if (v.typeId() == QMetaType::Double)
-            return displayLocale().toString(v.toDouble(), 'f', 2);
-        break;
-    case ColumnKind::Integer:
-        if (v.typeId() == QMetaType::LongLong)
-            return displayLocale().toString(v.toLongLong());
-        break;
-    case ColumnKind::Flag:
-        if (v.typeId() == QMetaType::Bool)
-            return v.toBool() ? QStringLiteral("Ano") : QStringLiteral("Ne");
-        break;
-    default:
-        break;
-    }
-    return dataSet.displayText(row, field);
-}
-
 QColor opravaColour(const QVariant& oprava)
 {
     if (oprava.isNull())
@@ -266,7 +242,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
     switch (role) {
     case Qt::DisplayRole:
-        return checkBox ? QString() : fieldDisplayText(*dataSet_, row, f);
+        return checkBox ? QString() : fieldGridText(*dataSet_, row, f);
     case Qt::EditRole:
         return fieldEditText(*dataSet_, row, f);
     case Qt::CheckStateRole:

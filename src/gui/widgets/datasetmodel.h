@@ -16,11 +16,8 @@ namespace kmenak {
 
 class Dialogs;
 
-// A field of a row as grids and edits show it: floats with two decimals,
-// dates "d.M.yyyy", flags "Ano"/"Ne", long text cut to 256 characters, an
-// empty cell as "".
-QString fieldDisplayText(const DataSet& dataSet, int row, int field);
-// For typing over, the edits use fieldEditText (data/dataset.h).
+// Cells show fieldGridText and are typed over from fieldEditText
+// (data/fieldvalue.h).
 
 // Text colour of a document by its Oprava: blue when superseded by a
 // correction (-1), red for the correction itself (1), otherwise invalid (the

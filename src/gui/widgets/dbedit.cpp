@@ -213,7 +213,7 @@ void DBLookupCombo::fillList()
         const int text = list_->fieldIndex(textField_);
         if (key >= 0 && text >= 0)
             for (int r = 0; r < list_->recordCount(); ++r)
-                addItem(fieldDisplayText(*list_, r, text), list_->rowValue(r, key));
+                addItem(fieldGridText(*list_, r, text), list_->rowValue(r, key));
     }
     showField();
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace kmenak {
+
+// Every failure the program reports carries the text the user is shown.
+// Each boundary (a screen action, a command-line verb, the start-up) catches
+// this one type and shows message().
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A refused or failed operation, with its Czech message.
+class AppError : public Error {
+public:
+    using Error::Error;
+};
+
+// A file that cannot be read or written, with a Czech message naming it.
+class FileError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+} // namespace kmenak

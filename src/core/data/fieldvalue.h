@@ -1,0 +1,56 @@
+#pragma once
+
+#include "data/columnkind.h"
+#include "data/displaylocale.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+namespace kmenak {
+
+// A column of a table or a query with the kind its declared type gives.
+struct FieldDef {
+    QString name;
+    QString declaredType;
+    ColumnType type;
+};
+
+// The values of fields, in the kind of their column: Integer as qlonglong,
+// Float as double, Flag as bool, Date as QDate, DateTime as QDateTime, texts
+// as QString, an empty cell as a null QVariant; and their texts.
+
+// A value as the user or a file hands it over, in the kind of the field: an
+// empty text is an empty cell, numbers take a decimal comma or point, dates
+// "d.M.yyyy" or "yyyy-MM-dd". Throws DbError with a Czech message when it
+// does not convert.
+QVariant convertFieldValue(const FieldDef& field, const QVariant& value);
+
+// A value as the database returns it, in the field's kind when it converts,
+// otherwise as it is.
+QVariant storedFieldValue(const FieldDef& field, const QVariant& value);
+
+// Two cells hold the same value: both empty, or equal values of one type.
+bool sameValue(const QVariant& a, const QVariant& b);
+
+// The plain text of a value: long text cut to its first 256 characters,
+// dates as "d.M.yyyy", date-times as dateTimeText gives them, flags as
+// "True"/"False", an empty cell as "", numbers unformatted.
+QString fieldDisplayText(const FieldDef& field, const QVariant& value);
+
+// A value as users type it and as files carry it: numbers in the locale's
+// notation with all their decimals, long text whole, otherwise as
+// fieldDisplayText.
+QString fieldEditText(const FieldDef& field, const QVariant& value, const QLocale& locale = displayLocale());
+
+// A value as grids show it: floats with two decimals and integers in the
+// locale's notation without grouping, flags "Ano"/"Ne", otherwise as
+// fieldDisplayText.
+QString fieldGridText(const FieldDef& field, const QVariant& value, const QLocale& locale = displayLocale());
+
+// A date-time as users read and type it: "d.M.yyyy H:mm:ss", or "d.M.yyyy"
+// at midnight (whole days such as validity dates).
+QString dateTimeText(const QDateTime& dateTime);
+
+} // namespace kmenak
