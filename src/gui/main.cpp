@@ -74,7 +74,7 @@ int main(int argc, char** argv)
             return 1;
         QObject::connect(&screens.form1(), &TForm1::closed, &app, &QApplication::quit);
         return app.exec();
-    } catch (const AppError& e) {
+    } catch (const Error& e) {
         dialogs->message(e.message());
         return 1;
     }

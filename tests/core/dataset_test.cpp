@@ -52,6 +52,7 @@ struct Chain : Fixture {
     TableDataSet podnik{db, QStringLiteral("Podnik")};
     TableDataSet zavod{db, QStringLiteral("Zavod")};
     int zavodScrolls = 0;
+    Subscription scrollCount;
 
     Chain()
     {
@@ -59,7 +60,7 @@ struct Chain : Fixture {
         zavod.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod"));
         // The master field is spelled differently from the column "ID_podnik".
         zavod.setMaster(&podnik, QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"));
-        zavod.events.afterScroll = [this](DataSet&) { ++zavodScrolls; };
+        scrollCount = zavod.afterScroll.subscribe([this] { ++zavodScrolls; });
         podnik.open();
         zavod.open();
     }
@@ -124,7 +125,8 @@ TEST(DataSet, NewDetailRowTakesTheMastersKey)
     Chain t;
     t.podnik.moveTo(1);
     QVariant keyInOnNewRecord;
-    t.zavod.events.onNewRecord = [&](DataSet& ds) { keyInOnNewRecord = ds.value(QStringLiteral("ID_Podnik")); };
+    const Subscription s =
+        t.zavod.onNewRecord.subscribe([&] { keyInOnNewRecord = t.zavod.value(QStringLiteral("ID_Podnik")); });
 
     ASSERT_TRUE(t.zavod.append());
     EXPECT_EQ(t.zavod.state(), DataSet::State::Insert);
@@ -142,7 +144,7 @@ TEST(DataSet, BeforeDeleteCanCancelAndDeletionKeepsThePosition)
 {
     Chain t;
     bool allow = false;
-    t.podnik.events.beforeDelete = [&](DataSet&) { return allow; };
+    t.podnik.guards.beforeDelete = [&](DataSet&) { return allow; };
 
     EXPECT_FALSE(t.podnik.remove());
     EXPECT_EQ(t.podnik.recordCount(), 3);
@@ -196,7 +198,7 @@ TEST(DataSet, PostErrorHandlerCanAbort)
 {
     Chain t;
     QString seen;
-    t.zavod.events.onPostError = [&](DataSet&, const DbError& e) {
+    t.zavod.guards.onPostError = [&](DataSet&, const DbError& e) {
         seen = e.message();
         return DataSet::PostErrorAction::Abort;
     };
@@ -248,7 +250,7 @@ TEST(DataSet, RefreshStaysOnTheSameRow)
     zavod.open();
     zavod.moveTo(1); // (1,2) "Jih"
     int scrolls = 0;
-    zavod.events.afterScroll = [&](DataSet&) { ++scrolls; };
+    const Subscription s = zavod.afterScroll.subscribe([&] { ++scrolls; });
 
     f.db.exec(QStringLiteral("insert into Zavod (ID_Podnik, ID_Zavod, Nazev) values (1, 0, 'Nulty')"));
     zavod.refresh();
@@ -270,7 +272,7 @@ TEST(DataSet, LocateComparesInTheFieldsKind)
     zavod.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod"));
     zavod.open();
     int scrolls = 0;
-    zavod.events.afterScroll = [&](DataSet&) { ++scrolls; };
+    const Subscription s = zavod.afterScroll.subscribe([&] { ++scrolls; });
 
     for (const QVariant& plant : {QVariant(2), QVariant(2.0), QVariant(QStringLiteral("2"))}) {
         zavod.first();
@@ -470,7 +472,7 @@ TEST(DataSet, QueryIsReadOnlyAndTakesKindsFromItsColumns)
         q.edit();
         FAIL() << "a query row was edited";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("read-only"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("jen pro čtení"))) << e.what();
     }
     EXPECT_THROW(q.append(), DbError);
     EXPECT_THROW(q.remove(), DbError);

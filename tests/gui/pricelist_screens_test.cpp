@@ -29,7 +29,7 @@ namespace {
 
 // The application as it starts: the start set is in the price list.
 struct App : test::StartedScreens {
-    TFCenikSort& cenik() const { return screens->cenikSort(); }
+    TFCenikSort& cenik() const { return screens->screen<TFCenikSort>(); }
     qlonglong rows() const { return test::count(db(), QStringLiteral("CenikSortimentu")); }
     QVariant stored(int kod, const QString& column) const
     {
@@ -364,7 +364,7 @@ private slots:
     void vatRateScreenLayout()
     {
         App app;
-        TFSazbaDph& rates = app.screens->sazbaDph();
+        TFSazbaDph& rates = app.screens->screen<TFSazbaDph>();
         QCOMPARE(rates.windowTitle(), QStringLiteral("Sazby DPH"));
         QVERIFY(rates.isModal());
         QVERIFY(rates.maximumWidth() <= 450 && rates.maximumHeight() <= 220);
@@ -402,7 +402,7 @@ private slots:
         });
         screen.BBNastaveniDph()->click();
         QVERIFY(wasModal);
-        QVERIFY(!app.screens->sazbaDph().isVisible());
+        QVERIFY(!app.screens->screen<TFSazbaDph>().isVisible());
         QCOMPARE(app.db().scalar(QStringLiteral("select ProcDPH from SazbaDPH where ID=2")).toDouble(), 12.0);
 
         const struct {
@@ -428,7 +428,7 @@ private slots:
     void vatRateThatCannotBeSavedKeepsTheScreenOpen()
     {
         App app;
-        TFSazbaDph& rates = app.screens->sazbaDph();
+        TFSazbaDph& rates = app.screens->screen<TFSazbaDph>();
         rates.show();
         DataSet& t = app.global().FDTDataSazbaDPH;
         QVERIFY(t.locate(QStringLiteral("ID"), {2}));
@@ -467,7 +467,7 @@ private slots:
                                             "Plati_Do) values (?, 'Zkouška', 777.5, ?, ?, ?)"),
                              {r.kod, r.jehl, r.od, r.doDne});
 
-        TFCisSortiment& chooser = app.screens->cisSortiment();
+        TFCisSortiment& chooser = app.screens->screen<TFCisSortiment>();
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Sortiment"));
         QVERIFY(chooser.isModal());
         QVERIFY(chooser.RBJehlicnate()->isChecked());
@@ -512,7 +512,7 @@ private slots:
     void chooserAsTheEditorsUseIt()
     {
         App app;
-        TFCisSortiment& chooser = app.screens->cisSortiment();
+        TFCisSortiment& chooser = app.screens->screen<TFCisSortiment>();
 
         // A code of the other kind is not there: the chooser stays where it
         // was, and keeps its kind between uses.

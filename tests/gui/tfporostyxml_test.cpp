@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/tfglobal.h"
+#include "reports/lhpimport.h"
 #include "app/tform1.h"
 #include "reports/tfporostyxml.h"
 #include "gui_support.h"
@@ -38,7 +39,7 @@ const char* const kPlan = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr int kSM = 1, kJD = 10, kMD = 30, kDB = 40, kBK = 50; // C_Drevina.NKOD
 
 struct App : test::StartedScreens {
-    TFPorostyXml& form() const { return screens->porostyXml(); }
+    TFPorostyXml& form() const { return screens->screen<TFPorostyXml>(); }
     QString file(const char* name, const QByteArray& content) const
     {
         const QString path = QDir(folders.work.path()).filePath(QLatin1String(name));

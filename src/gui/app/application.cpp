@@ -9,25 +9,38 @@
 
 namespace kmenak {
 
+template <class T>
+T& Screens::add(const QString& button)
+{
+    auto created = std::make_unique<T>(*global_);
+    T& screen = *created;
+    screens_.push_back(std::move(created));
+    if (!button.isEmpty())
+        form1_->registerScreen(button, &screen);
+    return screen;
+}
+
 Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
 {
     form1_ = std::make_unique<TForm1>(paths_);
     global_ = std::make_unique<TFGlobal>(paths_, dialogs);
     form1_->setDataModule(global_.get(), &dialogs);
-    porostyXml_ = std::make_unique<TFPorostyXml>(*global_);
-    form1_->registerScreen(QStringLiteral("Data LHP/LHO"), porostyXml_.get());
-    cisSortiment_ = std::make_unique<TFCisSortiment>(*global_);
-    cenikSort_ = std::make_unique<TFCenikSort>(*global_);
-    sazbaDph_ = std::make_unique<TFSazbaDph>(*global_);
-    cenikSort_->setSazbaDph(sazbaDph_.get());
-    form1_->registerScreen(QStringLiteral("Ceník sortimentů"), cenikSort_.get());
+
+    // Every screen, in the order of creation.
+    add<TFPorostyXml>(QStringLiteral("Data LHP/LHO"));
+    add<TFCisSortiment>();
+    TFCenikSort& cenikSort = add<TFCenikSort>(QStringLiteral("Ceník sortimentů"));
+    cenikSort.setSazbaDph(&add<TFSazbaDph>());
 }
 
 Screens::~Screens() = default;
 
 QList<QWidget*> Screens::forms() const
 {
-    return {form1_.get(), porostyXml_.get(), cisSortiment_.get(), cenikSort_.get(), sazbaDph_.get()};
+    QList<QWidget*> forms{form1_.get()};
+    for (const auto& s : screens_)
+        forms.append(s.get());
+    return forms;
 }
 
 StartResult Screens::start()

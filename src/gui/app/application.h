@@ -4,24 +4,20 @@
 #include "app/startup.h"
 
 #include <QList>
+#include <QWidget>
 
 #include <memory>
-
-class QWidget;
+#include <vector>
 
 namespace kmenak {
 
 class Dialogs;
-class TFCenikSort;
-class TFCisSortiment;
 class TFGlobal;
-class TFPorostyXml;
 class TForm1;
-class TFSazbaDph;
 
 // The application's forms, created once in their fixed order and living
 // until the end: the main window first (it places the database files), the
-// data module second, then every screen.
+// data module second, then every screen, registered in the constructor.
 class Screens {
 public:
     Screens(const AppPaths& paths, Dialogs& dialogs);
@@ -29,10 +25,15 @@ public:
 
     TForm1& form1() const { return *form1_; }
     TFGlobal& global() const { return *global_; }
-    TFPorostyXml& porostyXml() const { return *porostyXml_; }
-    TFCisSortiment& cisSortiment() const { return *cisSortiment_; }
-    TFCenikSort& cenikSort() const { return *cenikSort_; }
-    TFSazbaDph& sazbaDph() const { return *sazbaDph_; }
+    // The screen of that class.
+    template <class T>
+    T& screen() const
+    {
+        for (const auto& s : screens_)
+            if (auto* found = qobject_cast<T*>(s.get()))
+                return *found;
+        qFatal("Screens: no screen of class %s", T::staticMetaObject.className());
+    }
     // Every form that is a window, in creation order.
     QList<QWidget*> forms() const;
 
@@ -40,13 +41,15 @@ public:
     StartResult start();
 
 private:
+    // Creates the next screen; a caption puts it behind the main window's
+    // button of that caption.
+    template <class T>
+    T& add(const QString& button = {});
+
     AppPaths paths_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TFGlobal> global_;
-    std::unique_ptr<TFPorostyXml> porostyXml_;
-    std::unique_ptr<TFCisSortiment> cisSortiment_;
-    std::unique_ptr<TFCenikSort> cenikSort_;
-    std::unique_ptr<TFSazbaDph> sazbaDph_;
+    std::vector<std::unique_ptr<QWidget>> screens_;
 };
 
 } // namespace kmenak

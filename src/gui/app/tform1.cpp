@@ -119,9 +119,7 @@ void TForm1::runMaintenance(const std::function<void()>& action)
         return;
     try {
         action();
-    } catch (const AppError& e) {
-        dialogs_->message(e.message());
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         dialogs_->message(e.message());
     }
 }

@@ -1,6 +1,5 @@
 #include "master/tfceniksort.h"
 
-#include "base/error.h"
 #include "app/tfglobal.h"
 #include "master/pricelist.h"
 #include "master/tfsazbadph.h"
@@ -9,10 +8,9 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/fieldform.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,35 +35,32 @@ QDate dayOf(const QVariant& value)
 
 } // namespace
 
-TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), global_(global)
+// The price list's fields, for the grid and the form alike.
+const QList<FieldSpec>& TFCenikSort::fields()
+{
+    using Flag = DataSetModel::FlagStyle;
+    static const QList<FieldSpec> specs = {
+        {QStringLiteral("Kod"), QStringLiteral("Kód")},
+        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, 220},
+        {QStringLiteral("RFP"), QStringLiteral("RFP")},
+        {QStringLiteral("CenaF"), QStringLiteral("Cena"), QStringLiteral("Cena fakturační")},
+        {kPlatiOd, QStringLiteral("Platí od")},
+        {kPlatiDo, QStringLiteral("Platí do")},
+        {QStringLiteral("SnizenaDPH"), QStringLiteral("Snížená DPH"), QStringLiteral("Snížená"), false, 0, Flag::YesNo},
+        // The rate follows from the VAT rates and the reduced flag.
+        {QStringLiteral("DPH"), QStringLiteral("DPH"), QStringLiteral("Sazba DPH %"), false, 0, Flag::Check, true},
+        {QStringLiteral("RF"), QStringLiteral("RF"), {}, true},
+        {QStringLiteral("Jehl_druh"), QStringLiteral("Jehličnatý"), QStringLiteral("Jehličnaté"), true},
+        {QStringLiteral("DatumZmeny"), QStringLiteral("Datum změny"), {}, true},
+    };
+    return specs;
+}
+
+TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenBase(global)
 {
     setWindowTitle(QStringLiteral("Ceník sortimentů"));
-    TableDataSet& table = global_.FDTCenikSort;
-    Dialogs* dialogs = &global_.dialogs();
-
-    const auto edit = [&](const QString& field) {
-        auto* e = new DBEdit(this);
-        e->setDialogs(dialogs);
-        e->setField(&table, field);
-        return e;
-    };
-    kod_ = edit(QStringLiteral("Kod"));
-    popis_ = edit(QStringLiteral("Popis"));
-    rf_ = edit(QStringLiteral("RF"));
-    rfp_ = edit(QStringLiteral("RFP"));
-    cenaF_ = edit(QStringLiteral("CenaF"));
-    platiOd_ = edit(kPlatiOd);
-    platiDo_ = edit(kPlatiDo);
-    dph_ = edit(QStringLiteral("DPH"));
-    // The rate follows from the VAT rates and the reduced flag.
-    dph_->setFieldReadOnly(true);
-    jehl_ = new DBCheckBox(QStringLiteral("Jehličnaté"), this);
-    jehl_->setDialogs(dialogs);
-    jehl_->setField(&table, QStringLiteral("Jehl_druh"));
-    snizena_ = new DBCheckBox(QStringLiteral("Snížená"), this);
-    snizena_->setDialogs(dialogs);
-    snizena_->setField(&table, QStringLiteral("SnizenaDPH"));
-    connect(snizena_, &QCheckBox::clicked, this, &TFCenikSort::DBCBSnizenaClick);
+    TableDataSet& table = global.FDTCenikSort;
+    Dialogs* dialogs = &global.dialogs();
 
     pickerOd_ = new DatePicker(this);
     pickerDo_ = new DatePicker(this);
@@ -79,54 +74,29 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), g
     nastaveniDph_ = new QPushButton(QStringLiteral("Nastavení sazby DPH"), this);
     connect(nastaveniDph_, &QPushButton::clicked, this, &TFCenikSort::BBNastaveniDphClick);
 
-    auto* fields = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString& caption, QWidget* control, QWidget* extra = nullptr) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(control);
-        fields->addWidget(label, row, 0);
-        fields->addWidget(control, row, 1);
-        if (extra)
-            fields->addWidget(extra, row, 2);
-        ++row;
-        return label;
-    };
-    addRow(QStringLiteral("Kód"), kod_);
-    addRow(QStringLiteral("Popis"), popis_);
-    QLabel* rfLabel = addRow(QStringLiteral("RF"), rf_);
-    rfLabel->hide();
-    rf_->hide();
-    addRow(QStringLiteral("RFP"), rfp_);
-    addRow(QStringLiteral("Cena fakturační"), cenaF_);
-    fields->addWidget(jehl_, row++, 1);
-    addRow(QStringLiteral("Platí od"), platiOd_, pickerOd_);
-    addRow(QStringLiteral("Platí do"), platiDo_, pickerDo_);
-    addRow(QStringLiteral("Sazba DPH %"), dph_, snizena_);
-    fields->addWidget(nastaveniDph_, row++, 1, 1, 2);
-    fields->setRowStretch(row, 1);
+    FieldForm form(this, table, dialogs, fields());
+    kod_ = form.addEdit(QStringLiteral("Kod"));
+    popis_ = form.addEdit(QStringLiteral("Popis"));
+    rf_ = form.addEdit(QStringLiteral("RF"), nullptr, true);
+    rfp_ = form.addEdit(QStringLiteral("RFP"));
+    cenaF_ = form.addEdit(QStringLiteral("CenaF"));
+    jehl_ = form.addCheckBox(QStringLiteral("Jehl_druh"));
+    platiOd_ = form.addEdit(kPlatiOd, pickerOd_);
+    platiDo_ = form.addEdit(kPlatiDo, pickerDo_);
+    dph_ = form.addEdit(QStringLiteral("DPH"));
+    snizena_ = form.addCheckBoxBeside(QStringLiteral("SnizenaDPH"));
+    connect(snizena_, &QCheckBox::clicked, this, &TFCenikSort::DBCBSnizenaClick);
+    form.addWide(nastaveniDph_);
+    form.finish();
     popis_->setMinimumWidth(220);
 
     model_ = new DataSetModel(&table, this);
     model_->setDialogs(dialogs);
-    model_->setFieldNames({QStringLiteral("Kod"), QStringLiteral("Popis"), QStringLiteral("RFP"),
-                           QStringLiteral("CenaF"), kPlatiOd, kPlatiDo, QStringLiteral("SnizenaDPH"),
-                           QStringLiteral("DPH"), QStringLiteral("RF"), QStringLiteral("Jehl_druh"),
-                           QStringLiteral("DatumZmeny")});
-    model_->setTitle(QStringLiteral("Kod"), QStringLiteral("Kód"));
-    model_->setTitle(QStringLiteral("CenaF"), QStringLiteral("Cena"));
-    model_->setTitle(kPlatiOd, QStringLiteral("Platí od"));
-    model_->setTitle(kPlatiDo, QStringLiteral("Platí do"));
-    model_->setTitle(QStringLiteral("SnizenaDPH"), QStringLiteral("Snížená DPH"));
-    model_->setFlagStyle(QStringLiteral("SnizenaDPH"), DataSetModel::FlagStyle::YesNo);
-    model_->setTitle(QStringLiteral("Jehl_druh"), QStringLiteral("Jehličnatý"));
-    model_->setTitle(QStringLiteral("DatumZmeny"), QStringLiteral("Datum změny"));
-    for (const char* hidden : {"RF", "Jehl_druh", "DatumZmeny"})
-        model_->setHidden(QString::fromLatin1(hidden));
     grid_ = new DBGrid(this);
     grid_->setDialogs(dialogs);
     grid_->setModel(model_);
     grid_->setReadOnly(true);
-    grid_->setFieldWidth(QStringLiteral("Popis"), 220);
+    applyColumns(*model_, *grid_, fields());
 
     import_ = new QPushButton(QStringLiteral("Import"), this);
     import_->setToolTip(QStringLiteral("Načtení ceníku z textového souboru"));
@@ -151,7 +121,7 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), g
     connect(zpet_, &QPushButton::clicked, this, &QWidget::close);
 
     auto* top = new QHBoxLayout;
-    top->addLayout(fields);
+    top->addLayout(form.layout());
     top->addWidget(grid_, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(import_);
@@ -167,32 +137,17 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), g
     layout->addLayout(bottom);
     resize(1000, 520);
 
-    table.events.afterScroll = [this](DataSet&) { FDTCenikSortAfterScroll(); };
+    listen(table.afterScroll, [this] { FDTCenikSortAfterScroll(); });
     // A cancelled edit must not leave a picker on a date the row no longer has.
-    table.events.afterCancel = [this](DataSet&) { FDTCenikSortAfterScroll(); };
-    // A code that is in the list already: said in the screen's words, and the
-    // row stays in editing so the user can mend it.
-    table.events.onPostError = [dialogs](DataSet& ds, const DbError& e) {
-        if (!e.isUniqueViolation())
-            return DataSet::PostErrorAction::Fail;
-        dialogs->message(QStringLiteral("Sortiment s kódem %1 už v ceníku je, řádek se neuložil.")
-                             .arg(ds.value(QStringLiteral("Kod")).toString()));
-        return DataSet::PostErrorAction::Abort;
-    };
+    listen(table.afterCancel, [this] { FDTCenikSortAfterScroll(); });
     FDTCenikSortAfterScroll();
 }
 
-TFCenikSort::~TFCenikSort()
-{
-    // The table outlives this screen.
-    global_.FDTCenikSort.events.afterScroll = nullptr;
-    global_.FDTCenikSort.events.onPostError = nullptr;
-    global_.FDTCenikSort.events.afterCancel = nullptr;
-}
+TFCenikSort::~TFCenikSort() = default;
 
 void TFCenikSort::FDTCenikSortAfterScroll()
 {
-    const DataSet& table = global_.FDTCenikSort;
+    const DataSet& table = global().FDTCenikSort;
     const bool hasRow = table.isActive() && table.currentRow() >= 0;
     const QDate od = hasRow ? dayOf(table.value(kPlatiOd)) : QDate();
     const QDate dO = hasRow ? dayOf(table.value(kPlatiDo)) : QDate();
@@ -202,16 +157,13 @@ void TFCenikSort::FDTCenikSortAfterScroll()
 
 void TFCenikSort::writeDate(const QString& field, const QDate& date)
 {
-    DataSet& table = global_.FDTCenikSort;
+    DataSet& table = global().FDTCenikSort;
     if (!table.isActive() || table.currentRow() < 0)
         return;
-    try {
-        if (!table.isEditing() && !table.edit())
-            return;
-        table.setValue(field, date);
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-    }
+    guard([&] {
+        if (table.isEditing() || table.edit())
+            table.setValue(field, date);
+    });
 }
 
 void TFCenikSort::DTPPlatiOdCloseUp() { writeDate(kPlatiOd, pickerOd_->date()); }
@@ -220,69 +172,45 @@ void TFCenikSort::DTPPlatiDoCloseUp() { writeDate(kPlatiDo, pickerDo_->date()); 
 
 void TFCenikSort::DBCBSnizenaClick()
 {
-    DataSet& table = global_.FDTCenikSort;
+    DataSet& table = global().FDTCenikSort;
     // The box changed the flag only when the row went into editing.
     if (!table.isActive() || !table.isEditing())
         return;
-    run([&] {
+    guard([&] {
         const QVariant reduced = table.value(QStringLiteral("SnizenaDPH"));
-        if (const auto rate = vatRate(global_.FDConnectionKmenak, !reduced.isNull() && reduced.toBool()))
+        if (const auto rate = vatRate(global().FDConnectionKmenak, !reduced.isNull() && reduced.toBool()))
             table.setValue(QStringLiteral("DPH"), *rate);
     });
 }
 
-bool TFCenikSort::postPending()
-{
-    DataSet& table = global_.FDTCenikSort;
-    if (!table.isActive() || !table.isEditing())
-        return true;
-    try {
-        return table.post();
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-        return false;
-    }
-}
-
-void TFCenikSort::run(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& e) {
-        global_.dialogs().message(e.message());
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-    }
-}
-
 void TFCenikSort::BBImportClick()
 {
-    run([&] { importPriceList(global_); });
+    guard([&] { importPriceList(global().FDTCenikSort, dialogs(), global().paths().zalohy()); });
 }
 
 void TFCenikSort::BBExportClick()
 {
     // The file holds what the screen shows, a row being edited included.
-    if (!postPending())
+    if (!postPending(global().FDTCenikSort))
         return;
-    run([&] { exportPriceList(global_); });
+    guard([&] { exportPriceList(global().FDConnectionKmenak, dialogs(), global().paths().zalohy()); });
 }
 
 void TFCenikSort::BBStartovaciSadaClick()
 {
-    run([&] { replaceByStartSet(global_); });
+    guard([&] { replaceByStartSet(global().FDTCenikSort, dialogs()); });
 }
 
 void TFCenikSort::BBNastaveniDphClick()
 {
     // The row being edited is saved first, so that the recomputation below
     // does not write its old rate back over the new one.
-    if (!postPending())
+    if (!postPending(global().FDTCenikSort))
         return;
     if (sazbaDph_)
         sazbaDph_->exec();
     grid_->setUpdatesEnabled(false);
-    run([&] { global_.SortimDph(); });
+    guard([&] { global().SortimDph(); });
     grid_->setUpdatesEnabled(true);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "master/tfsazbadph.h"
+#include "widgets/screen.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class QPushButton;
 
@@ -18,16 +19,19 @@ class DBEdit;
 class DBGrid;
 class DBNavigator;
 class TFGlobal;
-class TFSazbaDph;
+struct FieldSpec;
 
 // "Ceník sortimentů": the price list of assortments, edited row by row on
 // the data module's price-list table, with its import, export, start set and
 // the VAT rates.
-class TFCenikSort : public QWidget {
+class TFCenikSort : public QWidget, private ScreenBase {
     Q_OBJECT
 public:
     explicit TFCenikSort(TFGlobal& global, QWidget* parent = nullptr);
     ~TFCenikSort() override;
+
+    // The fields of the grid and the form.
+    static const QList<FieldSpec>& fields();
 
     // The VAT-rate screen, created after this one.
     void setSazbaDph(TFSazbaDph* screen) { sazbaDph_ = screen; }
@@ -69,12 +73,6 @@ public:
 private:
     // Puts the current row into editing and sets a validity date.
     void writeDate(const QString& field, const QDate& date);
-    // Saves a row still being edited; false (the user told) when it cannot be.
-    bool postPending();
-    // Runs an action of the price list; its errors become messages.
-    void run(const std::function<void()>& action);
-
-    TFGlobal& global_;
     QPointer<TFSazbaDph> sazbaDph_;
     DBEdit* kod_;
     DBEdit* popis_;

@@ -16,7 +16,7 @@ namespace kmenak {
 
 TFCisSortiment::TFCisSortiment(TFGlobal& global, QWidget* parent)
     : QDialog(parent),
-      global_(global),
+      ScreenBase(global),
       // The validity filter needs the date columns, so the query reads whole
       // rows and the grid shows four of them.
       query_(global.FDConnectionKmenak, QStringLiteral("select * from CenikSortimentu"))
@@ -26,11 +26,11 @@ TFCisSortiment::TFCisSortiment(TFGlobal& global, QWidget* parent)
     query_.setIndexFieldNames(QStringLiteral("Kod"));
 
     model_ = new DataSetModel(&query_, this);
-    model_->setDialogs(&global_.dialogs());
+    model_->setDialogs(&dialogs());
     model_->setFieldNames({QStringLiteral("Kod"), QStringLiteral("Popis"), QStringLiteral("CenaF"),
                            QStringLiteral("Jehl_druh")});
     grid_ = new DBGrid(this);
-    grid_->setDialogs(&global_.dialogs());
+    grid_->setDialogs(&dialogs());
     grid_->setModel(model_);
     grid_->setReadOnly(true);
     grid_->horizontalHeader()->setStretchLastSection(true);
@@ -89,7 +89,7 @@ void TFCisSortiment::applyFilter()
     }
     const int kind = rbJehl_->isChecked() ? 1 : rbList_->isChecked() ? 0 : -1;
     const QVariant kod = query_.isActive() && query_.currentRow() >= 0 ? query_.value(QStringLiteral("Kod")) : QVariant();
-    try {
+    guard([&] {
         // Re-read every time: the price list may have changed since.
         query_.close();
         query_.setFilter(assortmentChooserFilter(kind, day_));
@@ -97,9 +97,7 @@ void TFCisSortiment::applyFilter()
         query_.open();
         if (!kod.isNull())
             query_.locate(QStringLiteral("Kod"), {kod});
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-    }
+    });
 }
 
 std::optional<TFCisSortiment::Vyber> TFCisSortiment::vybrany() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "widgets/screen.h"
 
 #include <QDate>
 #include <QDialog>
@@ -21,7 +22,7 @@ class TFGlobal;
 //
 // Use: set VybrSort, check RBJehlicnate() or RBListnate(), exec(); after
 // QDialog::Accepted, vybrany() gives the chosen row.
-class TFCisSortiment : public QDialog {
+class TFCisSortiment : public QDialog, private ScreenBase {
     Q_OBJECT
 public:
     explicit TFCisSortiment(TFGlobal& global, QWidget* parent = nullptr);
@@ -58,7 +59,6 @@ protected:
 private:
     void updateOk();
 
-    TFGlobal& global_;
     QueryDataSet query_;
     QDate day_;
     DataSetModel* model_;

@@ -14,21 +14,21 @@ namespace kmenak {
 
 using Button = DBNavigator::Button;
 
-TFSazbaDph::TFSazbaDph(TFGlobal& global, QWidget* parent) : QDialog(parent), global_(global)
+TFSazbaDph::TFSazbaDph(TFGlobal& global, QWidget* parent) : QDialog(parent), ScreenBase(global)
 {
     setWindowTitle(QStringLiteral("Sazby DPH"));
     setModal(true);
 
-    model_ = new DataSetModel(&global_.FDTDataSazbaDPH, this);
-    model_->setDialogs(&global_.dialogs());
+    model_ = new DataSetModel(&global.FDTDataSazbaDPH, this);
+    model_->setDialogs(&dialogs());
     grid_ = new DBGrid(this);
-    grid_->setDialogs(&global_.dialogs());
+    grid_->setDialogs(&dialogs());
     grid_->setModel(model_);
     grid_->horizontalHeader()->setStretchLastSection(true);
 
     navigator_ = new DBNavigator(this);
-    navigator_->setDialogs(&global_.dialogs());
-    navigator_->setDataSet(&global_.FDTDataSazbaDPH);
+    navigator_->setDialogs(&dialogs());
+    navigator_->setDataSet(&global.FDTDataSazbaDPH);
     // The two rates are fixed rows: they are edited, never added or deleted.
     navigator_->setVisibleButtons({Button::Edit, Button::Post, Button::Cancel});
 
@@ -50,29 +50,19 @@ TFSazbaDph::TFSazbaDph(TFGlobal& global, QWidget* parent) : QDialog(parent), glo
 void TFSazbaDph::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    try {
-        DataSet& rates = global_.FDTDataSazbaDPH;
+    guard([this] {
+        DataSet& rates = global().FDTDataSazbaDPH;
         if (rates.isActive())
             rates.refresh();
         else
             rates.open();
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-    }
+    });
 }
 
 void TFSazbaDph::done(int result)
 {
-    DataSet& rates = global_.FDTDataSazbaDPH;
-    if (rates.isActive() && rates.isEditing()) {
-        try {
-            if (!rates.post())
-                return;
-        } catch (const DbError& e) {
-            global_.dialogs().message(e.message());
-            return;
-        }
-    }
+    if (!postPending(global().FDTDataSazbaDPH))
+        return;
     QDialog::done(result);
 }
 

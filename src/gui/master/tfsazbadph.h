@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/screen.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -13,7 +15,7 @@ class TFGlobal;
 
 // "Sazby DPH": the VAT rates, edited in a grid. Shown modally; the caller
 // recomputes the price list's VAT after it closes.
-class TFSazbaDph : public QDialog {
+class TFSazbaDph : public QDialog, private ScreenBase {
     Q_OBJECT
 public:
     explicit TFSazbaDph(TFGlobal& global, QWidget* parent = nullptr);
@@ -31,7 +33,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TFGlobal& global_;
     DataSetModel* model_;
     DBGrid* grid_;
     DBNavigator* navigator_;

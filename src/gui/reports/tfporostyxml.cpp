@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "app/tfglobal.h"
+#include "reports/lhpimport.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
@@ -29,7 +30,7 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
     : QDialog(parent),
-      global_(global),
+      ScreenBase(global),
       etaz_(global.FDConnectionKmenak, QStringLiteral("select * from LhpEtaz")),
       drv_(global.FDConnectionKmenak, QStringLiteral("select * from LhpDrv")),
       drevina_(global.FDConnectionCiselnik, QStringLiteral("select * from C_Drevina order by NKOD"))
@@ -39,8 +40,8 @@ TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
     setModal(true);
 
     drv_.setMaster(&etaz_, QStringLiteral("IdEtaz"), QStringLiteral("IdEtaz"));
-    drv_.events.afterScroll = [this](DataSet&) { drvAfterScroll(); };
-    drevina_.events.afterScroll = [this](DataSet&) { drevinaAfterScroll(); };
+    listen(drv_.afterScroll, [this] { drvAfterScroll(); });
+    listen(drevina_.afterScroll, [this] { drevinaAfterScroll(); });
 
     lhcKod_ = new DBEdit(this);
     lhcKod_->setField(&etaz_, QStringLiteral("LHC_KOD"));
@@ -49,7 +50,7 @@ TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
     for (DBEdit* edit : {lhcKod_, lhcNaz_}) {
         edit->setFieldReadOnly(true);
         edit->setReadOnly(true);
-        edit->setDialogs(&global_.dialogs());
+        edit->setDialogs(&dialogs());
     }
     pocetEtazi_ = new QLineEdit(this);
     drZkr_ = new QLineEdit(this);
@@ -58,9 +59,9 @@ TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
 
     auto grid = [this](DataSet* dataSet, DataSetModel*& model) {
         model = new DataSetModel(dataSet, this);
-        model->setDialogs(&global_.dialogs());
+        model->setDialogs(&dialogs());
         auto* g = new DBGrid(this);
-        g->setDialogs(&global_.dialogs());
+        g->setDialogs(&dialogs());
         g->setModel(model);
         g->setReadOnly(true);
         return g;
@@ -116,7 +117,7 @@ void TFPorostyXml::showEvent(QShowEvent* event)
 
 void TFPorostyXml::ShowDb()
 {
-    try {
+    guard([&] {
         // Re-read: an import or a restore may have replaced the tables.
         etaz_.close();
         etaz_.open();
@@ -134,9 +135,7 @@ void TFPorostyXml::ShowDb()
         } else {
             drevina_.locate(QStringLiteral("NKOD"), {DrKod});
         }
-    } catch (const DbError& e) {
-        global_.dialogs().message(e.message());
-    }
+    });
 }
 
 void TFPorostyXml::drvAfterScroll()
@@ -163,10 +162,10 @@ void TFPorostyXml::drevinaAfterScroll()
 void TFPorostyXml::BNacistClick()
 {
     FileDialog dialog;
-    dialog.folder = global_.paths().zalohy();
+    dialog.folder = global().paths().zalohy();
     dialog.filter = QStringLiteral("xml|*.xml|all|*.*");
     dialog.defaultSuffix = QStringLiteral("xml");
-    const QString file = global_.dialogs().openFileName(dialog);
+    const QString file = dialogs().openFileName(dialog);
     if (!file.isEmpty())
         XmlToDb(file);
 }
@@ -178,13 +177,7 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        try {
-            global_.Lhp().XmlToDb(xmlFile);
-        } catch (const AppError& e) {
-            global_.dialogs().message(e.message());
-        } catch (const DbError& e) {
-            global_.dialogs().message(e.message());
-        }
+        guard([&] { global().Lhp().XmlToDb(xmlFile); });
     }
     // A refused file left the tables as they were; they are shown again.
     ShowDb();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "widgets/screen.h"
 
 #include <QDialog>
 
@@ -20,7 +21,7 @@ class TFGlobal;
 // plan, beside the code list of tree species. It imports a plan file and
 // serves as the modal chooser of a stand (locality editor) and of a species
 // (performance record editor).
-class TFPorostyXml : public QDialog {
+class TFPorostyXml : public QDialog, private ScreenBase {
     Q_OBJECT
 public:
     explicit TFPorostyXml(TFGlobal& global, QWidget* parent = nullptr);
@@ -78,7 +79,6 @@ private:
     void drevinaAfterScroll();
     void closeViews();
 
-    TFGlobal& global_;
     QueryDataSet etaz_;    // all storeys
     QueryDataSet drv_;     // the species of the current storey
     QueryDataSet drevina_; // the code list of tree species

@@ -311,7 +311,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
             dataSet_->setValue(f, value.toInt() == Qt::Checked);
         else
             dataSet_->setValue(f, value);
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         showMessage(dialogs_, nullptr, e.message());
         return false;
     }

@@ -85,7 +85,7 @@ bool FieldLink::tryWrite(const QVariant& value, QString* error)
         if (!dataSet_->isEditing() && !dataSet_->edit())
             return false;
         dataSet_->setValue(field(), value);
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         if (error)
             *error = e.message();
         return false;

@@ -85,7 +85,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         return;
     try {
         ds->moveTo(current.row());
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         showMessage(dialogs_ ? dialogs_ : model_->dialogs(), this, e.message());
     }
     // A dataset that could not leave its row keeps the grid on it too.

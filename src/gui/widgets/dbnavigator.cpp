@@ -125,7 +125,9 @@ void DBNavigator::click(Button button)
             done = ds->append();
             break;
         case Button::Delete:
-            if (confirmDelete_ && !askQuestion(dialogs_, this, QStringLiteral("Vymazat záznam ?")))
+            // A table whose guard asks already is not asked about twice.
+            if (confirmDelete_ && !ds->guards.beforeDeleteAsks
+                && !askQuestion(dialogs_, this, QStringLiteral("Vymazat záznam ?")))
                 return;
             done = ds->remove();
             break;
@@ -142,7 +144,7 @@ void DBNavigator::click(Button button)
             ds->refresh();
             break;
         }
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         // The dataset keeps its state (a failed post stays in editing).
         showMessage(dialogs_, this, e.message());
         return;

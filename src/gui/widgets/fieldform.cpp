@@ -1,0 +1,92 @@
+#include "widgets/fieldform.h"
+
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace kmenak {
+
+void applyColumns(DataSetModel& model, DBGrid& grid, const QList<FieldSpec>& fields)
+{
+    QStringList names;
+    for (const FieldSpec& f : fields)
+        names.append(f.name);
+    model.setFieldNames(names);
+    for (const FieldSpec& f : fields) {
+        if (!f.title.isEmpty())
+            model.setTitle(f.name, f.title);
+        model.setHidden(f.name, f.hidden);
+        model.setFlagStyle(f.name, f.flagStyle);
+        model.setFieldReadOnly(f.name, f.readOnly);
+        if (f.width > 0)
+            grid.setFieldWidth(f.name, f.width);
+    }
+}
+
+FieldForm::FieldForm(QWidget* owner, DataSet& dataSet, Dialogs* dialogs, const QList<FieldSpec>& fields)
+    : owner_(owner), dataSet_(dataSet), dialogs_(dialogs), fields_(fields), layout_(new QGridLayout)
+{
+}
+
+const FieldSpec& FieldForm::spec(const QString& field) const
+{
+    for (const FieldSpec& f : fields_)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return f;
+    // A form names only the fields its screen states; anything else is a
+    // mistake in the screen.
+    qFatal("FieldForm: the field %s is not stated", qPrintable(field));
+}
+
+static QString captionOf(const FieldSpec& f) { return f.caption.isEmpty() ? f.title : f.caption; }
+
+DBEdit* FieldForm::addEdit(const QString& field, QWidget* extra, bool hidden)
+{
+    const FieldSpec& f = spec(field);
+    auto* edit = new DBEdit(owner_);
+    edit->setDialogs(dialogs_);
+    edit->setField(&dataSet_, f.name);
+    edit->setFieldReadOnly(f.readOnly);
+    auto* label = new QLabel(captionOf(f), owner_);
+    label->setBuddy(edit);
+    layout_->addWidget(label, row_, 0);
+    layout_->addWidget(edit, row_, 1);
+    if (extra)
+        layout_->addWidget(extra, row_, 2);
+    label->setVisible(!hidden);
+    edit->setVisible(!hidden);
+    ++row_;
+    return edit;
+}
+
+DBCheckBox* FieldForm::makeCheckBox(const QString& field)
+{
+    const FieldSpec& f = spec(field);
+    auto* box = new DBCheckBox(captionOf(f), owner_);
+    box->setDialogs(dialogs_);
+    box->setField(&dataSet_, f.name);
+    box->setFieldReadOnly(f.readOnly);
+    return box;
+}
+
+DBCheckBox* FieldForm::addCheckBox(const QString& field)
+{
+    DBCheckBox* box = makeCheckBox(field);
+    layout_->addWidget(box, row_++, 1);
+    return box;
+}
+
+DBCheckBox* FieldForm::addCheckBoxBeside(const QString& field)
+{
+    DBCheckBox* box = makeCheckBox(field);
+    layout_->addWidget(box, row_ - 1, 2);
+    return box;
+}
+
+void FieldForm::addWide(QWidget* widget) { layout_->addWidget(widget, row_++, 1, 1, 2); }
+
+void FieldForm::finish() { layout_->setRowStretch(row_, 1); }
+
+} // namespace kmenak

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "widgets/datasetmodel.h"
+
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace kmenak {
+
+class DataSet;
+class DBCheckBox;
+class DBEdit;
+class DBGrid;
+class Dialogs;
+
+// One field of a screen, stated once for its grid column and its form row.
+struct FieldSpec {
+    QString name;
+    QString title;         // the column title, and the form's label unless caption is given
+    QString caption = {};  // the form's label where it differs from the title
+    bool hidden = false;   // no column shown (the layout file may still name it)
+    int width = 0;         // the column's width in pixels; 0 leaves the grid's
+    DataSetModel::FlagStyle flagStyle = DataSetModel::FlagStyle::Check;
+    bool readOnly = false; // neither the column nor the form's edit changes it
+};
+
+// The grid's columns from the fields, in their order.
+void applyColumns(DataSetModel& model, DBGrid& grid, const QList<FieldSpec>& fields);
+
+// A form of labelled, data-bound controls over a dataset, built row by row
+// from the fields stated in the specs: an edit under its label, a check box
+// with the label as its text, or either beside the row before.
+class FieldForm {
+public:
+    FieldForm(QWidget* owner, DataSet& dataSet, Dialogs* dialogs, const QList<FieldSpec>& fields);
+
+    QGridLayout* layout() const { return layout_; }
+    // A row of label and edit, with a further widget beside it; a hidden row
+    // is created but not shown.
+    DBEdit* addEdit(const QString& field, QWidget* extra = nullptr, bool hidden = false);
+    // A row with a check box.
+    DBCheckBox* addCheckBox(const QString& field);
+    // A check box beside the last row's control.
+    DBCheckBox* addCheckBoxBeside(const QString& field);
+    // A widget spanning the control and the column beside it.
+    void addWide(QWidget* widget);
+    // Ends the form: the rows stay at the top.
+    void finish();
+
+private:
+    const FieldSpec& spec(const QString& field) const;
+    DBCheckBox* makeCheckBox(const QString& field);
+
+    QWidget* owner_;
+    DataSet& dataSet_;
+    Dialogs* dialogs_;
+    QList<FieldSpec> fields_;
+    QGridLayout* layout_;
+    int row_ = 0;
+};
+
+} // namespace kmenak
