@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 using namespace kmenak;
 
@@ -476,4 +478,68 @@ TEST(DataSet, QueryIsReadOnlyAndTakesKindsFromItsColumns)
     }
     EXPECT_THROW(q.append(), DbError);
     EXPECT_THROW(q.remove(), DbError);
+}
+
+// Screens and the data module listen to the same table: each listener is
+// told, one that ends stops being told, and the others go on.
+TEST(DataSet, EventsHaveAnyNumberOfListeners)
+{
+    Chain t;
+    int first = 0, second = 0, third = 0;
+    const Subscription a = t.zavod.afterScroll.subscribe([&] { ++first; });
+    {
+        const Subscription b = t.zavod.afterScroll.subscribe([&] { ++second; });
+        t.zavod.next();
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 1);
+    }
+    // A listener that ends another while being told.
+    Subscription c;
+    const Subscription ender = t.zavod.afterScroll.subscribe([&] { c.reset(); });
+    c = t.zavod.afterScroll.subscribe([&] { ++third; });
+    t.zavod.first();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(third, 0);
+}
+
+TEST(DataSet, ListenerMayOutliveTheDataSet)
+{
+    Fixture f;
+    Subscription s;
+    {
+        TableDataSet zavod(f.db, QStringLiteral("Zavod"));
+        s = zavod.afterOpen.subscribe([] {});
+    }
+    s.reset(); // nothing left to end, and nothing breaks
+    SUCCEED();
+}
+
+// What the data layer itself says reaches users; it says it in Czech.
+TEST(DataSet, OwnMessagesAreCzech)
+{
+    Fixture f;
+    TableDataSet zavod(f.db, QStringLiteral("Zavod"));
+    QueryDataSet query(f.db, QStringLiteral("select * from Zavod"));
+    query.open();
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"closed", [&] { zavod.edit(); }},
+        {"unknown field", [&] { query.value(QStringLiteral("Neni")); }},
+        {"read-only query", [&] { query.append(); }},
+        {"not editing", [&] { query.setValue(QStringLiteral("Nazev"), 1); }},
+        {"no table", [&] { TableDataSet(f.db, QStringLiteral("Neni")).open(); }},
+        {"unknown parameter", [&] { f.db.prepare(QStringLiteral("select :a")).bind(QStringLiteral("b"), 1); }},
+    };
+    for (const auto& [name, action] : cases) {
+        try {
+            action();
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const DbError& e) {
+            const QString m = e.message();
+            EXPECT_FALSE(m.contains(QStringLiteral("the "), Qt::CaseInsensitive)
+                         || m.contains(QStringLiteral("no such"), Qt::CaseInsensitive)
+                         || m.contains(QStringLiteral("not "), Qt::CaseInsensitive))
+                << name << ": " << m.toStdString();
+        }
+    }
 }

@@ -79,6 +79,72 @@ TEST(Sqlite, ErrorsCarrySqliteText)
     }
 }
 
+// A taken key is known by SQLite's result code, whatever the text says: a
+// text that merely mentions the words (a CHECK named so, a trigger's RAISE)
+// is no duplicate, and a taken INTEGER PRIMARY KEY is one.
+TEST(Sqlite, UniqueViolationIsKnownByItsCode)
+{
+    Db t;
+    t.db.exec(QStringLiteral("create table Kody (Kod INTEGER PRIMARY KEY, Popis TEXT);"
+                             "create trigger Hlidac before insert on Kody when new.Popis='x' "
+                             "begin select raise(abort, 'UNIQUE constraint failed: hlídač'); end;"
+                             "insert into Kody values (1, 'a')"));
+    const auto errorOf = [&](const char* sql) -> DbError {
+        try {
+            t.db.exec(QString::fromLatin1(sql));
+        } catch (const DbError& e) {
+            return e;
+        }
+        ADD_FAILURE() << sql << " was accepted";
+        return DbError({});
+    };
+    EXPECT_TRUE(errorOf("insert into Kody values (1, 'b')").isUniqueViolation());
+    const DbError raised = errorOf("insert into Kody values (2, 'x')");
+    EXPECT_TRUE(raised.message().contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_FALSE(raised.isUniqueViolation());
+}
+
+// Operations that open their own transaction run inside an outer one: an
+// inner failure undoes only the inner work, and the outer one decides.
+TEST(Sqlite, TransactionsNest)
+{
+    Db t;
+    const auto count = [&] { return t.db.scalar(QStringLiteral("select count(*) from Sklady")).toInt(); };
+    {
+        Transaction outer(t.db);
+        t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (1)"));
+        {
+            Transaction inner(t.db);
+            t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (2)"));
+            {
+                Transaction failing(t.db);
+                t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (3)"));
+                EXPECT_THROW(t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (1)")), DbError);
+            } // not committed: only row 3 goes
+            inner.commit();
+        }
+        EXPECT_EQ(count(), 2);
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 2);
+
+    {
+        Transaction outer(t.db);
+        {
+            Transaction inner(t.db);
+            t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (4)"));
+            inner.commit();
+        }
+    } // the outer one rolls back what the inner one committed
+    EXPECT_EQ(count(), 2);
+
+    // A fresh transaction after all that is an outermost one again.
+    Transaction again(t.db);
+    t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (5)"));
+    again.commit();
+    EXPECT_EQ(count(), 3);
+}
+
 TEST(Sqlite, TransactionRollsBackUnlessCommitted)
 {
     Db t;

@@ -243,6 +243,25 @@ TEST(Stock, FailedRebuildLeavesThePreviousStock)
     EXPECT_EQ(stav(s.db), before);
 }
 
+// Saves and the year-end closing rebuild inside their own transaction; the
+// rebuild joins it, and what the outer one decides holds for the stock too.
+TEST(Stock, RebuildRunsInsideAnOuterTransaction)
+{
+    StockDb s(doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 3));
+    {
+        Transaction outer(s.db);
+        ASSERT_NO_THROW(ObnovStav(s.db, false));
+        EXPECT_FALSE(stav(s.db).isEmpty());
+    } // rolled back
+    EXPECT_TRUE(stav(s.db).isEmpty());
+    {
+        Transaction outer(s.db);
+        ObnovStav(s.db, false);
+        outer.commit();
+    }
+    EXPECT_FALSE(stav(s.db).isEmpty());
+}
+
 TEST(Stock, FilterLineIsActivatedByTheSwitch)
 {
     for (const QString* text :

@@ -186,6 +186,27 @@ private slots:
         QCOMPARE(screen.DTPPlatiDo()->date(), today);
     }
 
+    // Another screen over the same table comes and goes; this one still
+    // follows the table's rows.
+    void secondScreenLeavesTheFirstOneFollowing()
+    {
+        App app;
+        TFCenikSort& screen = app.cenik();
+        DataSet& table = app.global().FDTCenikSort;
+        app.db().execute(QStringLiteral("update CenikSortimentu set Plati_Od=? where Kod=102"),
+                         {sqlDay(QDate(2023, 1, 1))});
+        table.refresh();
+        {
+            TFCenikSort second(app.global());
+            QVERIFY(table.locate(QStringLiteral("Kod"), {102}));
+            QCOMPARE(second.DTPPlatiOd()->date(), QDate(2023, 1, 1));
+        }
+        QVERIFY(table.locate(QStringLiteral("Kod"), {101}));
+        QCOMPARE(screen.DTPPlatiOd()->date(), QDate::currentDate());
+        QVERIFY(table.locate(QStringLiteral("Kod"), {102}));
+        QCOMPARE(screen.DTPPlatiOd()->date(), QDate(2023, 1, 1));
+    }
+
     void reducedFlagTakesItsRate()
     {
         App app;

@@ -343,10 +343,14 @@ private slots:
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<int>("records");
         QTest::addColumn<bool>("clicked");
+        QTest::addColumn<bool>("tableAsks");
         const QStringList asked{QStringLiteral("Vymazat záznam ?")};
-        QTest::newRow("Ne keeps the row") << true << false << asked << 3 << false;
-        QTest::newRow("Ano deletes it") << true << true << asked << 2 << true;
-        QTest::newRow("without confirmation") << false << false << QStringList{} << 2 << true;
+        QTest::newRow("Ne keeps the row") << true << false << asked << 3 << false << false;
+        QTest::newRow("Ano deletes it") << true << true << asked << 2 << true << false;
+        QTest::newRow("without confirmation") << false << false << QStringList{} << 2 << true << false;
+        // A table whose own guard asks is asked about once, by its guard.
+        QTest::newRow("table asks, Ano") << true << true << asked << 2 << true << true;
+        QTest::newRow("table asks, Ne") << true << false << asked << 3 << false << true;
     }
 
     void navigatorDelete()
@@ -356,10 +360,15 @@ private slots:
         QFETCH(QStringList, questions);
         QFETCH(int, records);
         QFETCH(bool, clicked);
+        QFETCH(bool, tableAsks);
 
         Fixture f;
         ScriptedDialogs dialogs;
         dialogs.answers.push_back(answer);
+        if (tableAsks) {
+            f.doklad.guards.beforeDelete = [&](DataSet&) { return dialogs.question(QStringLiteral("Vymazat záznam ?")); };
+            f.doklad.guards.beforeDeleteAsks = true;
+        }
         DBNavigator nav;
         nav.setDialogs(&dialogs);
         nav.setDataSet(&f.doklad);
