@@ -21,7 +21,7 @@ void writeWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, out.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, out.errorString()));
 }
 
 } // namespace

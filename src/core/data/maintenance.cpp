@@ -32,28 +32,28 @@ void copyDatabaseFile(const QString& from, const QString& to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+            throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
     if (!out.commit())
-        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
 }
 
 void checkRestoreSource(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw AppError(QStringLiteral("Soubor %1 neexistuje.").arg(shownPath(path)));
+        throw FileError(QStringLiteral("Soubor %1 neexistuje.").arg(shownPath(path)));
     if (!info.isReadable())
-        throw AppError(QStringLiteral("Soubor %1 nelze přečíst.").arg(shownPath(path)));
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst.").arg(shownPath(path)));
     Database db;
     try {
         db.open(path, Database::Mode::ReadOnly);

@@ -109,10 +109,10 @@ QStringList readPriceListFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
@@ -137,7 +137,7 @@ void writePriceListFile(const QString& fileName, const QStringList& lines)
         bytes += line.toUtf8() + "\r\n";
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, out.errorString()));
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, out.errorString()));
 }
 
 QStringList priceListLines(Database& db, QLocale locale)

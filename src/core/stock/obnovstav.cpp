@@ -161,7 +161,7 @@ public:
         for (const char* name : names) {
             const int i = st.columnIndex(QLatin1String(name));
             if (i < 0)
-                throw DbError(QStringLiteral("no such column: %1").arg(QLatin1String(name)));
+                throw DbError(QStringLiteral("Výsledek dotazu nemá sloupec %1.").arg(QLatin1String(name)));
             index_.push_back(i);
         }
     }

@@ -142,7 +142,7 @@ Entry read(const QString& path)
     ErrorHolder e;
     Ref<GsfInput> input(gsf_input_stdio_new(fileName(path).constData(), &e.err));
     if (!input.p)
-        throw AppError(QStringLiteral("Sešit %1 nelze přečíst: %2").arg(path, errorText(e.err)));
+        throw FileError(QStringLiteral("Sešit %1 nelze přečíst: %2").arg(path, errorText(e.err)));
     Ref<GsfInfile> file(gsf_infile_msole_new(input.p, &e.err));
     if (!file.p)
         throw AppError(QStringLiteral("Soubor %1 není sešit aplikace Excel 97-2003.").arg(path));
@@ -162,7 +162,7 @@ void write(const QString& path, const Entry& root)
     ErrorHolder e;
     Ref<GsfOutput> sink(gsf_output_stdio_new(fileName(path).constData(), &e.err));
     if (!sink.p)
-        throw AppError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(e.err)));
+        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(e.err)));
     bool ok;
     {
         Ref<GsfOutfile> file(gsf_outfile_msole_new(sink.p));
@@ -178,7 +178,7 @@ void write(const QString& path, const Entry& root)
     if (!gsf_output_is_closed(sink.p))
         ok = gsf_output_close(sink.p) && ok;
     if (!ok)
-        throw AppError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(gsf_output_error(sink.p))));
+        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(gsf_output_error(sink.p))));
 }
 
 } // namespace kmenak::ole

@@ -97,6 +97,8 @@ void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
 void TForm1::registerScreen(const QString& caption, QWidget* screen)
 {
     QPushButton* b = button(caption);
+    if (!b)
+        qFatal("TForm1: no button \"%s\" for a screen", qPrintable(caption));
     b->setEnabled(true);
     QString hint = b->toolTip();
     hint.remove(QLatin1Char('\n') + kNotYet).remove(kNotYet);

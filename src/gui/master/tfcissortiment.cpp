@@ -4,6 +4,7 @@
 #include "master/pricelist.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
+#include "widgets/fieldform.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -27,12 +28,13 @@ TFCisSortiment::TFCisSortiment(TFGlobal& global, QWidget* parent)
 
     model_ = new DataSetModel(&query_, this);
     model_->setDialogs(&dialogs());
-    model_->setFieldNames({QStringLiteral("Kod"), QStringLiteral("Popis"), QStringLiteral("CenaF"),
-                           QStringLiteral("Jehl_druh")});
     grid_ = new DBGrid(this);
     grid_->setDialogs(&dialogs());
     grid_->setModel(model_);
     grid_->setReadOnly(true);
+    applyColumns(*model_, *grid_,
+                 {{QStringLiteral("Kod"), {}}, {QStringLiteral("Popis"), {}}, {QStringLiteral("CenaF"), {}},
+                  {QStringLiteral("Jehl_druh"), {}}});
     grid_->horizontalHeader()->setStretchLastSection(true);
 
     rbJehl_ = new QRadioButton(QStringLiteral("Jehličnaté"), this);

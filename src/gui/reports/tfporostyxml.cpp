@@ -6,6 +6,7 @@
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/fieldform.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -69,11 +70,10 @@ TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
     gridEtaz_ = grid(&etaz_, etazModel_);
     gridDrv_ = grid(&drv_, drvModel_);
     gridDrevina_ = grid(&drevina_, drevinaModel_);
-    drevinaModel_->setFieldNames({QStringLiteral("NKOD"), QStringLiteral("CKOD"), QStringLiteral("POPIS_CS")});
-    drevinaModel_->setTitle(QStringLiteral("NKOD"), QStringLiteral("Kód"));
-    drevinaModel_->setTitle(QStringLiteral("CKOD"), QStringLiteral("Zkratka"));
-    drevinaModel_->setTitle(QStringLiteral("POPIS_CS"), QStringLiteral("Název"));
-    gridDrevina_->setFieldWidth(QStringLiteral("NKOD"), 30);
+    applyColumns(*drevinaModel_, *gridDrevina_,
+                 {{QStringLiteral("NKOD"), QStringLiteral("Kód"), {}, false, 30},
+                  {QStringLiteral("CKOD"), QStringLiteral("Zkratka")},
+                  {QStringLiteral("POPIS_CS"), QStringLiteral("Název")}});
     gridDrevina_->horizontalHeader()->setStretchLastSection(true);
 
     nacist_ = new QPushButton(QStringLiteral("Načíst data LHP/LHO"), this);
