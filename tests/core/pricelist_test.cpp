@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 #include <map>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 #include <set>
 
 using namespace kmenak;
@@ -371,4 +376,38 @@ TEST(PriceList, VatRatesAndConiferousSpecies)
     EXPECT_TRUE(s.global->Jehlicnan(39));
     EXPECT_FALSE(s.global->Jehlicnan(40));
     EXPECT_FALSE(s.global->Jehlicnan(9999));
+}
+
+// What is not a regular file of sane size is refused before it is read, with
+// the list kept: a device that never ends, a pipe nobody writes, a folder, a
+// file over 64 MiB.
+TEST(PriceList, ImportTakesOnlyRegularFilesOfSaneSize)
+{
+    Folders f;
+    Started s(f.paths());
+    const QString zalohy = f.paths().zalohy();
+    const QString fifo = QDir(zalohy).filePath(QStringLiteral("roura"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = QDir(zalohy).filePath(QStringLiteral("velky.txt"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1)); // sparse: costs no disk
+    }
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("není soubor")},
+        {fifo, QStringLiteral("není soubor")},
+        {zalohy, QStringLiteral("není soubor")},
+        {huge, QStringLiteral("větší než 64 MiB")},
+        {QDir(zalohy).filePath(QStringLiteral("neni.txt")), QStringLiteral("neexistuje")},
+    };
+    for (const auto& [file, problem] : cases) {
+        s.dialogs.answers = {true};
+        s.dialogs.files = {file};
+        EXPECT_FALSE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), zalohy)) << file.toStdString();
+        ASSERT_FALSE(s.dialogs.messages.isEmpty());
+        EXPECT_TRUE(s.dialogs.messages.last().contains(problem)) << s.dialogs.messages.last().toStdString();
+        EXPECT_TRUE(s.dialogs.messages.last().endsWith(QStringLiteral("Je ponechán původní ceník.")));
+        EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("CenikSortimentu")), 92);
+    }
 }

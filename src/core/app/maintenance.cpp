@@ -25,6 +25,15 @@ QString TFGlobal::Zaloha()
     const QString file = dialogs_.saveFileName(databaseDialog(proposedBackupName(QDateTime::currentDateTime())));
     if (file.isEmpty())
         return {};
+    // The live database itself, under any name or link: replacing it would
+    // pull the file from under the open connection.
+    std::error_code ec;
+    if (std::filesystem::equivalent(file.toStdU16String(), paths_.stockDatabase().toStdU16String(), ec)) {
+        dialogs_.message(QStringLiteral("Zálohu nelze uložit do souboru %1: je to databáze, se kterou program "
+                                        "pracuje. Zvolte jiný soubor.")
+                             .arg(QDir::toNativeSeparators(file)));
+        return {};
+    }
     if (QFileInfo::exists(file) && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?")))
         return {};
     try {

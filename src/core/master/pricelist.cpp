@@ -7,6 +7,7 @@
 #include "data/sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -19,6 +20,8 @@ const QString kTable = QStringLiteral("CenikSortimentu");
 const QChar kTab = QLatin1Char('\t');
 
 const QString kKeptMessage = QStringLiteral("Je ponechán původní ceník.");
+
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 QList<DataSet::FieldDef> priceListFields(Database& db)
 {
@@ -107,10 +110,28 @@ QStringList startovaciSada() { return readPriceListFile(QStringLiteral(":/pricel
 
 QStringList readPriceListFile(const QString& fileName)
 {
+    // A device or a pipe never ends and a huge file is no price list: both
+    // are refused before anything is read.
+    const auto tooLarge = [&] {
+        return FileError(QStringLiteral("Soubor %1 je větší než %2 MiB, ceník to být nemůže.\r\n")
+                             .arg(fileName)
+                             .arg(kMaxFileBytes / (1024 * 1024))
+                         + kKeptMessage);
+    };
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw FileError(QStringLiteral("Soubor %1 neexistuje.\r\n").arg(fileName) + kKeptMessage);
+    if (!info.isFile())
+        throw FileError(QStringLiteral("%1 není soubor.\r\n").arg(fileName) + kKeptMessage);
+    if (info.size() > kMaxFileBytes)
+        throw tooLarge();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Never more than the limit, even from a file that grows meanwhile.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        throw tooLarge();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -19,8 +19,8 @@ class TableDataSet;
 QStringList startovaciSada();
 
 // The lines of a price-list file, read as UTF-8 with or without a byte-order
-// mark; a line break at the end adds no line. Throws AppError when the file
-// cannot be read.
+// mark; a line break at the end adds no line. Throws FileError when it is no
+// regular file, is larger than 64 MiB or cannot be read.
 QStringList readPriceListFile(const QString& fileName);
 // Writes the lines in UTF-8 with a byte-order mark, each ended by CR LF,
 // replacing the file only when all is written. Throws AppError.
