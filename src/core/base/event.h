@@ -40,14 +40,13 @@ private:
 // they subscribed. A handler may subscribe or unsubscribe others while it
 // runs; one removed meanwhile is not called. An exception from a handler
 // ends the notification and reaches whoever caused the event.
-template <class... Args>
 class Event {
 public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    [[nodiscard]] Subscription subscribe(std::function<void(Args...)> handler)
+    [[nodiscard]] Subscription subscribe(std::function<void()> handler)
     {
         auto entry = std::make_shared<Entry>(Entry{std::move(handler), true});
         handlers_->push_back(entry);
@@ -63,19 +62,19 @@ public:
         });
     }
 
-    void operator()(Args... args) const
+    void operator()() const
     {
         if (handlers_->empty())
             return;
         const List snapshot = *handlers_;
         for (const auto& entry : snapshot)
             if (entry->live)
-                entry->handler(args...);
+                entry->handler();
     }
 
 private:
     struct Entry {
-        std::function<void(Args...)> handler;
+        std::function<void()> handler;
         bool live;
     };
     using List = std::vector<std::shared_ptr<Entry>>;

@@ -56,13 +56,13 @@ public:
     // operations) that subscribed. afterScroll follows every change of the
     // current row and every re-read (open, refresh, filter, a detail
     // following its master), also when the dataset is empty afterwards.
-    Event<> afterOpen;
-    Event<> onNewRecord; // new row, master keys already set
-    Event<> afterInsert;
-    Event<> afterPost;
-    Event<> afterCancel;
-    Event<> afterDelete;
-    Event<> afterScroll;
+    Event afterOpen;
+    Event onNewRecord; // new row, master keys already set
+    Event afterInsert;
+    Event afterPost;
+    Event afterCancel;
+    Event afterDelete;
+    Event afterScroll;
 
     // --- opening
     void open();

@@ -2,12 +2,12 @@
 
 #include "base/error.h"
 #include "base/dialogs.h"
+#include "base/inputfile.h"
 #include "data/columnkind.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -110,28 +110,21 @@ QStringList startovaciSada() { return readPriceListFile(QStringLiteral(":/pricel
 
 QStringList readPriceListFile(const QString& fileName)
 {
-    // A device or a pipe never ends and a huge file is no price list: both
-    // are refused before anything is read.
-    const auto tooLarge = [&] {
-        return FileError(QStringLiteral("Soubor %1 je větší než %2 MiB, ceník to být nemůže.\r\n")
-                             .arg(fileName)
-                             .arg(kMaxFileBytes / (1024 * 1024))
-                         + kKeptMessage);
-    };
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw FileError(QStringLiteral("Soubor %1 neexistuje.\r\n").arg(fileName) + kKeptMessage);
-    if (!info.isFile())
-        throw FileError(QStringLiteral("%1 není soubor.\r\n").arg(fileName) + kKeptMessage);
-    if (info.size() > kMaxFileBytes)
-        throw tooLarge();
+    // A device, a pipe or a huge file is no price list: refused before
+    // anything is read.
+    try {
+        checkInputFile(fileName, kMaxFileBytes);
+    } catch (const FileError& e) {
+        throw FileError(e.message() + QStringLiteral("\r\n") + kKeptMessage);
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     // Never more than the limit, even from a file that grows meanwhile.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
-        throw tooLarge();
+        throw FileError(QStringLiteral("Soubor %1 je větší než %2 MiB.\r\n").arg(fileName).arg(kMaxFileBytes >> 20)
+                        + kKeptMessage);
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,10 +1,10 @@
 #include "reports/lhpimport.h"
 
 #include "base/error.h"
+#include "base/inputfile.h"
 #include "data/sqlite.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -223,12 +223,12 @@ ForestPlanData readForestPlan(QIODevice& device, const QString& fileName)
 
 ForestPlanData readForestPlanFile(const QString& fileName)
 {
+    try {
+        checkInputFile(fileName);
+    } catch (const FileError& e) {
+        throw FileError(e.message() + QLatin1Char(' ') + kUnchanged);
+    }
     QFile file(fileName);
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw AppError(QStringLiteral("Soubor %1 neexistuje. %2").arg(fileName, kUnchanged));
-    if (!info.isFile())
-        throw AppError(QStringLiteral("%1 není soubor. %2").arg(fileName, kUnchanged));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
                            .arg(fileName, file.errorString(), kUnchanged));

@@ -55,8 +55,10 @@ DBEdit* FieldForm::addEdit(const QString& field, QWidget* extra, bool hidden)
     layout_->addWidget(edit, row_, 1);
     if (extra)
         layout_->addWidget(extra, row_, 2);
-    label->setVisible(!hidden);
-    edit->setVisible(!hidden);
+    if (hidden) {
+        label->hide();
+        edit->hide();
+    }
     ++row_;
     return edit;
 }

@@ -27,7 +27,7 @@ bool ScreenBase::postPending(DataSet& ds) const
     return guard([&] { posted = ds.post(); }) && posted;
 }
 
-void ScreenBase::listen(Event<>& event, std::function<void()> handler)
+void ScreenBase::listen(Event& event, std::function<void()> handler)
 {
     subscriptions_.push_back(event.subscribe(std::move(handler)));
 }

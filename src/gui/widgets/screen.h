@@ -34,7 +34,7 @@ protected:
     // cannot be saved.
     bool postPending(DataSet& ds) const;
     // Calls handler whenever event happens, as long as the screen lives.
-    void listen(Event<>& event, std::function<void()> handler);
+    void listen(Event& event, std::function<void()> handler);
 
 private:
     TFGlobal& global_;
