@@ -211,6 +211,17 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
         t.write("Kod\tPopis\n101\tSUR.KM.\n");
     }
     const QString missing = inFolder(f.work, "nic.sl3");
+    // SQLite takes an empty file for an empty database; neither it nor a
+    // database of something else holds a ledger.
+    const QString empty = inFolder(f.work, "prazdny.sl3");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString foreign = inFolder(f.work, "cizi.sl3");
+    {
+        Database db;
+        db.open(foreign, Database::Mode::ReadWriteCreate);
+        db.exec(QStringLiteral("create table Adresy (Jmeno TEXT); insert into Adresy values ('Novák');"
+                               "create table DBVerze (DBVerze INTEGER); insert into DBVerze values (16)"));
+    }
 
     Started s(f.paths());
     ASSERT_TRUE(s.working());
@@ -218,11 +229,14 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
     const QByteArray before = fileHash(f.paths().stockDatabase());
     ASSERT_TRUE(s.global->OpenData());
 
-    for (const QString& source : {missing, text, truncated}) {
+    for (const QString& source : {missing, text, truncated, empty, foreign}) {
         s.dialogs.messages.clear();
         EXPECT_FALSE(s.global->Obnova(source)) << source.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
         EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Obnova databáze se nezdařila")));
+        if (source == empty || source == foreign)
+            EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("neobsahuje data evidence")))
+                << s.dialogs.messages[0].toStdString();
         EXPECT_TRUE(s.global->FDTPodnik.isActive());
         EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
         s.global->CloseData();
@@ -230,6 +244,47 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
         ASSERT_TRUE(s.global->OpenData());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// One row whose value its column cannot take (text in an INTEGER PRIMARY
+// KEY) is dropped alone; the rest of its table and the other tables come
+// over, and the user reads what was left out. A view named like a table,
+// even one that never ends, is not read.
+TEST(Maintenance, RestoreDropsOnlyTheRowsTheDatabaseRefuses)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QStringLiteral(
+        "insert into CenikSortimentu (Kod, Popis) values (101, 'SUR.KM.'), (102, 'VLÁKNINA');"
+        "insert into Sklady (ID_Sklad, Nazev) values (12345678, 'Pila Hrádek');"
+        "insert into Sklady (ID_Sklad, Nazev) values (23456789, 'Pila Vír');"));
+    const QString copy = inFolder(f.work, "copy.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
+    {
+        Database db;
+        db.open(copy);
+        // An old version's price list, whose code was a plain column.
+        db.exec(QStringLiteral(
+            "alter table CenikSortimentu rename to Stary;"
+            "create table CenikSortimentu (Kod INTEGER, Popis STRING (80));"
+            "insert into CenikSortimentu select Kod, Popis from Stary;"
+            "insert into CenikSortimentu values ('A7', 'text místo čísla');"
+            "drop table Stary;"
+            "drop table Lokalita_Ext;"
+            "create view Lokalita_Ext as with recursive r(x) as (select 1 union all select x+1 from r) "
+            "select x as ID_Podnik from r;"));
+    }
+
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    s.dialogs.messages.clear();
+    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Kod) from CenikSortimentu")).toString(),
+              QStringLiteral("101,102"));
+    EXPECT_EQ(count(db, QStringLiteral("Sklady")), 2);
+    ASSERT_EQ(s.dialogs.messages.size(), 1);
+    EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("CenikSortimentu: 1"))) << s.dialogs.messages[0].toStdString();
 }
 
 TEST(Maintenance, EmptyDatabaseButton)

@@ -59,8 +59,9 @@ bool TFGlobal::Obnova(const QString& fName)
     // During the upgrade at start the data are closed and stay so.
     const bool wasOpen = FDConnectionKmenak.isOpen();
     QString failure;
+    QList<DroppedRows> dropped;
     try {
-        buildRestoredDatabase(fName, building);
+        dropped = buildRestoredDatabase(fName, building);
         DetachDB(QStringLiteral("Kmenak"));
         CloseData();
         std::error_code ec;
@@ -71,8 +72,18 @@ bool TFGlobal::Obnova(const QString& fName)
     } catch (const Error& e) {
         failure = e.message();
     }
-    if (failure.isEmpty())
-        return OpenData();
+    if (failure.isEmpty()) {
+        const bool opened = OpenData();
+        if (!dropped.isEmpty()) {
+            QStringList lines;
+            for (const DroppedRows& d : std::as_const(dropped))
+                lines.append(QStringLiteral("%1: %2").arg(d.table).arg(d.rows));
+            dialogs_.message(QStringLiteral("Databáze byla obnovena, ale tyto řádky zálohy nová databáze nepřijala "
+                                            "a byly vynechány (tabulka: počet řádků):\n")
+                             + lines.join(QLatin1Char('\n')));
+        }
+        return opened;
+    }
 
     QFile::remove(building);
     dialogs_.message(QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.\n") + failure);

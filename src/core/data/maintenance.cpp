@@ -18,6 +18,15 @@ const QString kSource = QStringLiteral("obnova");
 
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
+bool isTable(Database& db, const QString& name, const QString& schema)
+{
+    return db.scalar(QStringLiteral("select count(*) from ") + quoteIdentifier(schema)
+                         + QStringLiteral(".sqlite_master where type='table' and lower(name)=lower(?)"),
+                     {name})
+               .toInt()
+        > 0;
+}
+
 } // namespace
 
 QString proposedBackupName(const QDateTime& when)
@@ -70,10 +79,10 @@ void checkRestoreSource(const QString& path)
         throw AppError(QStringLiteral("Databáze %1 je poškozená: %2").arg(shownPath(path), verdict));
 }
 
-void Migrace(Database& db, const QString& sourceSchema, const QString& table)
+qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
 {
     if (table.compare(QLatin1String("DBVerze"), Qt::CaseInsensitive) == 0)
-        return;
+        return 0;
     const QList<ColumnInfo> source = tableColumns(db, table, sourceSchema);
     const bool dodaciList = table.compare(QLatin1String("DodaciList"), Qt::CaseInsensitive) == 0;
 
@@ -98,16 +107,48 @@ void Migrace(Database& db, const QString& sourceSchema, const QString& table)
         names.append(quoteIdentifier(dest.name));
         values.append(value);
     }
+    const QString from = quoteIdentifier(sourceSchema) + QLatin1Char('.') + quoteIdentifier(table);
+    const qint64 rows = db.scalar(QStringLiteral("select count(*) from ") + from).toLongLong();
     if (names.isEmpty())
-        return;
-    // OR IGNORE: a row the new database refuses is dropped and the copy goes on.
-    db.exec(QStringLiteral("insert or ignore into main.%1 (%2) select %3 from %4.%1")
-                .arg(quoteIdentifier(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
-                     quoteIdentifier(sourceSchema)));
+        return rows;
+    const QString insert = QStringLiteral("insert or ignore into main.%1 (%2) ")
+                               .arg(quoteIdentifier(table), names.join(QLatin1Char(',')));
+    const QString select = QStringLiteral("select %1 from %2").arg(values.join(QLatin1Char(',')), from);
+
+    // All rows at once; OR IGNORE drops a row the new database refuses by a
+    // key. A value the column cannot take at all (text in an INTEGER PRIMARY
+    // KEY) fails the whole statement: then the rows go one by one, and only
+    // the refused ones are dropped.
+    try {
+        Transaction attempt(db);
+        db.exec(insert + select);
+        const qint64 copied = db.changes();
+        attempt.commit();
+        return rows - copied;
+    } catch (const DbError&) {
+    }
+    Statement read = db.prepare(select);
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    Statement write =
+        db.prepare(insert + QStringLiteral("values (%1)").arg(marks.join(QLatin1Char(','))));
+    qint64 copied = 0;
+    while (read.step()) {
+        for (int c = 0; c < names.size(); ++c)
+            write.bind(c + 1, read.value(c));
+        try {
+            write.execute();
+            copied += db.changes();
+        } catch (const DbError&) {
+        }
+        write.reset();
+    }
+    return rows - copied;
 }
 
-void buildRestoredDatabase(const QString& source, const QString& target,
-                           const std::function<void(const QString&)>& afterTable)
+QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& target,
+                                         const std::function<void(const QString&)>& afterTable)
 {
     checkRestoreSource(source);
     QFile::remove(target);
@@ -121,17 +162,28 @@ void buildRestoredDatabase(const QString& source, const QString& target,
     uri.setQuery(QStringLiteral("mode=ro"));
     db.execute(QStringLiteral("attach database ? as ") + kSource, {uri.toString(QUrl::FullyEncoded)});
 
+    // Tables only: a view of the source named like a table is not its data
+    // (and reading one may never end).
+    QStringList tables;
+    for (const QString& table : tableNames(db))
+        if (isTable(db, table, QStringLiteral("main")) && isTable(db, table, kSource))
+            tables.append(table);
+    tables.removeIf([](const QString& t) { return t.compare(QLatin1String("DBVerze"), Qt::CaseInsensitive) == 0; });
+    if (tables.isEmpty())
+        throw AppError(QStringLiteral("Soubor %1 neobsahuje data evidence.").arg(shownPath(source)));
+
+    QList<DroppedRows> dropped;
     Transaction tx(db);
-    for (const QString& table : tableNames(db)) {
-        if (!TableExists(db, table, kSource))
-            continue;
-        Migrace(db, kSource, table);
+    for (const QString& table : std::as_const(tables)) {
+        if (const qint64 n = Migrace(db, kSource, table); n > 0)
+            dropped.append({table, n});
         if (afterTable)
             afterTable(table);
     }
     tx.commit();
     db.exec(QStringLiteral("detach database ") + kSource);
     db.close();
+    return dropped;
 }
 
 } // namespace kmenak

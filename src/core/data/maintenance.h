@@ -3,6 +3,7 @@
 #include "data/sqlite.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -25,15 +26,24 @@ void checkRestoreSource(const QString& path);
 // of the main database: by column name (case ignored) and column kind, empty
 // values skipped, NOT NULL columns left empty given 0, DodaciList.Davka 0 when
 // empty; a row the database refuses (a unique key) is dropped. DBVerze keeps
-// the main database's row.
-void Migrace(Database& db, const QString& sourceSchema, const QString& table);
+// the main database's row. The rows go in one statement; when that fails (a
+// value the column cannot take), one by one. The number of source rows that
+// were dropped.
+qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table);
+
+// Rows of a source table that the restored database refused.
+struct DroppedRows {
+    QString table;
+    qint64 rows = 0;
+};
 
 // Builds at target a copy of the template filled from the tables of source
-// that the template also has. Foreign keys are not checked during the copy.
-// afterTable, when given, is called after each table (for progress).
-// Throws AppError or DbError; target is then incomplete and the caller
-// removes it.
-void buildRestoredDatabase(const QString& source, const QString& target,
+// that the template also has (tables only, views are passed over); a source
+// that has none of them holds no ledger and is refused. Foreign keys are not
+// checked during the copy. afterTable, when given, is called after each table
+// (for progress). Returns the tables whose rows were partly dropped. Throws
+// AppError or DbError; target is then incomplete and the caller removes it.
+QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& target,
                            const std::function<void(const QString&)>& afterTable = {});
 
 } // namespace kmenak
