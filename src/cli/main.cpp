@@ -50,6 +50,9 @@ struct Verb {
     // they are right.
     std::function<QString(const QStringList& args, const QCommandLineParser& parser)> check;
     std::function<int(VerbContext&)> run;
+    // Replaces the stock database, so it works on one the start-up could
+    // not open (damaged, not a database).
+    bool replacesDatabase = false;
 };
 
 std::function<QString(const QStringList&, const QCommandLineParser&)> argumentCount(int count)
@@ -89,12 +92,13 @@ const QList<Verb>& verbs()
              return 1;
          }},
         {"restore", {{"restore SOUBOR", "obnova databáze ze zálohy"}}, {}, argumentCount(1),
-         [](VerbContext& c) { return c.global.Obnova(c.file(1)) ? 0 : 1; }},
+         [](VerbContext& c) { return c.global.Obnova(c.file(1)) ? 0 : 1; }, true},
         {"empty", {{"empty", "nahrazení databáze novou prázdnou databází"}}, {}, argumentCount(0),
          [](VerbContext& c) {
              c.global.CistaDB();
              return c.global.OpenData() ? 0 : 1;
-         }},
+         },
+         true},
         // The copy is written by the start-up's upgrade; with the database
         // open for work there is nothing left to do.
         {"upgrade", {{"upgrade --copy SOUBOR", "převod databáze jiné verze; kopie se nejprve uloží do souboru"}},
@@ -233,7 +237,11 @@ int run(const Verb& verb, const QStringList& args, const QCommandLineParser& par
     case StartResult::Working:
         break;
     case StartResult::Failed:
-        return 1;
+        // The failure has been told; a verb that replaces the database
+        // mends it, as the desktop program's buttons do.
+        if (!verb.replacesDatabase)
+            return 1;
+        break;
     case StartResult::Ended:
         if (!upgrade)
             dialogs.message(QStringLiteral("Databázi je nutné převést na novou verzi: kmenak-cli upgrade --copy SOUBOR"));

@@ -154,6 +154,43 @@ TEST(Cli, RestoreAndEmpty)
     EXPECT_FALSE(QFile::exists(inDir(dir, "nic.sl3")));
 }
 
+// A stock database the start-up cannot open is what restore and empty are
+// for: they replace it, as the desktop program's buttons do.
+TEST(Cli, RestoreAndEmptyMendADamagedDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (45678901, 'Pila')"));
+    }
+    const QString copy = inDir(dir, "zaloha.sl3");
+    ASSERT_EQ(cli(dir, {QStringLiteral("backup"), copy}).exitCode, 0);
+    const auto damage = [&] {
+        QFile f(inDir(dir, "Kmenak.sl3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    };
+
+    damage();
+    EXPECT_EQ(cli(dir, {QStringLiteral("stock")}).exitCode, 1);
+    const CliRun restored = cli(dir, {QStringLiteral("restore"), copy});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Sklady"), 1);
+
+    damage();
+    const CliRun emptied = cli(dir, {QStringLiteral("empty")});
+    EXPECT_EQ(emptied.exitCode, 0) << emptied.err.toStdString();
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Podnik"), 1);
+
+    // A source that cannot be used still leaves the damaged file as it was.
+    damage();
+    const QByteArray before = hash(inDir(dir, "Kmenak.sl3"));
+    EXPECT_EQ(cli(dir, {QStringLiteral("restore"), inDir(dir, "nic.sl3")}).exitCode, 1);
+    EXPECT_EQ(hash(inDir(dir, "Kmenak.sl3")), before);
+}
+
 TEST(Cli, UpgradeWritesTheCopyFirst)
 {
     QTemporaryDir dir;
