@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/dialogs.h"
+#include "app/datafolderlock.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
@@ -231,6 +232,18 @@ int run(const Verb& verb, const QStringList& args, const QCommandLineParser& par
     if (upgrade)
         dialogs.setFileName(QDir::current().absoluteFilePath(parser.value(QStringLiteral("copy"))));
 
+    // Before anything in the data folder is written. Only info may read
+    // what another program has open.
+    DataFolderLock lock(paths);
+    if (!lock.acquire()) {
+        if (args.first() == QLatin1String("info")) {
+            QTextStream out(stdout);
+            printInfoReadOnly(paths, out);
+            return 0;
+        }
+        dialogs.message(lock.refusal());
+        return 1;
+    }
     prepareDatabaseFiles(paths);
     TFGlobal global(paths, dialogs);
     switch (startWork(global)) {

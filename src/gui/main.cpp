@@ -1,5 +1,6 @@
 // kmenak: the desktop application.
 #include "app/application.h"
+#include "app/datafolderlock.h"
 #include "base/error.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
@@ -58,7 +59,14 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<QtDialogs>();
 
     try {
-        Screens screens(AppPaths::resolve(parser.value(dataDir), parser.value(workDir)), *dialogs);
+        const AppPaths paths = AppPaths::resolve(parser.value(dataDir), parser.value(workDir));
+        // Before anything in the data folder is written.
+        DataFolderLock lock(paths);
+        if (!lock.acquire()) {
+            dialogs->message(lock.refusal());
+            return 1;
+        }
+        Screens screens(paths, *dialogs);
         if (auto* qt = dynamic_cast<QtDialogs*>(dialogs.get()))
             qt->setParent(&screens.form1());
 

@@ -1,3 +1,4 @@
+#include "app/datafolderlock.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
 
@@ -189,6 +190,30 @@ TEST(Cli, RestoreAndEmptyMendADamagedDatabase)
     const QByteArray before = hash(inDir(dir, "Kmenak.sl3"));
     EXPECT_EQ(cli(dir, {QStringLiteral("restore"), inDir(dir, "nic.sl3")}).exitCode, 1);
     EXPECT_EQ(hash(inDir(dir, "Kmenak.sl3")), before);
+}
+
+// While another program has the folder, verbs refuse (exit 1, the reason
+// in Czech) and leave the files alone; info still reads them.
+TEST(Cli, AnotherProgramOnTheFolderIsWaitedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    const QByteArray codes = hash(inDir(dir, "KmenakCis.sl3"));
+    {
+        DataFolderLock other(AppPaths{dir.path(), dir.path(), QStringLiteral("kmenak.ini")});
+        ASSERT_TRUE(other.acquire());
+        for (const QStringList& args : {QStringList{QStringLiteral("stock")}, QStringList{QStringLiteral("empty")},
+                                        QStringList{QStringLiteral("init")}}) {
+            const CliRun r = cli(dir, args);
+            EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("je otevřena jiným programem"))) << r.err.toStdString();
+        }
+        EXPECT_EQ(hash(inDir(dir, "KmenakCis.sl3")), codes);
+        const CliRun info = cli(dir, {QStringLiteral("info")});
+        EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+        EXPECT_TRUE(info.out.contains(QStringLiteral("DBVerze\t16")));
+    }
+    EXPECT_EQ(cli(dir, {QStringLiteral("stock")}).exitCode, 0);
 }
 
 TEST(Cli, UpgradeWritesTheCopyFirst)

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 using namespace kmenak;
 
 namespace {
@@ -159,6 +162,23 @@ TEST(Sqlite, TransactionRollsBackUnlessCommitted)
         tx.commit();
     }
     EXPECT_EQ(t.db.scalar(QStringLiteral("select count(*) from Sklady")).toInt(), 1);
+}
+
+// A second connection waits for another's write instead of failing at once
+// with "database is locked".
+TEST(Sqlite, SecondWriterWaitsForTheFirst)
+{
+    Db t;
+    Database other;
+    other.open(t.db.path());
+    t.db.exec(QStringLiteral("begin immediate; insert into Sklady (ID_Sklad) values (1)"));
+    std::thread first([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.db.exec(QStringLiteral("commit"));
+    });
+    EXPECT_NO_THROW(other.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (2)")));
+    first.join();
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from Sklady")).toInt(), 2);
 }
 
 TEST(Sqlite, OpeningNeverCreatesOrAcceptsJunk)

@@ -1,3 +1,4 @@
+#include "app/datafolderlock.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "domain/codes.h"
@@ -6,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kmenak;
 using kmenak::test::Folders;
@@ -265,4 +271,42 @@ TEST(Startup, CarriedFilesAreWrittenWhole)
     QFile cis(f.paths().codeListDatabase());
     ASSERT_TRUE(cis.open(QIODevice::ReadOnly));
     EXPECT_EQ(cis.readAll(), codeListTemplate());
+}
+
+// One program per data folder: the second is refused with a message naming
+// the holder; once the holder ends, or when it died without ending, the
+// folder is free again.
+TEST(Startup, DataFolderIsLockedForOneProgram)
+{
+    Folders f;
+    {
+        DataFolderLock first(f.paths());
+        ASSERT_TRUE(first.acquire());
+        DataFolderLock second(f.paths());
+        EXPECT_FALSE(second.acquire());
+        EXPECT_TRUE(second.refusal().contains(QStringLiteral("je otevřena jiným programem"))) << second.refusal().toStdString();
+        EXPECT_TRUE(second.refusal().contains(QString::number(QCoreApplication::applicationPid())));
+    }
+    DataFolderLock after(f.paths());
+    EXPECT_TRUE(after.acquire());
+}
+
+TEST(Startup, LockOfADeadProgramIsTakenOver)
+{
+    Folders f;
+    // A program that takes the lock and dies without letting it go, as one
+    // killed with -9 does.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DataFolderLock held(f.paths());
+        _exit(held.acquire() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(QDir(f.paths().dataDir).filePath(QStringLiteral("kmenak.lock"))));
+
+    DataFolderLock lock(f.paths());
+    EXPECT_TRUE(lock.acquire()) << lock.refusal().toStdString();
 }

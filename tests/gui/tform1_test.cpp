@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/datafolderlock.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "test_support.h"
@@ -225,6 +226,23 @@ private slots:
         QImage image(QDir(shots).filePath(QStringLiteral("TForm1.png")));
         QVERIFY(!image.isNull());
         QVERIFY(image.width() >= 535);
+    }
+
+    // A second desktop program on the same data folder says so and ends
+    // before it writes anything there.
+    void secondStartOnTheSameFolderEnds()
+    {
+        QTemporaryDir dir;
+        const AppPaths paths{dir.path(), dir.path(), QStringLiteral("kmenak.ini")};
+        DataFolderLock first(paths);
+        QVERIFY(first.acquire());
+        QProcess p;
+        p.start(QStringLiteral(KMENAK_APP), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--work-dir"),
+                                             dir.path(), QStringLiteral("--screenshot"), dir.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("je otevřena jiným programem")));
+        QVERIFY(!QFileInfo::exists(paths.codeListDatabase()));
     }
 };
 

@@ -128,13 +128,7 @@ void TFGlobal::CloseData()
     FDConnectionKmenak.close();
 }
 
-int TFGlobal::DatabaseVersion()
-{
-    if (!TableExists(FDConnectionKmenak, QStringLiteral("DBVerze")))
-        return -1;
-    Statement st = FDConnectionKmenak.prepare(QStringLiteral("select * from DBVerze"));
-    return st.step() ? st.value(0).toInt() : -1;
-}
+int TFGlobal::DatabaseVersion() { return databaseVersion(FDConnectionKmenak); }
 
 bool TFGlobal::OpenData()
 {

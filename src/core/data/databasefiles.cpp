@@ -1,6 +1,7 @@
 #include "data/databasefiles.h"
 
 #include "base/error.h"
+#include "data/sqlite.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -25,6 +26,14 @@ void writeWhole(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+int databaseVersion(Database& db)
+{
+    if (!TableExists(db, QStringLiteral("DBVerze")))
+        return -1;
+    Statement st = db.prepare(QStringLiteral("select * from DBVerze"));
+    return st.step() ? st.value(0).toInt() : -1;
+}
 
 QByteArray stockTemplate() { return resource(QStringLiteral("Kmenak.sl3")); }
 

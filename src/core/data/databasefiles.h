@@ -5,9 +5,14 @@
 
 namespace kmenak {
 
+class Database;
+
 // The database files the program carries: the empty stock database of the
 // current version and the complete code-list database.
 inline constexpr int kDatabaseVersion = 16;
+
+// The schema version of a stock database (DBVerze); -1 when it has none.
+int databaseVersion(Database& db);
 
 QByteArray stockTemplate();
 QByteArray codeListTemplate();

@@ -9,6 +9,8 @@ namespace kmenak {
 
 namespace {
 
+constexpr int kBusyTimeoutMs = 5000;
+
 QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString storedDateTime(const QDateTime& dt)
@@ -235,6 +237,9 @@ void Database::open(const QString& path, Mode mode)
         throw DbError(msg + QStringLiteral(" (") + path + QLatin1Char(')'), rc);
     }
     sqlite3_extended_result_codes(h, 1);
+    // Another connection's write (a second program, a restore's copy) is
+    // waited for a while instead of failing at once with "database is locked".
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
     db_ = h;
     path_ = path;
     try {
