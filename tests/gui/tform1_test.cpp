@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "base/error.h"
 #include "app/datafolderlock.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
@@ -17,6 +18,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kmenak;
 using kmenak::test::Folders;
@@ -190,6 +194,41 @@ private slots:
         QCOMPARE(again.visibleColumnsInDisplayOrder(), written);
     }
 
+    // A disk that fills up while the layout is written: the file keeps its
+    // old layout and the reason is told.
+    void layoutFileOnAFullDiskStaysAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("kmenak.ini"));
+        {
+            QFile raw(path);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write("[DBGrid1]\nRok=40\n");
+        }
+        GridLayoutFile file(path);
+        file.load();
+        file.setColumns(QStringLiteral("DBGrid1"), {{QStringLiteral("Zaznam"), 30}, {QStringLiteral("Rok"), 45},
+                                                     {QStringLiteral("Mesic"), 45}});
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit full = old;
+        full.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &full);
+        QString message;
+        try {
+            file.save();
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY2(message.startsWith(QStringLiteral("Zápis souboru")), qPrintable(message));
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), QByteArray("[DBGrid1]\nRok=40\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kmenak.ini")});
+    }
+
     void layoutFileKeepsOrderAndReadsBadWidthsAsTen()
     {
         QTemporaryDir dir;
@@ -204,7 +243,7 @@ private slots:
         QCOMPARE(file.columns(QStringLiteral("DBGrid1")),
                  (GridLayoutFile::Columns{{QStringLiteral("Rok"), 40}, {QStringLiteral("Mesic"), 10}}));
         file.setColumns(QStringLiteral("DBGrid1"), {{QStringLiteral("Zaznam"), 30}, {QStringLiteral("Rok"), 45}});
-        QVERIFY(file.save());
+        file.save();
         GridLayoutFile again(path);
         again.load();
         QCOMPARE(again.columns(QStringLiteral("DBGrid1")),

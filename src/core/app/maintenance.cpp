@@ -4,6 +4,7 @@
 #include "app/tfglobal.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
 
@@ -55,20 +56,18 @@ void TFGlobal::CistaDB()
 bool TFGlobal::Obnova(const QString& fName)
 {
     const QString target = paths_.stockDatabase();
-    const QString building = target + QStringLiteral(".obnova");
     // During the upgrade at start the data are closed and stay so.
     const bool wasOpen = FDConnectionKmenak.isOpen();
     QString failure;
     QList<DroppedRows> dropped;
     try {
-        dropped = buildRestoredDatabase(fName, building);
+        // Built beside the database, which it replaces only once it is on
+        // the disk and sound.
+        SafeFile building(target, target + QStringLiteral(".obnova"));
+        dropped = buildRestoredDatabase(fName, building.temporaryPath());
         DetachDB(QStringLiteral("Kmenak"));
         CloseData();
-        std::error_code ec;
-        std::filesystem::rename(building.toStdU16String(), target.toStdU16String(), ec);
-        if (ec)
-            failure = QStringLiteral("Databázi %1 nelze nahradit: %2")
-                          .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message()));
+        building.commit(isSoundDatabase);
     } catch (const Error& e) {
         failure = e.message();
     }
@@ -85,7 +84,6 @@ bool TFGlobal::Obnova(const QString& fName)
         return opened;
     }
 
-    QFile::remove(building);
     dialogs_.message(QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.\n") + failure);
     if (wasOpen && !FDConnectionKmenak.isOpen())
         OpenData();

@@ -24,10 +24,18 @@ public:
     using Error::Error;
 };
 
-// A file that cannot be read or written, with a Czech message naming it.
+// A file that cannot be read or written, with a Czech message naming it and
+// the reason alone (what the system said), for a message about another file.
 class FileError : public AppError {
 public:
-    using AppError::AppError;
+    explicit FileError(const QString& message, const QString& reason = {})
+        : AppError(message), reason_(reason.isEmpty() ? message : reason)
+    {
+    }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
 };
 
 } // namespace kmenak

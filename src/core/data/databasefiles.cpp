@@ -1,10 +1,10 @@
 #include "data/databasefiles.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "data/sqlite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kmenak {
 
@@ -20,9 +20,9 @@ QByteArray resource(const QString& name)
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, out.errorString()));
+    SafeFile out(path);
+    out.write(bytes);
+    out.commit();
 }
 
 } // namespace

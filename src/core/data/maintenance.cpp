@@ -1,13 +1,13 @@
 #include "data/maintenance.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "data/columnkind.h"
 #include "data/databasefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace kmenak {
@@ -42,18 +42,24 @@ void copyDatabaseFile(const QString& from, const QString& to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+    SafeFile out(to);
     QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
-    }
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        out.write(chunk);
     if (in.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
-    if (!out.commit())
-        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(shownPath(to), out.errorString()));
+    out.commit(isSoundDatabase);
+}
+
+bool isSoundDatabase(const QString& path)
+{
+    try {
+        Database db;
+        db.open(path, Database::Mode::ReadOnly);
+        return db.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void checkRestoreSource(const QString& path)

@@ -14,8 +14,11 @@ namespace kmenak {
 QString proposedBackupName(const QDateTime& when);
 
 // Copies a database file whole; the destination is replaced only once the
-// copy is complete. Throws AppError.
+// copy is on the disk and checked. Throws FileError.
 void copyDatabaseFile(const QString& from, const QString& to);
+
+// Whether the file opens as an SQLite database that passes quick_check.
+bool isSoundDatabase(const QString& path);
 
 // Refuses, with the Czech message of an AppError, a restore source that does
 // not exist, cannot be read, is not an SQLite database or is damaged. Never

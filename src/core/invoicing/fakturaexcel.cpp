@@ -1,6 +1,7 @@
 #include "invoicing/fakturaexcel.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "data/sqlite.h"
 #include "workbook/uexceltaba.h"
 
@@ -119,10 +120,13 @@ void FakturaExcel(Database& db, const InvoiceHeader& header, const QList<Invoice
             (rates.int64(0) != 0 ? reduced : basic) = rates.real(1);
     }
 
-    writeTemplate(QStringLiteral("SablonaFakturaTavor"), file);
+    // Filled beside the target, which it replaces only once it reads back
+    // whole.
+    SafeFile out(file);
+    out.writeThrough([](const QString& path) { writeTemplate(QStringLiteral("SablonaFakturaTavor"), path); });
     if (!ExcelSpust())
         return;
-    Workbook wb = ExcelOtevri(file);
+    Workbook wb = ExcelOtevri(out.temporaryPath());
     for (const char* name : kNames)
         if (!ExcelPoziceJmena(wb, QLatin1String(name)).exists())
             throw AppError(QStringLiteral("Šablona faktury neobsahuje název %1.").arg(QLatin1String(name)));
@@ -259,7 +263,8 @@ void FakturaExcel(Database& db, const InvoiceHeader& header, const QList<Invoice
     ExcelZapisText(wb, kSheet, s.row + 4, s.column + 5, QStringLiteral("Kč"));
 
     ExcelZapisCisloFormat(wb, kSheet, unitAt.row, unitAt.column, totalQuantity, QStringLiteral("0,00"));
-    ExcelUloz(wb);
+    out.writeThrough([&](const QString&) { ExcelUloz(wb); });
+    out.commit(opensAsWorkbook);
 }
 
 } // namespace kmenak

@@ -3,13 +3,13 @@
 #include "base/error.h"
 #include "base/dialogs.h"
 #include "base/inputfile.h"
+#include "base/safefile.h"
 #include "data/columnkind.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace kmenak {
@@ -149,9 +149,9 @@ void writePriceListFile(const QString& fileName, const QStringList& lines)
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, out.errorString()));
+    SafeFile out(fileName);
+    out.write(bytes);
+    out.commit();
 }
 
 QStringList priceListLines(Database& db, QLocale locale)

@@ -1,6 +1,7 @@
 #include "reports/les101excel.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 #include "workbook/uexceltaba.h"
 
 namespace kmenak {
@@ -25,13 +26,17 @@ void Les101Excel(const QList<double>& amounts, const QString& file)
 {
     if (amounts.size() != kLes101Indicators)
         throw AppError(QStringLiteral("Výkaz Les 1-01 má %1 ukazatelů, ne %2.").arg(kLes101Indicators).arg(amounts.size()));
-    writeTemplate(QStringLiteral("SablonaLes01"), file);
+    // Filled beside the target, which it replaces only once it reads back
+    // whole.
+    SafeFile out(file);
+    out.writeThrough([](const QString& path) { writeTemplate(QStringLiteral("SablonaLes01"), path); });
     if (!ExcelSpust())
         return;
-    Workbook wb = ExcelOtevri(file);
+    Workbook wb = ExcelOtevri(out.temporaryPath());
     for (int i = 0; i < kLes101Indicators; ++i)
         ExcelZapisCisloFormat(wb, 1, kCells[i].row, kCells[i].column, amounts[i], QStringLiteral("0"));
-    ExcelUloz(wb);
+    out.writeThrough([&](const QString&) { ExcelUloz(wb); });
+    out.commit(opensAsWorkbook);
 }
 
 } // namespace kmenak

@@ -162,7 +162,7 @@ void write(const QString& path, const Entry& root)
     ErrorHolder e;
     Ref<GsfOutput> sink(gsf_output_stdio_new(fileName(path).constData(), &e.err));
     if (!sink.p)
-        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(e.err)));
+        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(e.err)), errorText(e.err));
     bool ok;
     {
         Ref<GsfOutfile> file(gsf_outfile_msole_new(sink.p));
@@ -178,7 +178,8 @@ void write(const QString& path, const Entry& root)
     if (!gsf_output_is_closed(sink.p))
         ok = gsf_output_close(sink.p) && ok;
     if (!ok)
-        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(gsf_output_error(sink.p))));
+        throw FileError(QStringLiteral("Sešit %1 nelze zapsat: %2").arg(path, errorText(gsf_output_error(sink.p))),
+                        errorText(gsf_output_error(sink.p)));
 }
 
 } // namespace kmenak::ole

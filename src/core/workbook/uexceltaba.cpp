@@ -1,9 +1,9 @@
 #include "workbook/uexceltaba.h"
 
 #include "base/error.h"
+#include "base/safefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kmenak {
 
@@ -12,10 +12,15 @@ void writeTemplate(const QString& templateName, const QString& file)
     QFile in(QStringLiteral(":/templates/%1.xls").arg(templateName));
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Program neobsahuje šablonu %1.").arg(templateName));
-    const QByteArray bytes = in.readAll();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw AppError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(file, out.errorString()));
+    SafeFile out(file);
+    out.write(in.readAll());
+    out.commit();
+}
+
+bool opensAsWorkbook(const QString& file)
+{
+    Workbook::open(file);
+    return true;
 }
 
 Workbook ExcelOtevri(const QString& file) { return Workbook::open(file); }

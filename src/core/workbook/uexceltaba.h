@@ -11,8 +11,12 @@ namespace kmenak {
 // No spreadsheet application runs: the workbook file is worked on directly.
 
 // The carried template ("SablonaFakturaTavor", "SablonaLes01") written byte
-// for byte to file, replacing it. Throws AppError.
+// for byte to file, replacing it once it is whole. Throws AppError.
 void writeTemplate(const QString& templateName, const QString& file);
+
+// Whether a written file reads back as a workbook (throws the reason when
+// it does not).
+bool opensAsWorkbook(const QString& file);
 
 // Nothing to start; kept so that the writers read as their steps do.
 inline bool ExcelSpust() { return true; }

@@ -150,8 +150,12 @@ void TForm1::closeEvent(QCloseEvent* event)
         file.load();
         for (const auto& [section, columns] : gridLayouts_)
             file.setColumns(section, columns());
-        if (!file.save() && dialogs_)
-            dialogs_->message(QStringLiteral("Rozložení sloupců nelze uložit do souboru %1.").arg(paths_.layoutFile()));
+        try {
+            file.save();
+        } catch (const Error& e) {
+            if (dialogs_)
+                dialogs_->message(e.message());
+        }
     }
     event->accept();
     emit closed();

@@ -1,7 +1,8 @@
 #include "widgets/gridlayoutfile.h"
 
+#include "base/safefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace kmenak {
@@ -29,12 +30,10 @@ void GridLayoutFile::load()
     }
 }
 
-bool GridLayoutFile::save() const
+void GridLayoutFile::save() const
 {
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
+    QString text;
+    QTextStream out(&text);
     for (const Section& s : sections_) {
         out << '[' << s.name << "]\n";
         for (const auto& [key, value] : s.entries)
@@ -42,7 +41,9 @@ bool GridLayoutFile::save() const
         out << '\n';
     }
     out.flush();
-    return f.commit();
+    SafeFile file(path_);
+    file.write(text.toUtf8());
+    file.commit();
 }
 
 GridLayoutFile::Columns GridLayoutFile::columns(const QString& section) const

@@ -17,8 +17,8 @@ public:
 
     // Reads the file; a missing file is an empty layout.
     void load();
-    // Writes the whole file; false when it cannot be written.
-    bool save() const;
+    // Writes the whole file, or leaves it as it was and throws FileError.
+    void save() const;
 
     // The columns of a grid's section; a width that is no number reads as 10.
     Columns columns(const QString& section) const;

@@ -1,0 +1,150 @@
+#include "base/safefile.h"
+
+#include "base/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kmenak {
+
+namespace {
+
+// What the system said, in the user's words where we know them.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("na disku není volné místo");
+    case EFBIG:
+        return QStringLiteral("soubor by byl větší, než systém dovolí");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("je vyčerpána kvóta disku");
+#endif
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("přístup byl odepřen");
+    case EROFS:
+        return QStringLiteral("disk je jen pro čtení");
+    case ENOENT:
+        return QStringLiteral("složka neexistuje");
+    case EIO:
+        return QStringLiteral("chyba čtení nebo zápisu disku");
+    default:
+        return QStringLiteral("chyba systému %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+bool syncToDisk(QFile& file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
+
+SafeFile::SafeFile(const QString& target, const QString& temporaryPath) : target_(target)
+{
+    if (!temporaryPath.isEmpty()) {
+        temporary_ = temporaryPath;
+        QFile::remove(temporary_);
+        return;
+    }
+    QTemporaryFile unique(target + QStringLiteral(".XXXXXX.tmp"));
+    unique.setAutoRemove(false);
+    errno = 0;
+    if (!unique.open())
+        fail(errno ? systemReason(errno) : unique.errorString());
+    temporary_ = unique.fileName();
+    // A temporary file is private; the file it becomes is the target's.
+    unique.setPermissions(QFileInfo::exists(target)
+                              ? QFile::permissions(target)
+                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+SafeFile::~SafeFile()
+{
+    file_.reset();
+    if (!committed_)
+        QFile::remove(temporary_);
+}
+
+void SafeFile::fail(const QString& reason) const
+{
+    throw FileError(QStringLiteral("Zápis souboru %1 se nezdařil: %2").arg(QDir::toNativeSeparators(target_), reason),
+                    reason);
+}
+
+void SafeFile::writeThrough(const std::function<void(const QString& path)>& writer)
+{
+    try {
+        writer(temporary_);
+    } catch (const FileError& e) {
+        fail(e.reason());
+    }
+}
+
+void SafeFile::write(const QByteArray& bytes)
+{
+    if (!file_) {
+        file_ = std::make_unique<QFile>(temporary_);
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            fail(file_->errorString());
+        written_ = 0;
+    }
+    errno = 0;
+    if (file_->write(bytes) != bytes.size())
+        fail(errno ? systemReason(errno) : file_->errorString());
+    written_ += bytes.size();
+}
+
+void SafeFile::commit(const std::function<bool(const QString& path)>& check)
+{
+    if (!file_) {
+        // Written through its path by someone else: opened again to reach
+        // the disk.
+        file_ = std::make_unique<QFile>(temporary_);
+        if (!file_->open(QIODevice::ReadWrite))
+            fail(file_->errorString());
+    }
+    errno = 0;
+    if (!syncToDisk(*file_))
+        fail(systemReason(errno));
+    file_->close();
+    if (file_->error() != QFileDevice::NoError)
+        fail(file_->errorString());
+    file_.reset();
+    if (written_ >= 0 && QFileInfo(temporary_).size() != written_)
+        fail(QStringLiteral("na disk se zapsalo %1 bajtů z %2").arg(QFileInfo(temporary_).size()).arg(written_));
+    if (check) {
+        bool sound = false;
+        try {
+            sound = check(temporary_);
+        } catch (const Error& e) {
+            fail(e.message());
+        }
+        if (!sound)
+            fail(QStringLiteral("zapsaný soubor je poškozený"));
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary_.toStdU16String(), target_.toStdU16String(), ec);
+    if (ec)
+        fail(systemReason(ec.default_error_condition().value()));
+    committed_ = true;
+}
+
+} // namespace kmenak
