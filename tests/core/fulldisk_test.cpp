@@ -146,6 +146,7 @@ TEST(FullDisk, RestoreThatCannotBeWrittenLeavesTheDatabase)
     }
     ASSERT_FALSE(s.dialogs.messages.isEmpty());
     EXPECT_TRUE(s.dialogs.messages.last().startsWith(QStringLiteral("Obnova databáze se nezdařila")));
+    EXPECT_TRUE(s.dialogs.messages.last().contains(QStringLiteral("Zápis souboru"))) << s.dialogs.messages.last().toStdString();
     EXPECT_TRUE(s.global->FDTPodnik.isActive());
     s.global->CloseData();
     EXPECT_EQ(fileHash(f.paths().stockDatabase()), before);

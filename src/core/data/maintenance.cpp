@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 namespace kmenak {
 
 namespace {
@@ -131,7 +133,9 @@ qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
         const qint64 copied = db.changes();
         attempt.commit();
         return rows - copied;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (!e.isRefusedData())
+            throw;
     }
     Statement read = db.prepare(select);
     QStringList marks;
@@ -146,7 +150,9 @@ qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
         try {
             write.execute();
             copied += db.changes();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            if (!e.isRefusedData())
+                throw;
         }
         write.reset();
     }
@@ -179,14 +185,27 @@ QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& t
         throw AppError(QStringLiteral("Soubor %1 neobsahuje data evidence.").arg(shownPath(source)));
 
     QList<DroppedRows> dropped;
-    Transaction tx(db);
-    for (const QString& table : std::as_const(tables)) {
-        if (const qint64 n = Migrace(db, kSource, table); n > 0)
-            dropped.append({table, n});
-        if (afterTable)
-            afterTable(table);
+    try {
+        Transaction tx(db);
+        for (const QString& table : std::as_const(tables)) {
+            if (const qint64 n = Migrace(db, kSource, table); n > 0)
+                dropped.append({table, n});
+            if (afterTable)
+                afterTable(table);
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        // The disk, not the data: said as for every file that cannot be
+        // written.
+        const int primary = e.code() & 0xff;
+        if (primary == SQLITE_FULL)
+            throw FileError(QStringLiteral("Zápis souboru %1 se nezdařil: na disku není volné místo")
+                                .arg(shownPath(target)));
+        if (primary == SQLITE_IOERR)
+            throw FileError(QStringLiteral("Zápis souboru %1 se nezdařil: chyba čtení nebo zápisu disku (%2)")
+                                .arg(shownPath(target), e.message()));
+        throw;
     }
-    tx.commit();
     db.exec(QStringLiteral("detach database ") + kSource);
     db.close();
     return dropped;

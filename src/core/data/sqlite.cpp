@@ -26,6 +26,12 @@ bool DbError::isUniqueViolation() const
     return code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+bool DbError::isRefusedData() const
+{
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)

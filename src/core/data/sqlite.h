@@ -18,6 +18,10 @@ public:
     int code() const { return code_; }
     // A row refused because its key or a unique column is taken.
     bool isUniqueViolation() const;
+    // A value or row the database refuses (a constraint, a value its column
+    // cannot take), as against a failure of the database itself (a full
+    // disk, a damaged file), after which nothing further can be written.
+    bool isRefusedData() const;
 
 private:
     int code_;
