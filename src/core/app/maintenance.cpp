@@ -62,12 +62,12 @@ bool TFGlobal::Obnova(const QString& fName)
     QList<DroppedRows> dropped;
     try {
         // Built beside the database, which it replaces only once it is on
-        // the disk and sound.
+        // the disk and whole.
         SafeFile building(target, target + QStringLiteral(".obnova"));
         dropped = buildRestoredDatabase(fName, building.temporaryPath());
         DetachDB(QStringLiteral("Kmenak"));
         CloseData();
-        building.commit(isSoundDatabase);
+        building.commit(isCompleteDatabase);
     } catch (const Error& e) {
         failure = e.message();
     }

@@ -53,6 +53,19 @@ void copyDatabaseFile(const QString& from, const QString& to)
     out.commit(isSoundDatabase);
 }
 
+bool isCompleteDatabase(const QString& path)
+{
+    try {
+        Database db;
+        db.open(path, Database::Mode::ReadOnly);
+        const qint64 pages = db.scalar(QStringLiteral("pragma page_count")).toLongLong();
+        const qint64 pageSize = db.scalar(QStringLiteral("pragma page_size")).toLongLong();
+        return pages > 0 && pages * pageSize == QFileInfo(path).size();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool isSoundDatabase(const QString& path)
 {
     try {

@@ -19,6 +19,10 @@ void copyDatabaseFile(const QString& from, const QString& to);
 
 // Whether the file opens as an SQLite database that passes quick_check.
 bool isSoundDatabase(const QString& path);
+// Whether the file opens as an SQLite database and holds all its pages: for
+// one this program has just written and SQLite has synced itself, where a
+// whole quick_check would cost a fifth of a restore.
+bool isCompleteDatabase(const QString& path);
 
 // Refuses, with the Czech message of an AppError, a restore source that does
 // not exist, cannot be read, is not an SQLite database or is damaged. Never
