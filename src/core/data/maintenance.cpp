@@ -151,11 +151,8 @@ qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
             throw;
     }
     Statement read = db.prepare(select);
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    Statement write =
-        db.prepare(insert + QStringLiteral("values (%1)").arg(marks.join(QLatin1Char(','))));
+    Statement write = db.prepare(insert + QStringLiteral("values (%1)")
+                                              .arg(QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     qint64 copied = 0;
     while (read.step()) {
         for (int c = 0; c < names.size(); ++c)
