@@ -130,17 +130,27 @@ TEST(Cli, BackupRefusesAnExistingFileUnlessForced)
     EXPECT_EQ(hash(copy), hash(inDir(dir, "Kmenak.sl3")));
 }
 
-TEST(Cli, RestoreAndEmpty)
+namespace {
+
+// A started folder with one warehouse, and its backup at copy.
+void startWithABackup(const QTemporaryDir& dir, const QString& copy)
 {
-    QTemporaryDir dir;
     ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
     {
         Database db;
         db.open(inDir(dir, "Kmenak.sl3"));
         db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (45678901, 'Pila')"));
     }
-    const QString copy = inDir(dir, "zaloha.sl3");
     ASSERT_EQ(cli(dir, {QStringLiteral("backup"), copy}).exitCode, 0);
+}
+
+} // namespace
+
+TEST(Cli, RestoreAndEmpty)
+{
+    QTemporaryDir dir;
+    const QString copy = inDir(dir, "zaloha.sl3");
+    ASSERT_NO_FATAL_FAILURE(startWithABackup(dir, copy));
 
     EXPECT_EQ(cli(dir, {QStringLiteral("empty")}).exitCode, 0);
     EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Sklady"), 0);
@@ -160,14 +170,8 @@ TEST(Cli, RestoreAndEmpty)
 TEST(Cli, RestoreAndEmptyMendADamagedDatabase)
 {
     QTemporaryDir dir;
-    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
-    {
-        Database db;
-        db.open(inDir(dir, "Kmenak.sl3"));
-        db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (45678901, 'Pila')"));
-    }
     const QString copy = inDir(dir, "zaloha.sl3");
-    ASSERT_EQ(cli(dir, {QStringLiteral("backup"), copy}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(startWithABackup(dir, copy));
     const auto damage = [&] {
         QFile f(inDir(dir, "Kmenak.sl3"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -40,6 +40,15 @@ private:
     rlimit old_{};
 };
 
+// The small demo enterprise in the folders' stock database.
+void withDemoEnterprise(const Folders& f)
+{
+    prepareDatabaseFiles(f.paths());
+    Database db;
+    db.open(f.paths().stockDatabase());
+    generateDemo(db, DemoSize::Small, 2026);
+}
+
 } // namespace
 
 // Every file the program writes, written onto a disk that fills up: the
@@ -48,12 +57,7 @@ private:
 TEST(FullDisk, EveryWriterLeavesItsTargetAndSaysSo)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
-    {
-        Database db;
-        db.open(f.paths().stockDatabase());
-        generateDemo(db, DemoSize::Small, 2026);
-    }
+    withDemoEnterprise(f);
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
@@ -127,12 +131,7 @@ TEST(FullDisk, EveryWriterLeavesItsTargetAndSaysSo)
 TEST(FullDisk, RestoreThatCannotBeWrittenLeavesTheDatabase)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
-    {
-        Database db;
-        db.open(f.paths().stockDatabase());
-        generateDemo(db, DemoSize::Small, 2026);
-    }
+    withDemoEnterprise(f);
     const QString copy = QDir(f.work.path()).filePath(QStringLiteral("kopie.sl3"));
     ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
     Started s(f.paths());
