@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace kmenak;
 using kmenak::test::count;
 using kmenak::test::fileHash;
@@ -229,11 +231,24 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
     const QByteArray before = fileHash(f.paths().stockDatabase());
     ASSERT_TRUE(s.global->OpenData());
 
-    for (const QString& source : {missing, text, truncated, empty, foreign}) {
+    // A source another program holds locked is not "no database".
+    const QString locked = inFolder(f.work, "zamceny.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), locked));
+    Database holder;
+    holder.open(locked);
+    holder.exec(QStringLiteral("pragma locking_mode=exclusive; begin exclusive"));
+
+    const std::map<QString, QString> named = {{f.work.path(), QStringLiteral("není soubor")},
+                                              {QStringLiteral("/dev/null"), QStringLiteral("není soubor")},
+                                              {locked, QStringLiteral("má právě otevřený jiný program")}};
+    for (const QString& source : {missing, text, truncated, empty, foreign, f.work.path(),
+                                  QStringLiteral("/dev/null"), locked}) {
         s.dialogs.messages.clear();
         EXPECT_FALSE(s.global->Obnova(source)) << source.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
         EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Obnova databáze se nezdařila")));
+        if (named.count(source))
+            EXPECT_TRUE(s.dialogs.messages[0].contains(named.at(source))) << s.dialogs.messages[0].toStdString();
         if (source == empty || source == foreign)
             EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("neobsahuje data evidence")))
                 << s.dialogs.messages[0].toStdString();

@@ -196,6 +196,9 @@ TEST(PriceList, ImportReadsTheFileForms)
              "108\tB\t1\t0,54\t\t0\t3.4.2026 8:05:00\t\t\tFALSE\t21,5\r\n",
          {QStringLiteral("107|A|1|0.54|1200|1|NULL|2026-02-01 00:00:00|2026-12-31 00:00:00|1|15"),
           QStringLiteral("108|B|1|0.54|NULL|0|2026-04-03 08:05:00|NULL|NULL|0|21.5")}},
+        {"lines ended by CR alone", "Kod\tPopis\r105\tTest\r106\tBuk\r",
+         {QStringLiteral("105|Test|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"),
+          QStringLiteral("106|Buk|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL")}},
     };
     Folders f;
     Started s(f.paths());
@@ -408,6 +411,30 @@ TEST(PriceList, ImportTakesOnlyRegularFilesOfSaneSize)
         ASSERT_FALSE(s.dialogs.messages.isEmpty());
         EXPECT_TRUE(s.dialogs.messages.last().contains(problem)) << s.dialogs.messages.last().toStdString();
         EXPECT_TRUE(s.dialogs.messages.last().endsWith(QStringLiteral("Je ponechán původní ceník.")));
+        EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("CenikSortimentu")), 92);
+    }
+}
+
+// A file that holds no rows, or text in another encoding, is refused as what
+// it is, and the list stays.
+TEST(PriceList, FileWithoutRowsOrInAnotherEncodingIsRefused)
+{
+    Folders f;
+    Started s(f.paths());
+    const QString file = QDir(f.work.path()).filePath(QStringLiteral("in.txt"));
+    const QString utf16 = QStringLiteral("Kod\tPopis\r\n105\tTest\r\n");
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {kHeader.toUtf8() + "\r\n\r\n  \r\n", QStringLiteral("Datový soubor je prázdný")},
+        {QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2),
+         QStringLiteral("není textový soubor v kódování UTF-8")},
+    };
+    for (const auto& [bytes, problem] : cases) {
+        writeFile(file, bytes);
+        s.dialogs.answers = {true};
+        s.dialogs.files = {file};
+        EXPECT_FALSE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), f.work.path()));
+        ASSERT_FALSE(s.dialogs.messages.isEmpty());
+        EXPECT_TRUE(s.dialogs.messages.last().contains(problem)) << s.dialogs.messages.last().toStdString();
         EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("CenikSortimentu")), 92);
     }
 }

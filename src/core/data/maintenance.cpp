@@ -1,6 +1,7 @@
 #include "data/maintenance.h"
 
 #include "base/error.h"
+#include "base/inputfile.h"
 #include "base/safefile.h"
 #include "data/columnkind.h"
 #include "data/databasefiles.h"
@@ -79,15 +80,17 @@ bool isSoundDatabase(const QString& path)
 
 void checkRestoreSource(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        throw FileError(QStringLiteral("Soubor %1 neexistuje.").arg(shownPath(path)));
-    if (!info.isReadable())
+    checkInputFile(path);
+    if (!QFileInfo(path).isReadable())
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst.").arg(shownPath(path)));
     Database db;
     try {
         db.open(path, Database::Mode::ReadOnly);
     } catch (const DbError& e) {
+        const int primary = e.code() & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw AppError(QStringLiteral("Soubor %1 má právě otevřený jiný program. Ukončete jej a zkuste to znovu.")
+                               .arg(shownPath(path)));
         throw AppError(QStringLiteral("Soubor %1 není databáze SQLite (%2).").arg(shownPath(path), e.message()));
     }
     QString verdict;

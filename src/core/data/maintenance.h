@@ -25,8 +25,8 @@ bool isSoundDatabase(const QString& path);
 bool isCompleteDatabase(const QString& path);
 
 // Refuses, with the Czech message of an AppError, a restore source that does
-// not exist, cannot be read, is not an SQLite database or is damaged. Never
-// creates a file.
+// not exist, is no regular file, cannot be read, is open in another program,
+// is not an SQLite database or is damaged. Never creates a file.
 void checkRestoreSource(const QString& path);
 
 // Copies the rows of one table from the attached schema into the same table

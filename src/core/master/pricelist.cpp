@@ -129,16 +129,18 @@ QStringList readPriceListFile(const QString& fileName)
         throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
-    if (decoder.hasError())
+    // UTF-16 without a byte-order mark decodes as UTF-8 with a zero byte in
+    // every other place; no text file of ours holds one.
+    if (decoder.hasError() || bytes.contains('\0'))
         throw AppError(QStringLiteral("Soubor %1 není textový soubor v kódování UTF-8, ceník se neuložil.\r\n")
                            .arg(fileName)
                        + kKeptMessage);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // Lines end in CR LF, LF or CR alone (as old Mac editors write them).
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -190,6 +192,9 @@ void CenikDoDB(TableDataSet& table, const QStringList& seznam)
     Database& db = table.database();
     const QList<DataSet::FieldDef> fields = priceListFields(db);
     const QList<QVariantList> rows = convertedRows(fields, seznam);
+    // Names and blank lines only: replacing the list by it would empty it.
+    if (rows.isEmpty())
+        throw AppError(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
 
     const int rememberedRow = table.isActive() ? table.currentRow() + 1 : 0;
     table.close();
