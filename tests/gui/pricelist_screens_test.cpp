@@ -537,7 +537,7 @@ private slots:
 
         // A code of the other kind is not there: the chooser stays where it
         // was, and keeps its kind between uses.
-        const auto choose = [&](int vybrSort, bool jehlicnate, const std::function<void(TFCisSortiment&)>& steps) {
+        const auto choose = [&](qint64 vybrSort, bool jehlicnate, const std::function<void(TFCisSortiment&)>& steps) {
             chooser.VybrSort = vybrSort;
             (jehlicnate ? chooser.RBJehlicnate() : chooser.RBListnate())->setChecked(true);
             whenModal([&](QWidget* modal) {
@@ -550,7 +550,7 @@ private slots:
         QCOMPARE(chooser.vybrany()->Kod, 200);
         QVERIFY(!chooser.vybrany()->CenaF.has_value());
 
-        int shownOn = 0;
+        qint64 shownOn = 0;
         QCOMPARE(choose(101, false,
                         [&](TFCisSortiment& c) {
                             shownOn = c.vybrany()->Kod;
@@ -564,6 +564,11 @@ private slots:
         QCOMPARE(chooser.vybrany()->Kod, 181);
         QCOMPARE(chooser.vybrany()->Popis, QStringLiteral("PALIVO JEHLIČNATÉ V KŮŘE"));
         QCOMPARE(chooser.vybrany()->CenaF.value_or(0), 850.0);
+
+        // A code beyond 32 bits comes back as it was imported.
+        app.db().exec(QStringLiteral("insert into CenikSortimentu (Kod, Popis, Jehl_druh) values (3000000000, 'Velký kód', 1)"));
+        QCOMPARE(choose(3000000000LL, true, [](TFCisSortiment& c) { c.BBOK()->click(); }), int(QDialog::Accepted));
+        QCOMPARE(chooser.vybrany()->Kod, 3000000000LL);
 
         // Nothing of the kind: OK cannot be pressed.
         app.db().exec(QStringLiteral("delete from CenikSortimentu where Jehl_druh=0"));

@@ -107,7 +107,7 @@ std::optional<TFCisSortiment::Vyber> TFCisSortiment::vybrany() const
     if (!query_.isActive() || query_.currentRow() < 0)
         return std::nullopt;
     Vyber v;
-    v.Kod = query_.value(QStringLiteral("Kod")).toInt();
+    v.Kod = query_.value(QStringLiteral("Kod")).toLongLong();
     v.Popis = query_.value(QStringLiteral("Popis")).toString();
     const QVariant cena = query_.value(QStringLiteral("CenaF"));
     if (!cena.isNull())

@@ -29,12 +29,12 @@ public:
 
     // The code to stand on when the chooser opens (nothing happens when the
     // list does not hold it).
-    int VybrSort = 0;
+    qint64 VybrSort = 0;
     // The validity condition of the day the chooser was last shown.
     QString DateFilter;
 
     struct Vyber {
-        int Kod = 0;
+        qint64 Kod = 0; // codes are whole numbers of any size, as stored
         QString Popis;
         std::optional<double> CenaF; // none when the assortment has no price
     };
