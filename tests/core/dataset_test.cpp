@@ -315,9 +315,10 @@ TEST(DataSet, SetValueConvertsToTheFieldsKind)
         {"Zalozen", QStringLiteral("2024-03-05"), date},
         {"Zalozen", QStringLiteral("5.3.2024"), date},
         {"Zalozen", stamp, date},
-        {"Zmena", QStringLiteral("2024-03-05 07:08:09"), stamp},
-        {"Zmena", QStringLiteral("5.3.2024"), date.startOfDay()},
-        {"Zmena", date, date.startOfDay()},
+        {"Zmena", QStringLiteral("2024-03-05 07:08:09"), wallClock(date, QTime(7, 8, 9))},
+        {"Zmena", QStringLiteral("5.3.2024"), wallClock(date, QTime(0, 0))},
+        {"Zmena", date, wallClock(date, QTime(0, 0))},
+        {"Zmena", stamp, wallClock(date, QTime(7, 8, 9))}, // a local reading keeps its digits
         {"Nazev", QStringLiteral("Pila"), QStringLiteral("Pila")},
         {"Nazev", 42, QStringLiteral("42")},
         {"Nazev", QStringLiteral(""), QVariant()},
@@ -422,8 +423,8 @@ TEST(DataSet, DatesAreStoredAsIsoText)
     zavod.open();
     const int zmena = zavod.fieldIndex(QStringLiteral("Zmena"));
     EXPECT_EQ(zavod.rowValue(0, zavod.fieldIndex(QStringLiteral("Zalozen"))), QVariant(QDate(2024, 3, 5)));
-    EXPECT_EQ(zavod.rowValue(1, zmena), QVariant(QDateTime(QDate(2024, 3, 6), QTime(10, 0))));
-    EXPECT_EQ(zavod.rowValue(2, zmena), QVariant(QDate(2024, 3, 7).startOfDay()));
+    EXPECT_EQ(zavod.rowValue(1, zmena), QVariant(wallClock(QDate(2024, 3, 6), QTime(10, 0))));
+    EXPECT_EQ(zavod.rowValue(2, zmena), QVariant(wallClock(QDate(2024, 3, 7), QTime(0, 0))));
 }
 
 TEST(DataSet, NavigationSetsEofAndBof)

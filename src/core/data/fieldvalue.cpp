@@ -14,12 +14,6 @@ namespace kmenak {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QStringList kStoredDateTimeFormats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
-                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss")};
-const QStringList kInputDateTimeFormats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                           QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),
-                                           QStringLiteral("d.M.yyyy H:mm:ss"),    QStringLiteral("d.M.yyyy H:mm"),
-                                           QStringLiteral("d.M.yyyy")};
 constexpr int kDisplayedLongTextLength = 256;
 
 bool isText(const QVariant& v)
@@ -87,26 +81,144 @@ std::optional<bool> parseFlag(const QString& text)
     return std::nullopt;
 }
 
-QDateTime parseDateTime(const QString& text, const QStringList& formats)
+// Dates and times are read digit by digit in their few fixed forms. Qt's
+// format parser and local date-times consult the time-zone database for
+// every value, which made a large price list take seconds to open; a
+// stamp in this ledger is a wall-clock reading, kept as such (in UTC terms,
+// which need no zone).
+
+// Reads minDigits to maxDigits digits at pos, advancing it.
+bool readNumber(QStringView s, qsizetype& pos, int minDigits, int maxDigits, int& value)
 {
-    const QString t = text.trimmed();
-    for (const QString& format : formats) {
-        const QDateTime dt = QDateTime::fromString(t, format);
-        if (dt.isValid())
-            return dt;
+    value = 0;
+    int n = 0;
+    while (pos < s.size() && n < maxDigits && s[pos].unicode() >= u'0' && s[pos].unicode() <= u'9') {
+        value = value * 10 + (s[pos].unicode() - u'0');
+        ++pos;
+        ++n;
     }
-    return {};
+    return n >= minDigits;
 }
 
-QDate parseDate(const QString& text)
+bool readChar(QStringView s, qsizetype& pos, char c)
 {
-    const QString t = text.trimmed();
-    for (const QString& format : {kDateFormat, QStringLiteral("d.M.yyyy")}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
+    if (pos < s.size() && s[pos] == QLatin1Char(c)) {
+        ++pos;
+        return true;
     }
-    return {};
+    return false;
+}
+
+// The text without surrounding blanks; a stored value seldom has any.
+QStringView withoutBlanks(QStringView s)
+{
+    return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace()) ? s.trimmed() : s;
+}
+
+struct Civil {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+bool isValidCivil(const Civil& c)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (c.year < 1 || c.month < 1 || c.month > 12 || c.day < 1)
+        return false;
+    const bool leap = (c.year % 4 == 0 && c.year % 100 != 0) || c.year % 400 == 0;
+    return c.day <= kDays[c.month - 1] + (c.month == 2 && leap ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+qint64 daysFromCivil(const Civil& c)
+{
+    const int y = c.year - (c.month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (c.month + (c.month > 2 ? -3 : 9)) + 2) / 5 + c.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return qint64(era) * 146097 + doe - 719468;
+}
+
+// "yyyy-MM-dd", or "d.M.yyyy" when czech, at the start of s; pos is left
+// after it.
+bool readDate(QStringView s, qsizetype& pos, bool czech, Civil& c)
+{
+    qsizetype p = 0;
+    if (readNumber(s, p, 4, 4, c.year) && readChar(s, p, '-') && readNumber(s, p, 2, 2, c.month)
+        && readChar(s, p, '-') && readNumber(s, p, 2, 2, c.day)) {
+        pos = p;
+        return isValidCivil(c);
+    }
+    p = 0;
+    if (czech && readNumber(s, p, 1, 2, c.day) && readChar(s, p, '.') && readNumber(s, p, 1, 2, c.month)
+        && readChar(s, p, '.') && readNumber(s, p, 4, 4, c.year)) {
+        pos = p;
+        return isValidCivil(c);
+    }
+    return false;
+}
+
+constexpr qint64 kJulianDayOf1970 = 2440588;
+
+QDate parseDate(QStringView s, bool czech)
+{
+    qsizetype pos = 0;
+    Civil c;
+    if (!readDate(s, pos, czech, c) || pos != s.size())
+        return {};
+    return QDate::fromJulianDay(daysFromCivil(c) + kJulianDayOf1970);
+}
+
+// Two or four digits at a fixed place; -1 when they are not digits.
+int fixedNumber(const QChar* c, int digits)
+{
+    int v = 0;
+    for (int i = 0; i < digits; ++i) {
+        const char16_t d = c[i].unicode();
+        if (d < u'0' || d > u'9')
+            return -1;
+        v = v * 10 + (d - u'0');
+    }
+    return v;
+}
+
+QDateTime wallClockAt(const Civil& c, int h, int mi, int sec)
+{
+    const qint64 seconds = daysFromCivil(c) * 86400 + h * 3600 + mi * 60 + sec;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
+}
+
+// A date, alone or followed by ' ' or 'T' and "H:mm" with optional ":ss".
+std::optional<QDateTime> parseDateTime(QStringView s, bool czech)
+{
+    // The stored form "yyyy-MM-dd HH:mm:ss" read straight from its places:
+    // what nearly every value of the database is.
+    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && (s[10] == u' ' || s[10] == u'T') && s[13] == u':'
+        && s[16] == u':') {
+        const QChar* d = s.data();
+        const Civil c{fixedNumber(d, 4), fixedNumber(d + 5, 2), fixedNumber(d + 8, 2)};
+        const int h = fixedNumber(d + 11, 2), mi = fixedNumber(d + 14, 2), sec = fixedNumber(d + 17, 2);
+        if (!isValidCivil(c) || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+            return std::nullopt;
+        return wallClockAt(c, h, mi, sec);
+    }
+    qsizetype pos = 0;
+    Civil c;
+    if (!readDate(s, pos, czech, c))
+        return std::nullopt;
+    int h = 0, mi = 0, sec = 0;
+    if (pos < s.size()) {
+        if (!(readChar(s, pos, ' ') || readChar(s, pos, 'T')) || !readNumber(s, pos, 1, 2, h)
+            || !readChar(s, pos, ':') || !readNumber(s, pos, 2, 2, mi))
+            return std::nullopt;
+        if (readChar(s, pos, ':') && !readNumber(s, pos, 2, 2, sec))
+            return std::nullopt;
+        if (pos != s.size() || h > 23 || mi > 59 || sec > 59)
+            return std::nullopt;
+    }
+    return wallClockAt(c, h, mi, sec);
 }
 
 QString numberText(const QVariant& v)
@@ -201,7 +313,7 @@ QVariant convertFieldValue(const FieldDef& field, const QVariant& value)
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
             return value.toDateTime().date();
         if (text) {
-            const QDate d = parseDate(s);
+            const QDate d = parseDate(QStringView(s).trimmed(), true);
             if (d.isValid())
                 return d;
         }
@@ -209,13 +321,12 @@ QVariant convertFieldValue(const FieldDef& field, const QVariant& value)
 
     case ColumnKind::DateTime:
         if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return value.toDateTime();
+            return wallClock(value.toDateTime().date(), value.toDateTime().time());
         if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
-            return value.toDate().startOfDay();
+            return wallClock(value.toDate(), QTime(0, 0));
         if (text) {
-            const QDateTime dt = parseDateTime(s, kInputDateTimeFormats);
-            if (dt.isValid())
-                return dt;
+            if (const auto dt = parseDateTime(QStringView(s).trimmed(), true))
+                return *dt;
         }
         throw invalid();
 
@@ -272,16 +383,15 @@ QVariant storedFieldValue(const FieldDef& field, const QVariant& value)
         return value;
     case ColumnKind::Date:
         if (text) {
-            const QDate d = QDate::fromString(value.toString(), kDateFormat);
+            const QDate d = parseDate(*static_cast<const QString*>(value.constData()), false);
             if (d.isValid())
                 return d;
         }
         return value;
     case ColumnKind::DateTime:
         if (text) {
-            const QDateTime dt = parseDateTime(value.toString(), kStoredDateTimeFormats);
-            if (dt.isValid())
-                return dt;
+            if (const auto dt = parseDateTime(withoutBlanks(*static_cast<const QString*>(value.constData())), false))
+                return *dt;
         }
         return value;
     case ColumnKind::Text:
@@ -370,6 +480,8 @@ QString fieldGridText(const FieldDef& field, const QVariant& v, const QLocale& l
     }
     return fieldDisplayText(field, v);
 }
+
+QDateTime wallClock(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
 
 QString dateTimeText(const QDateTime& dateTime)
 {

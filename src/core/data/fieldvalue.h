@@ -18,8 +18,9 @@ struct FieldDef {
 };
 
 // The values of fields, in the kind of their column: Integer as qlonglong,
-// Float as double, Flag as bool, Date as QDate, DateTime as QDateTime, texts
-// as QString, an empty cell as a null QVariant; and their texts.
+// Float as double, Flag as bool, Date as QDate, DateTime as a wallClock
+// QDateTime, texts as QString, an empty cell as a null QVariant; and their
+// texts.
 
 // A value as the user or a file hands it over, in the kind of the field: an
 // empty text is an empty cell, numbers take a decimal comma or point, dates
@@ -48,6 +49,10 @@ QString fieldEditText(const FieldDef& field, const QVariant& value, const QLocal
 // locale's notation without grouping, flags "Ano"/"Ne", otherwise as
 // fieldDisplayText.
 QString fieldGridText(const FieldDef& field, const QVariant& value, const QLocale& locale = displayLocale());
+
+// A date-time field value: the wall-clock reading of a stamp or validity
+// date, held without a time zone (read and shown as it is written).
+QDateTime wallClock(const QDate& date, const QTime& time);
 
 // A date-time as users read and type it: "d.M.yyyy H:mm:ss", or "d.M.yyyy"
 // at midnight (whole days such as validity dates).
