@@ -544,3 +544,36 @@ TEST(DataSet, OwnMessagesAreCzech)
         }
     }
 }
+
+// Dates are read digit by digit now: the calendar's limits hold, and the
+// forms users and files write are all read.
+TEST(FieldValue, DateTimesReadInTheirFormsWithinTheCalendar)
+{
+    const FieldDef zmena{QStringLiteral("Zmena"), QStringLiteral("DATETIME"),
+                         columnTypeFromDeclared(QStringLiteral("DATETIME"))};
+    const QDate leapDay(2024, 2, 29);
+    const std::vector<std::pair<const char*, QVariant>> cases = {
+        {"2024-02-29 23:59:59", wallClock(leapDay, QTime(23, 59, 59))},
+        {"2024-02-29T23:59:59", wallClock(leapDay, QTime(23, 59, 59))},
+        {"2024-02-29 7:05", wallClock(leapDay, QTime(7, 5))},
+        {"29.2.2024 7:05:09", wallClock(leapDay, QTime(7, 5, 9))},
+        {"29.02.2024", wallClock(leapDay, QTime(0, 0))},
+        {" 2024-02-29 ", wallClock(leapDay, QTime(0, 0))},
+        {"2023-02-29", {}},
+        {"2024-13-01", {}},
+        {"2024-04-31", {}},
+        {"2024-03-05 24:00:00", {}},
+        {"2024-03-05 10:60", {}},
+        {"2024-03-05 10:00:00x", {}},
+        {"0000-01-01", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        if (expected.isNull()) {
+            EXPECT_THROW(convertFieldValue(zmena, QString::fromLatin1(text)), DbError);
+            EXPECT_EQ(storedFieldValue(zmena, QString::fromLatin1(text)), QVariant(QString::fromLatin1(text)));
+        } else {
+            EXPECT_EQ(convertFieldValue(zmena, QString::fromLatin1(text)), expected);
+        }
+    }
+}
