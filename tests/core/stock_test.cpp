@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <random>
+
 using namespace kmenak;
 
 namespace {
@@ -306,5 +308,189 @@ TEST(Stock, ViewsShowTheGroupsTheRebuildReads)
     for (bool on : {true, false}) {
         EXPECT_EQ(summary(withConfirmedFilter(FDQVyrobaPVS(), on)), summary(withConfirmedFilter(productionGroups(), on)));
         EXPECT_EQ(summary(withConfirmedFilter(FDQOdvozPVS(), on)), summary(withConfirmedFilter(deliveryGroups(), on)));
+    }
+}
+
+namespace {
+
+// The stock rules written once more, set-based and apart from the rebuild's
+// own texts: the documents' groups (a group counts when its year is set and
+// its sum is positive, so a corrected document and its correction cancel),
+// then what each movement kind does to the places, plus the opening state.
+// Rows of a warehouse are one place whatever unit made them; otherwise a
+// place is the unit with its locality or external locality.
+const char* const kReferenceStock = R"(
+with prod as (
+  select l.ID_Podnik p, l.ID_Zavod z, l.ID_Stredisko s, l.ID_Usek u, v.ID_Lokalita lok, v.ID_Lokalita_Cil cil,
+    v.IdSklad sk, v.Vykon, v.DruhPohybu dr, v.Sortiment so, l.Rok rok, l.Razitko is not null pot,
+    sum(v.Mnozstvi) mn
+  from VyrobniList l join Vykon v on v.ID_Podnik=l.ID_Podnik and v.ID_Zavod=l.ID_Zavod
+    and v.ID_Stredisko=l.ID_Stredisko and v.ID_Usek=l.ID_Usek and v.ID_Doklad=l.ID_Doklad
+  where :all or l.Razitko is not null
+  group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+  having rok >= 1 and sum(v.Mnozstvi) > 0
+), odv as (
+  select n.ID_Podnik p, n.ID_Zavod z, n.ID_Stredisko s, n.ID_Usek u, n.Dodavatel_ID_Sklad dod,
+    n.Odberatel_ID_Zavod oz, n.Odberatel_ID_Stredisko os, n.Odberatel_ID_Usek ou, n.Odberatel_ID_Sklad osk,
+    n.ID_ExterniSklad ext, n.DruhPohybu dr, n.Vykon, n.Podvykon, n.Rok rok, d.Sortiment so,
+    n.Razitko is not null pot, sum(d.Mnozstvi) mn
+  from DodaciList n join Dodavka d on d.ID_Podnik=n.ID_Podnik and d.ID_Zavod=n.ID_Zavod
+    and d.ID_Stredisko=n.ID_Stredisko and d.ID_Usek=n.ID_Usek and d.ID_Doklad=n.ID_Doklad
+  where :all or n.Razitko is not null
+  group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16
+  having rok >= 1 and sum(d.Mnozstvi) > 0
+), moves(p, z, s, u, sk, lok, ext, rok, so, mn) as (
+  select p, z, s, u, sk, lok, null, rok, so, mn from prod where dr in (1, 5)
+  union all select p, z, s, u, sk, lok, null, rok, so, -mn from prod where dr in (2, 4, 14)
+  union all select p, z, s, u, null, cil, null, rok, so, mn from prod where dr = 2
+  union all select p, z, s, u, case when coalesce(u, 0) = 0 then dod end, case when coalesce(u, 0) <> 0 then dod end,
+    null, rok, so, -mn from odv where dr = 3
+  union all select p, oz, os, ou, osk, null, null, rok, so, mn from odv where dr = 3 and coalesce(osk, 0) <> 0
+  union all select p, z, s, u, null, null, ext, rok, so, mn from odv where dr = 10
+  union all select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, null, Rok, Sortiment,
+    coalesce(Mnozstvi, 0) from Stav0
+)
+select place, coalesce(rok, 0), coalesce(so, 0), printf('%.4f', sum(mn)) from (
+  select *, case when coalesce(sk, 0) <> 0 then 'sklad ' || coalesce(p, 0) || '/' || sk
+                 when coalesce(ext, 0) <> 0 then 'externí ' || coalesce(p, 0) || '/' || coalesce(z, 0) || '/'
+                   || coalesce(s, 0) || '/' || coalesce(u, 0) || '/' || ext
+                 else 'lokalita ' || coalesce(p, 0) || '/' || coalesce(z, 0) || '/' || coalesce(s, 0) || '/'
+                   || coalesce(u, 0) || '/' || coalesce(lok, 0) end place
+  from moves)
+group by 1, 2, 3 having abs(sum(mn)) > 0.00001 order by 1, 2, 3
+)";
+
+// Stav summed by the same places.
+const char* const kRebuiltStock = R"(
+select place, coalesce(Rok, 0), coalesce(Sortiment, 0), printf('%.4f', sum(Mnozstvi)) from (
+  select *, case when coalesce(ID_Sklad, 0) <> 0 then 'sklad ' || coalesce(ID_Podnik, 0) || '/' || ID_Sklad
+                 when coalesce(ID_Lokalita_Ext, 0) <> 0 then 'externí ' || coalesce(ID_Podnik, 0) || '/'
+                   || coalesce(ID_Zavod, 0) || '/' || coalesce(ID_Stredisko, 0) || '/' || coalesce(ID_Usek, 0) || '/'
+                   || ID_Lokalita_Ext
+                 else 'lokalita ' || coalesce(ID_Podnik, 0) || '/' || coalesce(ID_Zavod, 0) || '/'
+                   || coalesce(ID_Stredisko, 0) || '/' || coalesce(ID_Usek, 0) || '/' || coalesce(ID_Lokalita, 0) end place
+  from Stav)
+group by 1, 2, 3 having abs(sum(Mnozstvi)) > 0.00001 order by 1, 2, 3
+)";
+
+QStringList rowsOf(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    Statement st = db.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params[i]);
+    QStringList rows;
+    while (st.step())
+        rows.append(QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                                st.value(3).toString()}
+                        .join(QLatin1Char('|')));
+    return rows;
+}
+
+// Random documents of every kind for the enterprise of kEnterprise: open and
+// stamped, corrected by subtraction, several years and none, empty, zero and
+// negative amounts, manipulations, haulage to the customer and the
+// expedition warehouse, purchases, sales, the opening state.
+QString randomDocuments(std::mt19937& rnd)
+{
+    const auto pick = [&](std::initializer_list<const char*> items) {
+        return QLatin1String(items.begin()[std::uniform_int_distribution<int>(0, int(items.size()) - 1)(rnd)]);
+    };
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rnd) < percent; };
+    const auto amount = [&] { return pick({"12.25", "7", "0.5", "3.75", "0", "-2.5", "NULL", "40"}); };
+    QString sql;
+    int doklad = 0;
+    for (int d = 0; d < 40; ++d) {
+        // Section 1 of centre 1, or the expedition warehouse's section 0.
+        const bool es = chance(25);
+        const int s = es ? 2 : 1, u = es ? 0 : 1;
+        const QString rok = pick({"2024", "2024", "2025", "NULL", "0"});
+        const QString stamp = chance(70) ? QStringLiteral("'2024-05-02 08:00:00'") : QStringLiteral("NULL");
+        const bool corrected = chance(20);
+        QStringList records;
+        const int count = std::uniform_int_distribution<int>(0, 5)(rnd);
+        for (int z = 1; z <= count; ++z)
+            records.append(QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+                               .arg(pick({"1", "2", "4", "5", "13", "14", "8"}), pick({"111", "121", "126"}),
+                                    es ? QStringLiteral("NULL") : pick({"1", "2", "3", "NULL"}),
+                                    pick({"1", "2", "3", "NULL"}), es ? pick({"91200000", "NULL"}) : pick({"NULL", "NULL", "91200000"}),
+                                    pick({"101", "102", "181", "NULL"}), amount()));
+        for (int copy = 0; copy < (corrected ? 2 : 1); ++copy) {
+            ++doklad;
+            // The correction: the same records negated, the original superseded.
+            sql += QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, "
+                                  "Razitko, Oprava) values (1,1,%1,%2,%3,%4,%5,%6);")
+                       .arg(s)
+                       .arg(u)
+                       .arg(doklad)
+                       .arg(rok, stamp, corrected ? (copy == 0 ? QStringLiteral("-1") : QStringLiteral("1"))
+                                                  : QStringLiteral("0"));
+            for (int z = 0; z < records.size(); ++z) {
+                QStringList v = records[z].split(QLatin1Char(','));
+                if (copy == 1 && v[6] != QLatin1String("NULL"))
+                    v[6] = QStringLiteral("-(%1)").arg(v[6]);
+                sql += QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                                      "DruhPohybu, Vykon, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Sortiment, Mnozstvi) "
+                                      "values (1,1,%1,%2,%3,%4,%5);")
+                           .arg(s)
+                           .arg(u)
+                           .arg(doklad)
+                           .arg(z + 1)
+                           .arg(v.join(QLatin1Char(',')));
+            }
+        }
+    }
+    for (int n = 0; n < 30; ++n) {
+        const bool es = chance(30);
+        const int s = es ? 2 : 1, u = es ? 0 : 1;
+        const QString druh = pick({"3", "3", "3", "10", "11"});
+        const QString dodavatel = es ? QStringLiteral("91200000") : pick({"1", "2", "3", "NULL"});
+        const QString receiver = pick({"45678901", "91200000", "0", "NULL"});
+        const QString odbUnit = receiver == QLatin1String("91200000") ? QStringLiteral("1,2,0") : QStringLiteral("1,1,1");
+        ++doklad;
+        sql += QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                              "DruhPohybu, Vykon, Rok, Razitko, Dodavatel_ID_Sklad, Odberatel_ID_Zavod, "
+                              "Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad) "
+                              "values (1,1,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11);")
+                   .arg(s)
+                   .arg(u)
+                   .arg(doklad)
+                   .arg(druh, druh == QLatin1String("10") ? QStringLiteral("142") : QStringLiteral("131"),
+                        pick({"2024", "2025", "NULL"}),
+                        chance(70) ? QStringLiteral("'2024-06-01 10:00:00'") : QStringLiteral("NULL"), dodavatel,
+                        odbUnit, receiver, pick({"5", "NULL"}));
+        const int count = std::uniform_int_distribution<int>(0, 4)(rnd);
+        for (int i = 1; i <= count; ++i)
+            sql += QStringLiteral("insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                  "ID_Dodavka, Sortiment, Mnozstvi) values (1,1,%1,%2,%3,%4,%5,%6);")
+                       .arg(s)
+                       .arg(u)
+                       .arg(doklad)
+                       .arg(i)
+                       .arg(pick({"101", "102", "181"}), amount());
+    }
+    for (int o = 0; o < 6; ++o)
+        sql += QStringLiteral("insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, "
+                              "Rok, Sortiment, Mnozstvi) values (1,1,1,1,%1,%2,%3,%4,%5);")
+                   .arg(pick({"NULL", "45678901"}), pick({"1", "2", "NULL"}), pick({"2024", "2025"}),
+                        pick({"101", "181"}), pick({"10", "-1.5", "NULL", "0"}));
+    return sql;
+}
+
+} // namespace
+
+// The rebuild against the rules written once more in SQL, on random
+// documents of every kind, for both settings of the confirmed-only switch.
+TEST(Stock, RebuildAgreesWithTheRulesOnRandomDocuments)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rnd(seed);
+        StockDb s(randomDocuments(rnd));
+        for (const bool confirmedOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (confirmedOnly ? ", confirmed only" : ", all"));
+            ObnovStav(s.db, confirmedOnly);
+            const QStringList rebuilt = rowsOf(s.db, QString::fromUtf8(kRebuiltStock));
+            EXPECT_FALSE(rebuilt.isEmpty());
+            EXPECT_EQ(rebuilt, rowsOf(s.db, QString::fromUtf8(kReferenceStock), {confirmedOnly ? 0 : 1}));
+        }
     }
 }
