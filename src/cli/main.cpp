@@ -211,6 +211,16 @@ QString usageText()
     return text;
 }
 
+// The parser's complaint in Czech, with its own words after it.
+QString optionProblem(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("Neznámá volba: %1").arg(unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
+                                                                                  : QStringLiteral("--") + unknown.first());
+    return QStringLiteral("Volba je zadána chybně, nejspíš jí chybí hodnota (%1)").arg(parser.errorText());
+}
+
 int usage(const QString& problem)
 {
     std::fprintf(stderr, "%s\n%s", problem.toUtf8().constData(), usageText().toUtf8().constData());
@@ -285,7 +295,7 @@ int main(int argc, char** argv)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({dataDir, workDir, yes, force, copy, all, size, help});
     if (!parser.parse(app.arguments()))
-        return usage(parser.errorText());
+        return usage(optionProblem(parser));
     if (parser.isSet(help)) {
         std::fputs(usageText().toUtf8().constData(), stdout);
         return 0;

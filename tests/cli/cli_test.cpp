@@ -146,6 +146,20 @@ void startWithABackup(const QTemporaryDir& dir, const QString& copy)
 
 } // namespace
 
+// The command line's own complaints are Czech too.
+TEST(Cli, OptionProblemsAreToldInCzech)
+{
+    QTemporaryDir dir;
+    const CliRun unknown = cli(dir, {QStringLiteral("--bogus"), QStringLiteral("init")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("Neznámá volba: --bogus"))) << unknown.err.toStdString();
+    QProcess p;
+    p.start(QStringLiteral(KMENAK_CLI), {QStringLiteral("init"), QStringLiteral("--data-dir")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Volba je zadána chybně")));
+}
+
 TEST(Cli, RestoreAndEmpty)
 {
     QTemporaryDir dir;

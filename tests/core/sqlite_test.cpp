@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
+#include <tuple>
+#include <vector>
 #include <thread>
 
 using namespace kmenak;
@@ -235,4 +238,41 @@ TEST(ColumnKind, DerivedFromDeclaredType)
     };
     for (const auto& c : cases)
         EXPECT_EQ(columnTypeFromDeclared(QLatin1String(c.declared)), c.expected) << c.declared;
+}
+
+// SQLite's failures reach the user as a Czech sentence of what happened,
+// SQLite's own words kept after it.
+TEST(Sqlite, FailuresAreToldInCzechWithSqlitesWords)
+{
+    Db t;
+    t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (1)"));
+    const QString junk = QDir(t.dir.path()).filePath(QStringLiteral("junk.sl3"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Database readOnly;
+    readOnly.open(t.db.path(), Database::Mode::ReadOnly);
+    const std::vector<std::tuple<const char*, std::function<void()>, QString, QString>> cases = {
+        {"taken key", [&] { t.db.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (1)")); },
+         QStringLiteral("Záznam s tímto klíčem už v tabulce je."), QStringLiteral("UNIQUE constraint failed")},
+        {"not a database", [&] { Database().open(junk); }, QStringLiteral("Soubor není databáze SQLite."),
+         QStringLiteral("not a database")},
+        {"read-only file",
+         [&] { readOnly.execute(QStringLiteral("insert into Sklady (ID_Sklad) values (2)")); },
+         QStringLiteral("Do databáze nelze zapisovat"), QStringLiteral("readonly")},
+        {"missing table", [&] { t.db.execute(QStringLiteral("select * from Nic")); },
+         QStringLiteral("Chyba databáze."), QStringLiteral("no such table")},
+    };
+    for (const auto& [name, action, czech, detail] : cases) {
+        try {
+            action();
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(czech)) << name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("(SQLite: ")) && e.message().contains(detail))
+                << name << ": " << e.message().toStdString();
+        }
+    }
 }

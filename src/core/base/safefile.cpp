@@ -7,7 +7,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #ifdef Q_OS_WIN
@@ -19,32 +18,6 @@
 namespace kmenak {
 
 namespace {
-
-// What the system said, in the user's words where we know them.
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("na disku není volné místo");
-    case EFBIG:
-        return QStringLiteral("soubor by byl větší, než systém dovolí");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("je vyčerpána kvóta disku");
-#endif
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("přístup byl odepřen");
-    case EROFS:
-        return QStringLiteral("disk je jen pro čtení");
-    case ENOENT:
-        return QStringLiteral("složka neexistuje");
-    case EIO:
-        return QStringLiteral("chyba čtení nebo zápisu disku");
-    default:
-        return QStringLiteral("chyba systému %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
 
 bool syncToDisk(QFile& file)
 {
@@ -68,7 +41,7 @@ SafeFile::SafeFile(const QString& target, const QString& temporaryPath) : target
     unique.setAutoRemove(false);
     errno = 0;
     if (!unique.open())
-        fail(errno ? systemReason(errno) : unique.errorString());
+        fail(systemErrorText(errno, unique.errorString()));
     temporary_ = unique.fileName();
     // A temporary file is private; the file it becomes is the target's.
     unique.setPermissions(QFileInfo::exists(target)
@@ -108,7 +81,7 @@ void SafeFile::write(const QByteArray& bytes)
     }
     errno = 0;
     if (file_->write(bytes) != bytes.size())
-        fail(errno ? systemReason(errno) : file_->errorString());
+        fail(systemErrorText(errno, file_->errorString()));
     written_ += bytes.size();
 }
 
@@ -123,7 +96,7 @@ void SafeFile::commit(const std::function<bool(const QString& path)>& check)
     }
     errno = 0;
     if (!syncToDisk(*file_))
-        fail(systemReason(errno));
+        fail(systemErrorText(errno));
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         fail(file_->errorString());
@@ -143,7 +116,7 @@ void SafeFile::commit(const std::function<bool(const QString& path)>& check)
     std::error_code ec;
     std::filesystem::rename(temporary_.toStdU16String(), target_.toStdU16String(), ec);
     if (ec)
-        fail(systemReason(ec.default_error_condition().value()));
+        fail(systemErrorText(ec.default_error_condition().value()));
     committed_ = true;
 }
 

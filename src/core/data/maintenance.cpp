@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace kmenak {
 
 namespace {
@@ -43,8 +45,10 @@ QString proposedBackupName(const QDateTime& when)
 void copyDatabaseFile(const QString& from, const QString& to)
 {
     QFile in(from);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2")
+                            .arg(shownPath(from), systemErrorText(errno, in.errorString())));
     SafeFile out(to);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
@@ -91,7 +95,7 @@ void checkRestoreSource(const QString& path)
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw AppError(QStringLiteral("Soubor %1 má právě otevřený jiný program. Ukončete jej a zkuste to znovu.")
                                .arg(shownPath(path)));
-        throw AppError(QStringLiteral("Soubor %1 není databáze SQLite (%2).").arg(shownPath(path), e.message()));
+        throw AppError(QStringLiteral("Soubor %1 nelze použít: %2").arg(shownPath(path), e.message()));
     }
     QString verdict;
     try {

@@ -26,6 +26,65 @@ bool DbError::isUniqueViolation() const
     return code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+QString sqliteMessage(int code, const QString& original)
+{
+    QString czech;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        czech = QStringLiteral("Záznam s tímto klíčem už v tabulce je.");
+        break;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        czech = QStringLiteral("Záznamu chybí povinná hodnota.");
+        break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        czech = QStringLiteral("Záznam odkazuje na záznam, který neexistuje, nebo na něj odkazují jiné záznamy.");
+        break;
+    default:
+        switch (code & 0xff) {
+        case SQLITE_CONSTRAINT:
+            czech = QStringLiteral("Záznam porušuje pravidlo databáze.");
+            break;
+        case SQLITE_MISMATCH:
+            czech = QStringLiteral("Hodnota neodpovídá druhu sloupce.");
+            break;
+        case SQLITE_TOOBIG:
+            czech = QStringLiteral("Hodnota je příliš velká.");
+            break;
+        case SQLITE_FULL:
+            czech = QStringLiteral("Na disku není volné místo; uvolněte místo a zkuste to znovu.");
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            czech = QStringLiteral("Databázi právě používá jiný program; zkuste to za chvíli znovu.");
+            break;
+        case SQLITE_READONLY:
+            czech = QStringLiteral("Do databáze nelze zapisovat: soubor nebo disk je jen pro čtení.");
+            break;
+        case SQLITE_NOTADB:
+            czech = QStringLiteral("Soubor není databáze SQLite.");
+            break;
+        case SQLITE_CORRUPT:
+            czech = QStringLiteral("Databáze je poškozená; obnovte ji ze zálohy.");
+            break;
+        case SQLITE_CANTOPEN:
+            czech = QStringLiteral("Databázi nelze otevřít: soubor nebo složka neexistuje nebo k nim chybí přístup.");
+            break;
+        case SQLITE_IOERR:
+            czech = QStringLiteral("Chyba čtení nebo zápisu disku.");
+            break;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            czech = QStringLiteral("Přístup k databázi byl odepřen.");
+            break;
+        default:
+            czech = QStringLiteral("Chyba databáze.");
+            break;
+        }
+    }
+    return czech + QStringLiteral(" (SQLite: ") + original + QLatin1Char(')');
+}
+
 bool DbError::isRefusedData() const
 {
     const int primary = code_ & 0xff;
@@ -55,8 +114,10 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 void Statement::fail() const
 {
     sqlite3* h = db_ ? db_->handle() : nullptr;
-    throw DbError(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("no database"),
-                  h ? sqlite3_extended_errcode(h) : SQLITE_MISUSE);
+    if (!h)
+        throw DbError(QStringLiteral("Databáze není otevřena."), SQLITE_MISUSE);
+    const int code = sqlite3_extended_errcode(h);
+    throw DbError(sqliteMessage(code, QString::fromUtf8(sqlite3_errmsg(h))), code);
 }
 
 Statement& Statement::bind(int position, const QVariant& value)
@@ -240,7 +301,7 @@ void Database::open(const QString& path, Mode mode)
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
-        throw DbError(msg + QStringLiteral(" (") + path + QLatin1Char(')'), rc);
+        throw DbError(sqliteMessage(rc, msg + QStringLiteral(", ") + path), rc);
     }
     sqlite3_extended_result_codes(h, 1);
     // Another connection's write (a second program, a restore's copy) is
@@ -274,7 +335,7 @@ void Database::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
         sqlite3_free(err);
-        throw DbError(msg, sqlite3_extended_errcode(db_));
+        throw DbError(sqliteMessage(sqlite3_extended_errcode(db_), msg), sqlite3_extended_errcode(db_));
     }
 }
 
@@ -285,7 +346,8 @@ Statement Database::prepare(const QString& sql)
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_));
+        throw DbError(sqliteMessage(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))),
+                      sqlite3_extended_errcode(db_));
     return Statement(this, stmt);
 }
 

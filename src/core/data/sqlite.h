@@ -10,8 +10,9 @@ struct sqlite3_stmt;
 
 namespace kmenak {
 
-// A database failure; message() is SQLite's own text, which screens show,
-// and code() its extended result code.
+// A database failure; message() is a Czech sentence of what happened and
+// what to do, with SQLite's own text after it as detail ("… (SQLite: …)"),
+// and code() SQLite's extended result code.
 class DbError : public Error {
 public:
     explicit DbError(const QString& message, int code = 0) : Error(message), code_(code) {}
@@ -26,6 +27,9 @@ public:
 private:
     int code_;
 };
+
+// The message of a DbError for an SQLite result code and SQLite's own text.
+QString sqliteMessage(int code, const QString& original);
 
 class Database;
 

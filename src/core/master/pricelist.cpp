@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cerrno>
+
 namespace kmenak {
 
 namespace {
@@ -118,8 +120,10 @@ QStringList readPriceListFile(const QString& fileName)
         throw FileError(e.message() + QStringLiteral("\r\n") + kKeptMessage);
     }
     QFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+        throw FileError(
+            QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, systemErrorText(errno, file.errorString())));
     // Never more than the limit, even from a file that grows meanwhile.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cmath>
 
 namespace kmenak {
@@ -15,6 +16,31 @@ namespace kmenak {
 namespace {
 
 const QString kUnchanged = QStringLiteral("Data LHP/LHO zůstala beze změny.");
+
+// What the XML reader found wrong, in Czech, with its own words after it.
+QString xmlProblem(const QString& readerText)
+{
+    static const std::pair<const char*, const char*> kKnown[] = {
+        {"tag mismatch", "počáteční a koncová značka elementu si neodpovídají"},
+        {"incorrectly encoded", "obsah není v kódování, které soubor uvádí"},
+        {"nsupported encoding", "soubor uvádí kódování, které program nezná"},
+        {"is unsupported", "soubor uvádí kódování, které program nezná"},
+        {"expansion limit", "entita se rozvíjí do příliš mnoha znaků"},
+        {"ecursive entity", "entita odkazuje sama na sebe"},
+        {"Extra content", "za koncem dokumentu následuje další obsah"},
+        {"Invalid XML character", "soubor obsahuje znak, který XML nedovoluje"},
+        {"Invalid entity", "soubor odkazuje na neznámou entitu"},
+        {"Expected", "na tomto místě je znak, který tam XML nedovoluje"},
+        {"Unexpected", "na tomto místě je znak, který tam XML nedovoluje"},
+    };
+    QString czech = QStringLiteral("soubor není platný dokument XML");
+    for (const auto& [english, text] : kKnown)
+        if (readerText.contains(QLatin1String(english))) {
+            czech = QString::fromUtf8(text);
+            break;
+        }
+    return czech + QStringLiteral(" (XML: ") + readerText + QLatin1Char(')');
+}
 
 // The level of an open element: one of those the import reads, or an element
 // passed over together with everything below it.
@@ -153,7 +179,7 @@ private:
     {
         const QString problem = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                     ? QStringLiteral("soubor je neúplný, končí před koncem dokumentu XML")
-                                    : QStringLiteral("soubor není platný dokument XML (%1)").arg(xml_.errorString());
+                                    : xmlProblem(xml_.errorString());
         const QString place = depth_ > 0
                                   ? QStringLiteral("v elementu <%1>, řádek %2, sloupec %3")
                                         .arg(names_[depth_ - 1])
@@ -229,9 +255,10 @@ ForestPlanData readForestPlanFile(const QString& fileName)
         throw FileError(e.message() + QLatin1Char(' ') + kUnchanged);
     }
     QFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
-                           .arg(fileName, file.errorString(), kUnchanged));
+        throw FileError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
+                            .arg(fileName, systemErrorText(errno, file.errorString()), kUnchanged));
     return readForestPlan(file, fileName);
 }
 
