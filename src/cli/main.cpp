@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -245,8 +246,16 @@ int run(const Verb& verb, const QStringList& args, const QCommandLineParser& par
     // Before anything in the data folder is written. Only info may read
     // what another program has open.
     DataFolderLock lock(paths);
+    const bool info = args.first() == QLatin1String("info");
+    // info only reads: a stock file that cannot be written is read as it is.
+    const QFileInfo stock(paths.stockDatabase());
+    if (info && stock.exists() && !stock.isWritable()) {
+        QTextStream out(stdout);
+        printInfoReadOnly(paths, out);
+        return 0;
+    }
     if (!lock.acquire()) {
-        if (args.first() == QLatin1String("info")) {
+        if (info) {
             QTextStream out(stdout);
             printInfoReadOnly(paths, out);
             return 0;
