@@ -14,7 +14,6 @@
 #include "invoicing/fakturaexcel.h"
 #include "master/pricelist.h"
 #include "reports/lhpimport.h"
-#include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 
 #include <QCommandLineParser>
@@ -107,16 +106,47 @@ const QList<Verb>& verbs()
          {QStringLiteral("copy")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              if (!parser.isSet(QStringLiteral("copy")))
-                 return QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá.");
+                 return QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR.");
              return argumentCount(0)(args, parser);
          },
          [](VerbContext&) { return 0; }},
         {"stock", {{"stock [--all]", "přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav"}},
          {QStringLiteral("all")}, argumentCount(0),
          [](VerbContext& c) {
-             ObnovStav(c.global.FDConnectionKmenak, !c.option("all"));
+             c.global.setConfirmedOnly(!c.option("all"));
+             c.global.forceObnovStav();
              Statement st = c.global.FDConnectionKmenak.prepare(FDQKonStav());
              return printTable(st);
+         }},
+        {"close-year",
+         {{"close-year --copy SOUBOR --year ROK [--all]",
+           "roční uzávěrka: kopie databáze do souboru (existující jen s --yes), konečný stav (jen potvrzené "
+           "doklady, s --all všechny) jako počáteční stav roku ROK, doklady odstraněny"}},
+         {QStringLiteral("copy"), QStringLiteral("year"), QStringLiteral("all")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             if (!parser.isSet(QStringLiteral("copy")) || !parser.isSet(QStringLiteral("year")))
+                 return QStringLiteral("Příkaz close-year potřebuje volby --copy SOUBOR a --year ROK.");
+             bool numeric = false;
+             const int year = parser.value(QStringLiteral("year")).toInt(&numeric);
+             if (!numeric || year < 1 || year > 9999)
+                 return QStringLiteral("Rok uzávěrky musí být celé číslo od 1 do 9999.");
+             return argumentCount(0)(args, parser);
+         },
+         [](VerbContext& c) {
+             TFGlobal& g = c.global;
+             const QString copy = QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("copy")));
+             const int year = c.parser.value(QStringLiteral("year")).toInt();
+             // The stock as the screen's switch would leave it.
+             g.setConfirmedOnly(!c.option("all"));
+             g.forceObnovStav();
+             c.dialogs.setFileName(copy);
+             if (g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }))
+                 return 0;
+             if (QFileInfo::exists(copy) && !c.option("yes"))
+                 c.dialogs.message(QStringLiteral("Soubor %1 už existuje; přepíše se jen s volbou --yes.")
+                                       .arg(QDir::toNativeSeparators(copy)));
+             c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla."));
+             return 1;
          }},
         {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}}, {},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -189,9 +219,10 @@ const QList<Verb>& verbs()
 // one.
 const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("force"), QStringLiteral("Volbu --force má jen příkaz backup.")},
-    {QStringLiteral("all"), QStringLiteral("Volbu --all má jen příkaz stock.")},
+    {QStringLiteral("all"), QStringLiteral("Volbu --all mají jen příkazy stock a close-year.")},
     {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
-    {QStringLiteral("copy"), QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR a jiný příkaz ji nemá.")},
+    {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
+    {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
 };
 
 QString usageText()
@@ -300,9 +331,10 @@ int main(int argc, char** argv)
     const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption copy(QStringLiteral("copy"), QString(), QStringLiteral("file"));
     const QCommandLineOption all(QStringLiteral("all"));
+    const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, size, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

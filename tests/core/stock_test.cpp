@@ -301,7 +301,7 @@ TEST(Stock, ViewsShowTheGroupsTheRebuildReads)
     s.db.open(path);
     generateDemo(s.db, DemoSize::Small, 2024);
     const auto summary = [&](const QString& sql) {
-        return s.db.scalar(QStringLiteral("select count(*) || ' ' || round(sum(mnozstvi), 2) from (") + sql
+        return s.db.scalar(QStringLiteral("select count(mnozstvi) || ' ' || round(sum(mnozstvi), 2) from (") + sql
                            + QStringLiteral(")"))
             .toString();
     };

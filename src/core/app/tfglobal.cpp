@@ -87,6 +87,8 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
         return DataSet::PostErrorAction::Abort;
     };
 
+    guardOpeningState();
+
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);
 

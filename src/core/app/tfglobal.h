@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/dialogs.h"
+#include "base/event.h"
 #include "app/paths.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +93,37 @@ public:
     // Empties the working tables of the document screens.
     void EmptyWorkingTables();
 
+    // --- stock
+    // "Zahrnout jen potvrzené záznamy": only stamped documents count in
+    // every stock view. On at start; it keeps its value for the whole run.
+    bool confirmedOnly() const { return confirmedOnly_; }
+    void setConfirmedOnly(bool on) { confirmedOnly_ = on; }
+    // Rebuilds Stav with the switch, unless nothing the rebuild reads has
+    // changed since the last one: no write of this program (counted by the
+    // connection) or of another one (the database's data version), and the
+    // same switch. The result would be the same row for row. True when it
+    // rebuilt; then FDTStav and FDTStav0 have been re-read and stockRebuilt
+    // told.
+    bool ObnovStav();
+    // Rebuilds whether or not anything changed.
+    void forceObnovStav();
+    // After every rebuild that ran.
+    Event stockRebuilt;
+    // Counts the rebuilds that ran; a view built at another number is out
+    // of date.
+    quint64 stockGeneration() const { return stockGeneration_; }
+
+    // The year-end closing "Roční uzávěrka" on the stock as the last rebuild
+    // left it: the first question (unless askFirst is false), the copy of
+    // the database to a file the user names (checked before anything else
+    // is written), the closing state in CopyStav, the year (askYear gets
+    // the years to offer and the proposed one and returns the one chosen),
+    // then in one transaction the documents deleted, the opening state
+    // replaced and the stock rebuilt. True when the year was closed; false
+    // when declined or refused (the user has been told why; the database is
+    // as it was). Database errors are thrown, with nothing deleted.
+    bool RocniUzaverka(bool askFirst, const std::function<int(const QList<int>& years, int proposed)>& askYear);
+
     // --- maintenance of the stock database file
     // The save dialog for the database files.
     FileDialog databaseDialog(const QString& fileName = {}) const;
@@ -125,6 +158,22 @@ private:
     Dialogs& dialogs_;
     std::unique_ptr<ForestPlan> lhp_;
     std::vector<Subscription> subscriptions_;
+    bool confirmedOnly_ = true;
+    // What the last rebuild read: the opening of the connection, its change
+    // count and the database's data version after the rebuild, the switch.
+    struct StockInputs {
+        quint64 opening = 0;
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        bool confirmedOnly = true;
+        bool operator==(const StockInputs&) const = default;
+    };
+    StockInputs currentStockInputs();
+    // After a rebuild: the count, the shared stock tables re-read, the event.
+    void announceStockRebuilt(bool openingChanged);
+    void guardOpeningState();
+    StockInputs lastStockInputs_;
+    quint64 stockGeneration_ = 0;
 };
 
 } // namespace kmenak

@@ -42,7 +42,7 @@ QString proposedBackupName(const QDateTime& when)
                              t.minute(), t.second());
 }
 
-void copyDatabaseFile(const QString& from, const QString& to)
+void copyDatabaseFile(const QString& from, const QString& to, const std::function<bool(const QString&)>& check)
 {
     QFile in(from);
     errno = 0;
@@ -55,7 +55,23 @@ void copyDatabaseFile(const QString& from, const QString& to)
         out.write(chunk);
     if (in.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
-    out.commit(isSoundDatabase);
+    out.commit(check ? check : isSoundDatabase);
+}
+
+bool hasSameRowCounts(Database& db, const QString& path)
+{
+    try {
+        Database copy;
+        copy.open(path, Database::Mode::ReadOnly);
+        for (const QString& table : tableNames(db)) {
+            const QString count = QStringLiteral("select count(*) from ") + quoteIdentifier(table);
+            if (!TableExists(copy, table) || copy.scalar(count) != db.scalar(count))
+                return false;
+        }
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 bool isCompleteDatabase(const QString& path)

@@ -14,8 +14,14 @@ namespace kmenak {
 QString proposedBackupName(const QDateTime& when);
 
 // Copies a database file whole; the destination is replaced only once the
-// copy is on the disk and checked. Throws FileError.
-void copyDatabaseFile(const QString& from, const QString& to);
+// copy is on the disk and passes check (isSoundDatabase unless given).
+// Throws FileError.
+void copyDatabaseFile(const QString& from, const QString& to,
+                      const std::function<bool(const QString& path)>& check = {});
+
+// Whether the file opens as a database with every table of db holding as
+// many rows as it does in db.
+bool hasSameRowCounts(Database& db, const QString& path);
 
 // Whether the file opens as an SQLite database that passes quick_check.
 bool isSoundDatabase(const QString& path);

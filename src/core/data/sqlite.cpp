@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace kmenak {
 
 namespace {
@@ -309,6 +311,8 @@ void Database::open(const QString& path, Mode mode)
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     db_ = h;
     path_ = path;
+    static std::atomic<quint64> openings{0};
+    openingId_ = ++openings;
     try {
         // A year of documents fits: the stock rebuild then reads from memory.
         exec(QStringLiteral("pragma cache_size=-16384"));
@@ -368,6 +372,12 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Database::changes() const { return sqlite3_changes(db_); }
+
+qint64 Database::totalChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
+
+qint64 Database::dataVersion() { return scalar(QStringLiteral("pragma data_version")).toLongLong(); }
+
+bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 QString Database::errorMessage() const
 {

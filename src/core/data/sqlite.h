@@ -108,12 +108,22 @@ public:
 
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Rows this connection has inserted, changed or deleted since it opened.
+    qint64 totalChanges() const;
+    // Changes whenever another connection commits to the main database.
+    qint64 dataVersion();
+    // Unique to this opening among all openings in the process: counters of
+    // a closed and reopened connection are not comparable.
+    quint64 openingId() const { return openingId_; }
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
     QString errorMessage() const;
     sqlite3* handle() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    quint64 openingId_ = 0;
 };
 
 // Everything between construction and commit() happens, or nothing does.

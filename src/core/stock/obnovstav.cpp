@@ -212,7 +212,7 @@ public:
             seeds_.push_back({key, lokalita});
     }
 
-    void write(Database& db, int currentYear) const
+    int write(Database& db, int currentYear) const
     {
         Statement insert = db.prepare(QStringLiteral(
             "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
@@ -225,6 +225,7 @@ public:
             insert.execute();
             insert.reset();
         }
+        return int(seeds_.size());
     }
 
 private:
@@ -457,7 +458,7 @@ void StavyLokality(Database& db, const QString& table)
     }
 }
 
-void ObnovStav(Database& db, bool confirmedOnly)
+int ObnovStav(Database& db, bool confirmedOnly)
 {
     Transaction tx(db);
     const bool opening = TableExists(db, QStringLiteral("Stav0"));
@@ -467,8 +468,9 @@ void ObnovStav(Database& db, bool confirmedOnly)
     db.exec(QStringLiteral("delete from Stav"));
     StockBuilder stock;
     addProduction(db, confirmedOnly, stock, seeds ? &*seeds : nullptr);
+    int seeded = 0;
     if (opening) {
-        seeds->write(db, QDate::currentDate().year());
+        seeded = seeds->write(db, QDate::currentDate().year());
         StavyLokality(db, QStringLiteral("Stav0"));
     }
     addDeliveries(db, confirmedOnly, stock);
@@ -476,6 +478,7 @@ void ObnovStav(Database& db, bool confirmedOnly)
         addOpening(db, stock);
     writeStock(db, stock.rows());
     tx.commit();
+    return seeded;
 }
 
 } // namespace kmenak

@@ -11,8 +11,9 @@ class Database;
 // With confirmedOnly, only documents carrying their stamp count. First gives
 // Stav0 an empty row (amount 0, the current year) for every section,
 // warehouse and assortment of stamped production that has none yet. Inside
-// an open transaction it runs as a savepoint of it.
-void ObnovStav(Database& db, bool confirmedOnly);
+// an open transaction it runs as a savepoint of it. The number of opening
+// rows it added.
+int ObnovStav(Database& db, bool confirmedOnly);
 
 // Fills Lokalita, IdEtaz and Etaz of every row of a stock-shaped table from
 // its locality (name and forest stand) or external locality (name).

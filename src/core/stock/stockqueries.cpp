@@ -41,7 +41,6 @@ const char* const kVyrobaGroups = R"(select ID_Podnik, ID_Zavod, ID_stredisko, I
   from Vyroba
   group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Vykon,
     DruhPohybu, Sortiment, Rok, potvrzeno
-  having sum(mnozstvi) is not null
 )";
 
 QString vyrobaPVS()
@@ -52,7 +51,7 @@ QString vyrobaPVS()
                          "  g.Rok, g.Razitko, g.potvrzeno, g.Vykon, g.DruhPohybu, g.Sortiment, g.mnozstvi\n"
                          "from (")
               .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")))
-        + QString::fromUtf8(kVyrobaGroups) + QStringLiteral(") g\n")
+        + QString::fromUtf8(kVyrobaGroups) + QStringLiteral("  having sum(mnozstvi) is not null\n) g\n")
         + localityJoin(QStringLiteral("lokalita"), QStringLiteral("LhpEtaz"), QStringLiteral("ID_Lokalita"))
         + localityJoin(QStringLiteral("cil_lokalita"), QStringLiteral("cil_etaz"), QStringLiteral("ID_Lokalita_Cil"));
 }
@@ -134,7 +133,66 @@ order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID
 )");
 }
 
+// Every production record with its document and the names and stands of its
+// locality and target locality; the unit is the document's, the row filter
+// of the switch reads its stamp.
+QString queryVykony()
+{
+    return QStringLiteral("select VyrobniList.ID_Podnik, VyrobniList.ID_Zavod, VyrobniList.ID_Stredisko,\n"
+                          "  VyrobniList.ID_Usek, Vykon.ID_Lokalita, Vykon.IdSklad, lokalita.nazev Lokalita, %1 Etaz,\n"
+                          "  Vykon.ID_Lokalita_Cil, cil_lokalita.nazev Lokalita_cil, %2 Etaz_Cil, VyrobniList.ID_Doklad,\n"
+                          "  VyrobniList.Davka, VyrobniList.Rok, VyrobniList.Mesic, Vykon.Zaznam, Vykon.Vykon,\n"
+                          "  Vykon.DruhPohybu, Vykon.Sortiment, Vykon.Mnozstvi, VyrobniList.Razitko\n"
+                          "from VyrobniList\n"
+                          "left join Vykon on Vykon.ID_Podnik=VyrobniList.ID_Podnik and Vykon.ID_Zavod=VyrobniList.ID_Zavod\n"
+                          "  and Vykon.ID_Stredisko=VyrobniList.ID_Stredisko and Vykon.ID_Usek=VyrobniList.ID_Usek\n"
+                          "  and Vykon.ID_Doklad=VyrobniList.ID_Doklad\n"
+                          "left join Lokalita lokalita on lokalita.ID_Podnik=VyrobniList.ID_Podnik\n"
+                          "  and lokalita.ID_Zavod=VyrobniList.ID_Zavod and lokalita.ID_Stredisko=VyrobniList.ID_Stredisko\n"
+                          "  and lokalita.ID_Usek=VyrobniList.ID_Usek and lokalita.ID_Lokalita=Vykon.ID_Lokalita\n"
+                          "left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz\n"
+                          "left join Lokalita cil_lokalita on cil_lokalita.ID_Podnik=VyrobniList.ID_Podnik\n"
+                          "  and cil_lokalita.ID_Zavod=VyrobniList.ID_Zavod and cil_lokalita.ID_Stredisko=VyrobniList.ID_Stredisko\n"
+                          "  and cil_lokalita.ID_Usek=VyrobniList.ID_Usek and cil_lokalita.ID_Lokalita=Vykon.ID_Lokalita_Cil\n"
+                          "left join LhpEtaz cil_etaz on cil_lokalita.IdEtaz=cil_etaz.IdEtaz\n")
+        .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")));
+}
+
+// Every delivery line with its note, the supplier locality's name and stand
+// and the number of the invoice the note belongs to.
+QString queryDodavky()
+{
+    return QStringLiteral(R"(select Dodavka.ID_Podnik, Dodavka.ID_Zavod, Dodavka.ID_Stredisko, Dodavka.ID_Usek, Dodavka.ID_Doklad,
+  Dodavka.ID_Dodavka, Dodavka.Sortiment, Dodavka.Mnozstvi, DodaciList.DruhPohybu, DodaciList.Vykon,
+  DodaciList.Podvykon, DodaciList.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
+  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, DodaciList.Odberatel_ID_Zavod,
+  DodaciList.Odberatel_ID_Stredisko, DodaciList.Odberatel_ID_Usek, DodaciList.Odberatel_ID_Sklad,
+  Faktura.Cislo Faktura, DodaciList.Rok, DodaciList.Mesic, DodaciList.Razitko
+from Dodavka
+left join DodaciList on DodaciList.ID_Podnik=Dodavka.ID_Podnik and DodaciList.ID_Zavod=Dodavka.ID_Zavod
+  and DodaciList.ID_Stredisko=Dodavka.ID_Stredisko and DodaciList.ID_Usek=Dodavka.ID_Usek
+  and DodaciList.ID_Doklad=Dodavka.ID_Doklad
+left join Lokalita lokalita on lokalita.ID_Podnik=DodaciList.ID_Podnik and lokalita.ID_Zavod=DodaciList.ID_Zavod
+  and lokalita.ID_Stredisko=DodaciList.ID_Stredisko and lokalita.ID_Usek=DodaciList.ID_Usek
+  and DodaciList.Dodavatel_ID_Sklad=lokalita.ID_Lokalita
+left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
+left join Faktura on DodaciList.ID_Faktura=Faktura.ID_Faktura
+)");
+}
+
 } // namespace
+
+const QString& FDQueryVykony()
+{
+    static const QString text = queryVykony();
+    return text;
+}
+
+const QString& FDQueryDodavky()
+{
+    static const QString text = queryDodavky();
+    return text;
+}
 
 const QString& FDQVyrobaPVS()
 {

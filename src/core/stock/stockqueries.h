@@ -17,13 +17,22 @@ const QString& FDQVyrobaPVS();
 // external locality, codes, year, assortment and the confirmed flag.
 const QString& FDQOdvozPVS();
 // The groups of the two sources without the names of their places: what the
-// rebuild reads. The same records, filter and grouping as the views.
+// rebuild reads. The same records, filter and grouping as the views; the
+// production groups keep those whose amounts are all empty, which add no
+// stock but still seed the opening state.
 const QString& productionGroups();
 const QString& deliveryGroups();
 // Manipulation differences: receipts from manipulation less issues to it.
 const QString& FDQManipulace();
 // Final state: Stav summed by place, year, assortment and Potvrzeno.
 const QString& FDQKonStav();
+
+// The listings: every production record with its document, every delivery
+// line with its note. Not part of the computation; the switch filters them
+// by the row filter kConfirmedRows.
+const QString& FDQueryVykony();
+const QString& FDQueryDodavky();
+inline const QString kConfirmedRows = QStringLiteral("razitko is not null");
 
 // With the switch on, removes the first "--filter" (exact case), so the
 // line's condition becomes active; with it off the text is unchanged.

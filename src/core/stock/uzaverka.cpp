@@ -1,0 +1,117 @@
+#include "stock/uzaverka.h"
+
+#include "data/columnkind.h"
+#include "data/sqlite.h"
+
+namespace kmenak {
+
+QString proposedClosingName(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QString::asprintf("Uzaverka_%4.4d%2.2d%2.2d_%2.2d%2.2d%2.2d.sl3", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
+}
+
+QList<int> closingYears(int currentYear)
+{
+    QList<int> years;
+    for (int year = currentYear - 5; year <= currentYear + 10; ++year)
+        years.append(year);
+    return years;
+}
+
+int proposedClosingYear(int currentYear) { return currentYear + 1; }
+
+int closingYearFromText(const QString& text, int currentYear)
+{
+    bool ok = false;
+    const int year = text.trimmed().toInt(&ok);
+    return ok ? year : proposedClosingYear(currentYear);
+}
+
+void buildClosingState(Database& codeList)
+{
+    if (TableExists(codeList, QStringLiteral("CopyStav")))
+        codeList.exec(QStringLiteral("drop table CopyStav"));
+    // The opening state's own definition, so the two tables always match.
+    const QString created = codeList
+                                .scalar(QStringLiteral("select sql from Kmenak.sqlite_master "
+                                                       "where type='table' and tbl_name='Stav0'"))
+                                .toString();
+    if (created.isEmpty())
+        throw DbError(QStringLiteral("Databáze nemá tabulku počátečního stavu Stav0."));
+    codeList.exec(QString(created).replace(QLatin1String("Stav0"), QLatin1String("CopyStav")));
+    codeList.exec(QStringLiteral(R"(insert into CopyStav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita,
+  Lokalita, Rok, Sortiment, Mnozstvi, Etaz, IdEtaz)
+select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
+  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi,
+  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, lokalita.idEtaz
+from Kmenak.Stav as Stav
+left join Kmenak.lokalita as lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod
+  and lokalita.ID_Stredisko=Stav.ID_Stredisko and lokalita.ID_Usek=Stav.ID_Usek
+  and lokalita.ID_Lokalita=Stav.ID_Lokalita
+left join Kmenak.LhpEtaz as LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
+group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
+  Stav.Lokalita, Stav.Rok, Stav.Sortiment, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ, lokalita.idEtaz
+)"));
+}
+
+ClosingState readClosingState(Database& codeList)
+{
+    ClosingState state;
+    if (!TableExists(codeList, QStringLiteral("CopyStav")))
+        return state;
+    Statement st = codeList.prepare(QStringLiteral("select * from CopyStav order by rowid"));
+    for (int c = 0; c < st.columnCount(); ++c)
+        state.columns.append(st.columnName(c));
+    while (st.step()) {
+        QVariantList row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.append(st.value(c));
+        state.rows.append(row);
+    }
+    return state;
+}
+
+void startNewYear(Database& stock, const ClosingState& closing, int newYear)
+{
+    Transaction tx(stock);
+    for (const char* table : {"Faktura", "Dodavka", "DodaciList", "Vykon", "VyrobniList", "Stav"})
+        stock.exec(QStringLiteral("Delete from ") + QLatin1String(table));
+    stock.exec(QStringLiteral("delete from stav0"));
+
+    // Every column of the opening state that the closing state has: its
+    // value when there is one; an integer column left empty gets 0; the year
+    // is the new one.
+    QStringList names;
+    QList<int> source;
+    QList<bool> integer;
+    for (const ColumnInfo& c : tableColumns(stock, QStringLiteral("Stav0"))) {
+        names.append(quoteIdentifier(c.name));
+        qsizetype at = closing.columns.size() - 1;
+        while (at >= 0 && closing.columns[at].compare(c.name, Qt::CaseInsensitive) != 0)
+            --at;
+        source.append(int(at));
+        integer.append(columnTypeFromDeclared(c.declaredType).kind == ColumnKind::Integer);
+    }
+    const int rok = int(names.indexOf(quoteIdentifier(QStringLiteral("Rok"))));
+    Statement insert = stock.prepare(QStringLiteral("insert into Stav0 (") + names.join(QLatin1Char(','))
+                                     + QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                     + QLatin1Char(')'));
+    for (const QVariantList& row : closing.rows) {
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant value = source[i] >= 0 ? row[source[i]] : QVariant();
+            if (i == rok)
+                value = newYear;
+            else if (value.isNull() && integer[i])
+                value = 0;
+            insert.bind(i + 1, value);
+        }
+        insert.execute();
+        insert.reset();
+    }
+    tx.commit();
+}
+
+} // namespace kmenak

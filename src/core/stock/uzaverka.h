@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace kmenak {
+
+class Database;
+
+// The steps of the year-end closing that work on the databases; the order,
+// the questions and the copy are the data module's (TFGlobal::RocniUzaverka).
+
+// "Uzaverka_" + year, month, day, hour, minute, second + ".sl3".
+QString proposedClosingName(const QDateTime& when);
+
+// The years the year dialog offers: from five before the current year to
+// ten after it, ascending; the proposed one is the year after the current.
+QList<int> closingYears(int currentYear);
+int proposedClosingYear(int currentYear);
+// The year of the dialog's text: the text as an integer, or the proposed
+// year when it is none.
+int closingYearFromText(const QString& text, int currentYear);
+
+// Builds the closing state in the table CopyStav of the code-list
+// connection, to which the stock database is attached as Kmenak: the rows
+// of Kmenak.Stav summed per place, year and assortment with the stand of
+// their locality, every group carried (a zero or negative sum too).
+void buildClosingState(Database& codeList);
+
+// The rows of CopyStav, with the column names.
+struct ClosingState {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+ClosingState readClosingState(Database& codeList);
+
+// Deletes every document, invoice and stock row and replaces the opening
+// state by the closing state, every row in the year newYear: in one
+// transaction (a savepoint of an open one), all or nothing.
+void startNewYear(Database& stock, const ClosingState& closing, int newYear);
+
+} // namespace kmenak
