@@ -323,6 +323,55 @@ TEST(Cli, StockPrintsTheFinalState)
     EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--all")}).exitCode, 2);
 }
 
+TEST(Cli, CloseYearCarriesTheStockAndEmptiesTheDocuments)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("demo")}).exitCode, 0);
+    const auto rows = [&](const char* sql) {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"), Database::Mode::ReadOnly);
+        return db.scalar(QLatin1String(sql)).toString();
+    };
+    const QString stampedStock = [&] {
+        const CliRun stock = cli(dir, {QStringLiteral("stock")});
+        double sum = 0;
+        for (const QString& line : stock.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+            sum += line.section(QLatin1Char('\t'), 12, 12).toDouble();
+        return QString::number(sum, 'f', 2);
+    }();
+    const QString documents = rows("select count(*) from Vykon");
+    const QString copy = inDir(dir, "uzaverka.sl3");
+    const QStringList closeYear = {QStringLiteral("close-year"), QStringLiteral("--copy"), copy,
+                                   QStringLiteral("--year"), QStringLiteral("2031")};
+
+    for (const QStringList& wrong : {QStringList{QStringLiteral("close-year"), QStringLiteral("--year"), QStringLiteral("2031")},
+                                     QStringList{QStringLiteral("close-year"), QStringLiteral("--copy"), copy},
+                                     closeYear.mid(0, 4) + QStringList{QStringLiteral("příští")},
+                                     QStringList{QStringLiteral("stock"), QStringLiteral("--year"), QStringLiteral("2031")}})
+        EXPECT_EQ(cli(dir, wrong).exitCode, 2) << wrong.join(QLatin1Char(' ')).toStdString();
+
+    const CliRun closed = cli(dir, closeYear);
+    ASSERT_EQ(closed.exitCode, 0) << closed.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from Vykon") + rows("select count(*) from DodaciList"), QStringLiteral("00"));
+    EXPECT_EQ(rows("select group_concat(distinct Rok) from Stav0"), QStringLiteral("2031"));
+    // The confirmed stock, carried whole.
+    EXPECT_EQ(rows("select printf('%.2f', sum(Mnozstvi)) from Stav0"), stampedStock);
+    {
+        Database db;
+        db.open(copy, Database::Mode::ReadOnly);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Vykon")).toString(), documents);
+    }
+
+    // The copy is there now: replaced only with --yes.
+    const QByteArray before = hash(copy);
+    const CliRun again = cli(dir, closeYear);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("--yes"))) << again.err.toStdString();
+    EXPECT_EQ(hash(copy), before);
+    EXPECT_EQ(cli(dir, closeYear + QStringList{QStringLiteral("--yes")}).exitCode, 0);
+    EXPECT_NE(hash(copy), before);
+}
+
 TEST(Cli, DemoFillsAnEmptyDatabaseOnce)
 {
     QTemporaryDir dir;

@@ -152,3 +152,28 @@ TEST(FullDisk, RestoreThatCannotBeWrittenLeavesTheDatabase)
     EXPECT_EQ(QDir(f.paths().dataDir).entryList({QStringLiteral("Kmenak.sl3*")}, QDir::Files),
               QStringList{QStringLiteral("Kmenak.sl3")});
 }
+
+// The year-end closing's copy fills the disk: the closing stops before it
+// deletes anything, and the database is byte for byte as it was.
+TEST(FullDisk, ClosingWhoseCopyCannotBeWrittenLeavesTheDatabase)
+{
+    Folders f;
+    withDemoEnterprise(f);
+    Started s(f.paths(), {true});
+    ASSERT_TRUE(s.working());
+    s.global->ObnovStav();
+    const QByteArray before = fileHash(f.paths().stockDatabase());
+    const QString copy = QDir(f.work.path()).filePath(QStringLiteral("uzaverka.sl3"));
+    s.dialogs.files = {copy};
+    {
+        const FileSizeLimit full(64 * 1024);
+        EXPECT_FALSE(s.global->RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
+    }
+    ASSERT_EQ(s.dialogs.messages.size(), 1);
+    EXPECT_TRUE(s.dialogs.messages.first().startsWith(QStringLiteral("Roční uzávěrka neproběhla")))
+        << s.dialogs.messages.first().toStdString();
+    EXPECT_TRUE(s.dialogs.messages.first().contains(QStringLiteral("Zápis souboru")));
+    EXPECT_EQ(fileHash(f.paths().stockDatabase()), before);
+    // Neither the copy nor a part of it stays behind.
+    EXPECT_EQ(QDir(f.work.path()).entryList(QDir::Files), QStringList());
+}

@@ -1,0 +1,337 @@
+#include "stock/uzaverka.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+// Section 1 with locality 1 (on stand 12a1), locality 2 and warehouse 45678901;
+// an external locality 5 of a supplier.
+const char* const kEnterprise = R"(
+insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);
+insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila Hrádek'),(23456789,'Dřevo Kolář');
+insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2');
+insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, IdEtaz, Nazev) values
+  (1,1,1,1,1,1,10,'P'),(1,1,1,1,2,2,NULL,'OM');
+insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5, 23456789, 3, 'EX');
+)";
+
+// A year of documents (year Y, the current one, as the opening rows the
+// rebuild seeds): felling of 10 at locality 1 (stamped) and of 4 at locality 2
+// (open), a skidding of all 10 from locality 1 to 2, a purchase of 3 at the
+// external locality, an invoice; opening stock of the year before that did
+// not move (7 of 113 at locality 2) and some that goes negative (2 of 111 at
+// locality 1 less a theft of 5).
+QString year()
+{
+    return QString::fromUtf8(R"(
+insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Razitko) values
+  (1,1,1,1,1,Y,'2024-05-02 08:00:00'), (1,1,1,1,2,Y,NULL), (1,1,1,1,3,Y,'2025-01-10 08:00:00');
+insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, ID_Lokalita,
+  ID_Lokalita_Cil, IdSklad, Sortiment, Mnozstvi) values
+  (1,1,1,1,1,1,1,1,1,NULL,0,112,10), (1,1,1,1,1,2,14,1,1,NULL,0,111,5),
+  (1,1,1,1,2,1,1,1,2,NULL,0,112,4),
+  (1,1,1,1,3,1,2,2,1,2,0,112,10);
+insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Vykon, ID_ExterniSklad,
+  Rok, Razitko, ID_Faktura) values (1,1,1,1,1,10,1,5,Y,'2024-06-01 08:00:00',1);
+insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi)
+  values (1,1,1,1,1,1,121,3);
+insert into Faktura (ID_Podnik, ID_Faktura, Cislo) values (1,1,1);
+insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, Mnozstvi) values
+  (1,1,1,1,0,2,Y-1,113,7), (1,1,1,1,0,1,Y,111,2);
+)").replace(QLatin1String("Y"), QString::number(QDate::currentDate().year()));
+}
+
+const QString kOpeningRows = QStringLiteral(
+    "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, Lokalita, Rok, "
+    "Sortiment, Mnozstvi, Etaz, IdEtaz, Potvrzeno from Stav0 order by ID_Lokalita, Lokalita, Sortiment, Mnozstvi");
+
+struct Closing {
+    Folders folders;
+    std::unique_ptr<Started> app;
+    QString copy;
+
+    explicit Closing(const QString& documents = year())
+    {
+        app = std::make_unique<Started>(folders.paths());
+        db().exec(QString::fromUtf8(kEnterprise) + documents);
+        copy = QDir(folders.work.path()).filePath(QStringLiteral("uzaverka.sl3"));
+    }
+    TFGlobal& global() const { return *app->global; }
+    Database& db() const { return global().FDConnectionKmenak; }
+    ScriptedDialogs& dialogs() const { return app->dialogs; }
+
+    // The user's way: the stock screen's rebuild, then the closing with the
+    // answers and the year given.
+    bool run(bool confirmedOnly, std::deque<bool> answers = {true}, int year = 2031)
+    {
+        global().setConfirmedOnly(confirmedOnly);
+        global().ObnovStav();
+        dialogs().answers = std::move(answers);
+        dialogs().files = {copy};
+        return global().RocniUzaverka(true, [year](const QList<int>&, int) { return year; });
+    }
+    qlonglong documents() const
+    {
+        qlonglong n = 0;
+        for (const char* t : {"VyrobniList", "Vykon", "DodaciList", "Dodavka", "Faktura"})
+            n += count(db(), QLatin1String(t));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(Closing, FinalStateBecomesTheOpeningStateOfTheNewYear)
+{
+    // Place, warehouse, locality, external, name, year, assortment, amount,
+    // stand, stand id, confirmed.
+    const QStringList stampedOnly = {
+        // The external locality's stock: warehouse and locality 0, its name.
+        "1|1|1|1|0|0|0|EX|2031|121|3|NULL|0|0",
+        // Opening 2 less the theft of 5: carried negative.
+        "1|1|1|1|0|1|0|P|2031|111|-3|12a12|10|0",
+        // Felled 10 and skidded away: a zero sum is carried.
+        "1|1|1|1|0|1|0|P|2031|112|0|12a12|10|0",
+        "1|1|1|1|0|2|0|OM|2031|112|10|NULL|NULL|0",
+        // Opening stock that did not move.
+        "1|1|1|1|0|2|0|OM|2031|113|7|NULL|NULL|0",
+    };
+    QStringList all = stampedOnly;
+    // Unconfirmed felling at locality 2 adds to the skidded wood.
+    all[3] = QStringLiteral("1|1|1|1|0|2|0|OM|2031|112|14|NULL|NULL|0");
+
+    for (const auto& [confirmedOnly, expected] : {std::pair{true, stampedOnly}, std::pair{false, all}}) {
+        Closing c;
+        const qlonglong documents = c.documents();
+        ASSERT_TRUE(c.run(confirmedOnly)) << c.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowTexts(c.db(), kOpeningRows), expected) << confirmedOnly;
+        EXPECT_EQ(c.documents(), 0);
+        // Stav follows the new opening state alone.
+        EXPECT_EQ(c.db().scalar(QStringLiteral("select count(*) from Stav where Vykon<>0 or Rok<>2031")).toInt(), 0);
+        EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("select sum(Mnozstvi) from Stav")).toDouble(),
+                         c.db().scalar(QStringLiteral("select sum(Mnozstvi) from Stav0")).toDouble());
+        EXPECT_EQ(c.dialogs().messages.last(), QStringLiteral("Roční uzávěrka proběhla"));
+        // The copy holds the database as it was.
+        Database copy;
+        copy.open(c.copy, Database::Mode::ReadOnly);
+        qlonglong copied = 0;
+        for (const char* t : {"VyrobniList", "Vykon", "DodaciList", "Dodavka", "Faktura"})
+            copied += count(copy, QLatin1String(t));
+        EXPECT_EQ(copied, documents);
+        // With the row the rebuild seeded for the felled assortment.
+        EXPECT_EQ(count(copy, QStringLiteral("Stav0")), 3);
+    }
+}
+
+TEST(Closing, SuggestsTheCopyNameAndYears)
+{
+    Closing c;
+    ASSERT_TRUE(c.run(true));
+    ASSERT_EQ(c.dialogs().fileDialogs.size(), 1);
+    const FileDialog& d = c.dialogs().fileDialogs.first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Uzaverka_\\d{8}_\\d{6}\\.sl3$")).match(d.fileName).hasMatch())
+        << d.fileName.toStdString();
+    EXPECT_EQ(d.folder, c.folders.paths().zalohy());
+    EXPECT_EQ(d.filter, QStringLiteral("SQLite|*.sl3|All|*.*"));
+    EXPECT_EQ(proposedClosingName(QDateTime(QDate(2024, 1, 15), QTime(9, 30, 5))),
+              QStringLiteral("Uzaverka_20240115_093005.sl3"));
+
+    const QList<int> years = closingYears(2026);
+    EXPECT_EQ(years.size(), 16);
+    EXPECT_EQ(years.first(), 2021);
+    EXPECT_EQ(years.last(), 2036);
+    EXPECT_EQ(proposedClosingYear(2026), 2027);
+    EXPECT_EQ(closingYearFromText(QStringLiteral("1990"), 2026), 1990);
+    EXPECT_EQ(closingYearFromText(QStringLiteral("příští"), 2026), 2027);
+    EXPECT_EQ(closingYearFromText(QString(), 2026), 2027);
+}
+
+TEST(Closing, DeclinedStepsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::deque<bool> answers;
+        bool fileExists;
+        bool cancelDialog;
+    };
+    const Case cases[] = {
+        {"first question", {false}, false, false},
+        {"save dialog cancelled", {true}, false, true},
+        {"existing file kept", {true, false}, true, false},
+    };
+    for (const Case& k : cases) {
+        Closing c;
+        if (k.fileExists) {
+            QFile f(c.copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("do not touch");
+        }
+        const QByteArray before = fileHash(c.copy);
+        c.global().ObnovStav();
+        const qlonglong opening = count(c.db(), QStringLiteral("Stav0"));
+        c.dialogs().answers = k.answers;
+        if (!k.cancelDialog)
+            c.dialogs().files = {c.copy};
+        EXPECT_FALSE(c.global().RocniUzaverka(true, [](const QList<int>&, int) {
+            ADD_FAILURE() << "the year is not asked";
+            return 0;
+        })) << k.name;
+        EXPECT_EQ(fileHash(c.copy), before) << k.name;
+        EXPECT_EQ(c.documents(), 10) << k.name;
+        EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), opening) << k.name;
+        EXPECT_TRUE(c.dialogs().messages.isEmpty()) << k.name;
+    }
+}
+
+TEST(Closing, ExistingFileIsReplacedAfterYes)
+{
+    Closing c;
+    QFile f(c.copy);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    ASSERT_TRUE(c.run(true, {true, true}));
+    EXPECT_EQ(c.dialogs().questions.last(), QStringLiteral("Soubor již existuje. Má se přepsat?"));
+    Database copy;
+    copy.open(c.copy, Database::Mode::ReadOnly);
+    EXPECT_EQ(count(copy, QStringLiteral("Vykon")), 4);
+}
+
+TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsDeleted)
+{
+    for (const QString& target : {QStringLiteral("chybi/uzaverka.sl3"), QStringLiteral("Kmenak.sl3")}) {
+        Closing c;
+        // A missing folder, and the live database itself.
+        c.copy = QDir(target.startsWith(QLatin1String("chybi")) ? c.folders.work.path() : c.folders.data.path())
+                     .filePath(target);
+        c.global().ObnovStav();
+        const qlonglong opening = count(c.db(), QStringLiteral("Stav0"));
+        EXPECT_FALSE(c.run(true, {true, true})) << target.toStdString();
+        ASSERT_EQ(c.dialogs().messages.size(), 1) << target.toStdString();
+        EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("uzávěrk"), Qt::CaseInsensitive)
+                    || c.dialogs().messages.first().contains(QStringLiteral("Kopii")))
+            << c.dialogs().messages.first().toStdString();
+        EXPECT_EQ(c.documents(), 10);
+        EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), opening);
+    }
+}
+
+TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
+{
+    Closing c;
+    c.global().ObnovStav();
+    const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
+    const QStringList opening = rowTexts(c.db(), kOpeningRows);
+    // The last row of the new opening state is refused.
+    c.db().exec(QStringLiteral("create trigger refuse before insert on Stav0 when new.Sortiment=121 "
+                               "begin select raise(abort, 'refused'); end;"));
+    c.dialogs().answers = {true};
+    c.dialogs().files = {c.copy};
+    EXPECT_THROW(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }), DbError);
+    EXPECT_EQ(c.documents(), 10);
+    EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
+    EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
+    // Nothing is left open: the next write goes through.
+    c.db().exec(QStringLiteral("drop trigger refuse"));
+    EXPECT_FALSE(c.db().inTransaction());
+}
+
+TEST(Closing, EmptyClosingStateLeavesAnEmptyOpeningState)
+{
+    Closing c{QString()};
+    ASSERT_TRUE(c.run(true));
+    EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), 0);
+    EXPECT_EQ(count(c.db(), QStringLiteral("Stav")), 0);
+}
+
+TEST(StockRebuild, RunsOnlyWhenSomethingItReadsChanged)
+{
+    Closing c;
+    TFGlobal& g = c.global();
+    ASSERT_TRUE(g.ObnovStav());
+    EXPECT_FALSE(g.ObnovStav());
+    const quint64 generation = g.stockGeneration();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    Database other; // a second program on the same file
+    other.open(c.folders.paths().stockDatabase());
+    const Case cases[] = {
+        {"production record", [&] { c.db().exec(QStringLiteral("update Vykon set Mnozstvi=11 where Zaznam=1")); }},
+        {"delivery note", [&] { c.db().exec(QStringLiteral("update DodaciList set Razitko=NULL")); }},
+        {"opening state", [&] { c.db().exec(QStringLiteral("update Stav0 set Mnozstvi=8 where Sortiment=113")); }},
+        {"locality name", [&] { c.db().exec(QStringLiteral("update Lokalita set Nazev='PP' where ID_Lokalita=1")); }},
+        {"switch", [&] { g.setConfirmedOnly(false); }},
+        {"another program", [&] { other.exec(QStringLiteral("delete from Vykon where Zaznam=2")); }},
+        {"reopened database", [&] { ASSERT_TRUE(g.OpenData()); }},
+    };
+    for (const Case& k : cases) {
+        k.change();
+        EXPECT_TRUE(g.ObnovStav()) << k.name;
+        EXPECT_FALSE(g.ObnovStav()) << k.name;
+    }
+    EXPECT_EQ(g.stockGeneration(), generation + std::size(cases));
+
+    // A rebuild inside a transaction that is rolled back is not taken for
+    // the current one.
+    {
+        Transaction tx(c.db());
+        c.db().exec(QStringLiteral("delete from Stav0"));
+        EXPECT_TRUE(g.ObnovStav());
+    }
+    EXPECT_TRUE(g.ObnovStav());
+    EXPECT_GT(count(c.db(), QStringLiteral("Stav0")), 0);
+}
+
+TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
+{
+    struct Case {
+        const char* name;
+        QVariantList unit; // ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek
+        bool saved;
+    };
+    const Case cases[] = {
+        {"existing section", {1, 1, 1, 1}, true},
+        {"no enterprise", {QVariant(), 1, 1, 1}, false},
+        {"no section", {1, 1, 1, QVariant()}, false},
+        {"section that does not exist", {1, 1, 1, 7}, false},
+    };
+    for (const Case& k : cases) {
+        Closing c{QString()};
+        TableDataSet& stav0 = c.global().FDTStav0;
+        stav0.open();
+        c.global().ObnovStav();
+        const quint64 generation = c.global().stockGeneration();
+        ASSERT_TRUE(stav0.append());
+        const char* fields[] = {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"};
+        for (int i = 0; i < 4; ++i)
+            stav0.setValue(QLatin1String(fields[i]), k.unit[i]);
+        stav0.setValue(QStringLiteral("Sortiment"), 111);
+        stav0.setValue(QStringLiteral("Mnozstvi"), 5);
+        EXPECT_EQ(stav0.post(), k.saved) << k.name;
+        if (k.saved) {
+            // One saved row, one rebuild; the stock shows it at once.
+            EXPECT_EQ(c.global().stockGeneration(), generation + 1) << k.name;
+            EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("select sum(Mnozstvi) from Stav")).toDouble(), 5.0);
+            EXPECT_TRUE(c.dialogs().messages.isEmpty()) << k.name;
+        } else {
+            EXPECT_EQ(stav0.state(), DataSet::State::Insert) << k.name;
+            EXPECT_EQ(c.global().stockGeneration(), generation) << k.name;
+            EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), 0) << k.name;
+            ASSERT_EQ(c.dialogs().messages.size(), 1) << k.name;
+            EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("počátečního stavu"))) << k.name;
+        }
+    }
+}
