@@ -112,21 +112,27 @@ void DataSet::load()
         if (!master_ || !loadedMasterKey_.isEmpty()) {
             Statement st = selectStatement();
             const int offset = hasRowIds() ? 1 : 0;
-            const int count = fieldCount();
-            const int columns = st.columnCount();
+            const int count = std::min(fieldCount(), st.columnCount() - offset);
+            // Values of a known kind are converted as they are read; the
+            // others once their kind is known.
+            QVector<bool> known(count);
+            QVector<int> later;
+            for (int i = 0; i < count; ++i)
+                if (!(known[i] = isKindKnown(i)))
+                    later.append(i);
             while (st.step()) {
                 Row row;
-                row.rowid = offset ? st.value(0).toLongLong() : 0;
-                row.values.resize(count);
-                for (int i = 0; i < count && i + offset < columns; ++i)
-                    row.values[i] = st.value(i + offset);
+                row.rowid = offset ? st.int64(0) : 0;
+                row.values.resize(fieldCount());
+                for (int i = 0; i < count; ++i)
+                    row.values[i] = known[i] ? fromStored(i, st.value(i + offset)) : st.value(i + offset);
                 rows.append(std::move(row));
             }
+            completeFieldDefs(rows);
+            for (const int i : std::as_const(later))
+                for (Row& row : rows)
+                    row.values[i] = fromStored(i, row.values[i]);
         }
-        completeFieldDefs(rows);
-        for (Row& row : rows)
-            for (int i = 0; i < row.values.size(); ++i)
-                row.values[i] = fromStored(i, row.values[i]);
         rows_.swap(rows);
     } catch (...) {
         loadedMasterKey_ = previousKey;
@@ -709,6 +715,8 @@ bool DataSet::readRow(qint64, Row&) { return false; }
 
 void DataSet::completeFieldDefs(const QVector<Row>&) {}
 
+bool DataSet::isKindKnown(int) const { return true; }
+
 // ------------------------------------------------------------- TableDataSet
 
 TableDataSet::TableDataSet(Database& db, const QString& table, QObject* parent) : DataSet(db, parent), table_(table)
@@ -867,6 +875,8 @@ QList<DataSet::FieldDef> QueryDataSet::readFieldDefs()
     }
     return defs;
 }
+
+bool QueryDataSet::isKindKnown(int field) const { return !guessed_.value(field); }
 
 void QueryDataSet::completeFieldDefs(const QVector<Row>& rows)
 {

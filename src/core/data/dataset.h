@@ -175,6 +175,8 @@ protected:
     virtual QList<FieldDef> readFieldDefs() = 0;
     // Called with the rows as read, before they are converted to the kinds.
     virtual void completeFieldDefs(const QVector<Row>& rows);
+    // Whether the field's kind is known before its values are read.
+    virtual bool isKindKnown(int field) const;
 
     // " where ..." (master link and filter) or empty; the link values are the
     // named parameters bound by bindWhereParams.
@@ -275,6 +277,7 @@ protected:
     void deleteRow(const Row& row) override;
     QList<FieldDef> readFieldDefs() override;
     void completeFieldDefs(const QVector<Row>& rows) override;
+    bool isKindKnown(int field) const override;
 
 private:
     QString sql_;

@@ -1,0 +1,155 @@
+// The year-end closing of a synthetic year against the stock rebuild of the
+// same data, and the opening of the stock screen's views on a large
+// database against the rebuild and the views' SELECTs run alone.
+#include "data/databasefiles.h"
+#include "data/sqlite.h"
+#include "demo/demoenterprise.h"
+#include "stock/obnovstav.h"
+#include "stock/stockqueries.h"
+#include "stock/stockviews.h"
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+using namespace kmenak;
+
+namespace {
+
+// A stock database of the demo enterprise, generated once per size.
+const QString& demoFile(DemoSize size)
+{
+    struct Made {
+        QTemporaryDir dir;
+        QString path;
+    };
+    static std::map<DemoSize, std::unique_ptr<Made>> made;
+    auto& m = made[size];
+    if (!m) {
+        m = std::make_unique<Made>();
+        m->path = QDir(m->dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
+        writeStockTemplate(m->path);
+        Database db;
+        db.open(m->path);
+        generateDemo(db, size, 2024);
+    }
+    return m->path;
+}
+
+// The application started on a fresh copy of the demo database.
+struct DemoApp {
+    ConsoleDialogs dialogs{true};
+    QTemporaryDir dir;
+    AppPaths paths;
+    std::unique_ptr<TFGlobal> global;
+
+    explicit DemoApp(DemoSize size)
+    {
+        paths.dataDir = dir.path();
+        paths.workDir = dir.path();
+        QFile::copy(demoFile(size), paths.stockDatabase());
+        prepareDatabaseFiles(paths);
+        global = std::make_unique<TFGlobal>(paths, dialogs);
+        if (startWork(*global) != StartResult::Working)
+            std::abort();
+        dialogs.setFileName(QDir(dir.path()).filePath(QStringLiteral("uzaverka.sl3")));
+    }
+};
+
+// The closing as the command line runs it: the rebuild, then the closing.
+void BM_CloseYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<DemoApp>(DemoSize::Year);
+        state.ResumeTiming();
+        app->global->forceObnovStav();
+        if (!app->global->RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
+            state.SkipWithError("the closing did not run");
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CloseYearRebuildAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<DemoApp>(DemoSize::Year);
+        state.ResumeTiming();
+        app->global->forceObnovStav();
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseYearRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+DemoApp& largeApp()
+{
+    static DemoApp app(DemoSize::Large);
+    return app;
+}
+
+// What showing the stock screen costs: the rebuild and all eight views
+// read into their datasets.
+void BM_StockScreenOpen(benchmark::State& state)
+{
+    TFGlobal& g = *largeApp().global;
+    StockViews views(g.FDConnectionKmenak);
+    for (auto _ : state) {
+        // As at the first show: the two tables are not open yet.
+        state.PauseTiming();
+        views.close();
+        g.FDTStav.close();
+        g.FDTStav0.close();
+        state.ResumeTiming();
+        g.forceObnovStav();
+        views.refresh(true);
+        g.FDTStav.open();
+        g.FDTStav0.open();
+    }
+    state.counters["rows"] = double(views.FDQVyrobaPVS.recordCount() + views.FDQOdvozPVS.recordCount()
+                                    + views.FDQKonStav.recordCount() + views.FDQManipulace.recordCount()
+                                    + views.FDQueryVykony.recordCount() + views.FDQueryDodavky.recordCount()
+                                    + g.FDTStav.recordCount() + g.FDTStav0.recordCount());
+}
+BENCHMARK(BM_StockScreenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the rebuild, then the eight SELECTs stepped through, every
+// value read.
+void BM_RebuildAndSelectsAlone(benchmark::State& state)
+{
+    TFGlobal& g = *largeApp().global;
+    Database& db = g.FDConnectionKmenak;
+    const QStringList selects = {
+        withConfirmedFilter(FDQVyrobaPVS(), true),
+        withConfirmedFilter(FDQOdvozPVS(), true),
+        withConfirmedFilter(FDQManipulace(), true),
+        FDQKonStav(),
+        QStringLiteral("select * from (") + FDQueryVykony() + QStringLiteral(") where razitko is not null"),
+        QStringLiteral("select * from (") + FDQueryDodavky() + QStringLiteral(") where razitko is not null"),
+        QStringLiteral("select * from Stav"),
+        QStringLiteral("select * from Stav0"),
+    };
+    for (auto _ : state) {
+        kmenak::ObnovStav(db, true);
+        for (const QString& sql : selects) {
+            Statement st = db.prepare(sql);
+            while (st.step())
+                for (int c = 0; c < st.columnCount(); ++c)
+                    benchmark::DoNotOptimize(st.value(c));
+        }
+    }
+}
+BENCHMARK(BM_RebuildAndSelectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
