@@ -62,14 +62,13 @@ struct DemoApp {
     }
 };
 
-// The closing as the command line runs it: the rebuild, then the closing.
+// The closing as the command line runs it, its rebuild included.
 void BM_CloseYear(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto app = std::make_unique<DemoApp>(DemoSize::Year);
         state.ResumeTiming();
-        app->global->forceObnovStav();
         if (!app->global->RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
             state.SkipWithError("the closing did not run");
         state.PauseTiming();

@@ -136,9 +136,9 @@ const QList<Verb>& verbs()
              TFGlobal& g = c.global;
              const QString copy = QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("copy")));
              const int year = c.parser.value(QStringLiteral("year")).toInt();
-             // The stock as the screen's switch would leave it.
+             // The stock as the screen's switch would leave it; the closing
+             // rebuilds it first.
              g.setConfirmedOnly(!c.option("all"));
-             g.forceObnovStav();
              c.dialogs.setFileName(copy);
              if (g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }))
                  return 0;

@@ -246,6 +246,19 @@ TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
     EXPECT_FALSE(c.db().inTransaction());
 }
 
+TEST(Closing, DocumentWrittenAfterTheLastRebuildIsCarried)
+{
+    Closing c;
+    c.global().ObnovStav();
+    c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
+    c.dialogs().answers = {true};
+    c.dialogs().files = {c.copy};
+    ASSERT_TRUE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
+    // Felled 12, skidded 10: 2 stay at locality 1.
+    EXPECT_EQ(c.db().scalar(QStringLiteral("select Mnozstvi from Stav0 where ID_Lokalita=1 and Sortiment=112")).toDouble(),
+              2.0);
+}
+
 TEST(Closing, EmptyClosingStateLeavesAnEmptyOpeningState)
 {
     Closing c{QString()};

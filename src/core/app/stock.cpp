@@ -112,6 +112,9 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
     if (QFileInfo::exists(file) && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?")))
         return false;
 
+    // The closing carries the stock of the last rebuild; when a document
+    // changed since, that rebuild is out of date and runs again.
+    ObnovStav();
     // Nothing is deleted unless the copy is on the disk, whole and holds
     // every row the database holds.
     Database& db = FDConnectionKmenak;

@@ -114,7 +114,8 @@ public:
     quint64 stockGeneration() const { return stockGeneration_; }
 
     // The year-end closing "Roční uzávěrka" on the stock as the last rebuild
-    // left it: the first question (unless askFirst is false), the copy of
+    // left it (rebuilt first when a document changed since): the first
+    // question (unless askFirst is false), the copy of
     // the database to a file the user names (checked before anything else
     // is written), the closing state in CopyStav, the year (askYear gets
     // the years to offer and the proposed one and returns the one chosen),
