@@ -5,10 +5,14 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
+#include "stock/tfdialogzmenaroku.h"
+#include "stock/tfstav.h"
+#include "stock/uzaverka.h"
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QDir>
 
 #include <memory>
@@ -21,6 +25,11 @@ namespace {
 bool screenshots(const Screens& screens, const QString& dir)
 {
     QDir().mkpath(dir);
+    // What fills only when shown or asked: the stock views and the years the
+    // closing offers.
+    screens.screen<TFStav>().refreshStock();
+    const int year = QDate::currentDate().year();
+    screens.screen<TFDialogZmenaRoku>().fill(closingYears(year), proposedClosingYear(year));
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

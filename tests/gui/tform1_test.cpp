@@ -46,8 +46,8 @@ private slots:
                     ->toolTip()
                     .startsWith(QStringLiteral("Načtení dat LHP z výměnném formátu informačního standardu")));
         // A screen not built yet: disabled, and it says so.
-        QVERIFY(!form.button(QStringLiteral("Stav"))->isEnabled());
-        QVERIFY(form.button(QStringLiteral("Stav"))->toolTip().contains(QStringLiteral("není k dispozici")));
+        QVERIFY(!form.button(QStringLiteral("Faktury"))->isEnabled());
+        QVERIFY(form.button(QStringLiteral("Faktury"))->toolTip().contains(QStringLiteral("není k dispozici")));
         QVERIFY(form.button(QStringLiteral("Konec"))->isEnabled());
         // Its creation placed the database files.
         QVERIFY(QFile::exists(f.paths().stockDatabase()));

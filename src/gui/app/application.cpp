@@ -6,6 +6,8 @@
 #include "master/tfcissortiment.h"
 #include "master/tfsazbadph.h"
 #include "reports/tfporostyxml.h"
+#include "stock/tfdialogzmenaroku.h"
+#include "stock/tfstav.h"
 
 namespace kmenak {
 
@@ -31,6 +33,9 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     add<TFCisSortiment>();
     TFCenikSort& cenikSort = add<TFCenikSort>(QStringLiteral("Ceník sortimentů"));
     cenikSort.setSazbaDph(&add<TFSazbaDph>());
+    TFStav& stav = add<TFStav>(QStringLiteral("Stav"));
+    stav.setMainWindow(&form1());
+    stav.setDialogZmenaRoku(&add<TFDialogZmenaRoku>());
 }
 
 Screens::~Screens() = default;
