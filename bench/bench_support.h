@@ -4,9 +4,14 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
+#include "data/databasefiles.h"
+#include "data/sqlite.h"
+#include "demo/demoenterprise.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace kmenak::bench {
@@ -28,5 +33,25 @@ struct StartedApp {
         working = startWork(*global) == StartResult::Working;
     }
 };
+
+// A stock database file of the demo enterprise, generated once per size.
+inline const QString& demoStockFile(DemoSize size)
+{
+    struct Made {
+        QTemporaryDir dir;
+        QString path;
+    };
+    static std::map<DemoSize, std::unique_ptr<Made>> made;
+    auto& m = made[size];
+    if (!m) {
+        m = std::make_unique<Made>();
+        m->path = QDir(m->dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
+        writeStockTemplate(m->path);
+        Database db;
+        db.open(m->path);
+        generateDemo(db, size, 2024);
+    }
+    return m->path;
+}
 
 } // namespace kmenak::bench

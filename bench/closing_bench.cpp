@@ -1,9 +1,7 @@
 // The year-end closing of a synthetic year against the stock rebuild of the
 // same data, and the opening of the stock screen's views on a large
 // database against the rebuild and the views' SELECTs run alone.
-#include "data/databasefiles.h"
 #include "data/sqlite.h"
-#include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 #include "stock/stockviews.h"
@@ -13,34 +11,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 
 using namespace kmenak;
 
 namespace {
-
-// A stock database of the demo enterprise, generated once per size.
-const QString& demoFile(DemoSize size)
-{
-    struct Made {
-        QTemporaryDir dir;
-        QString path;
-    };
-    static std::map<DemoSize, std::unique_ptr<Made>> made;
-    auto& m = made[size];
-    if (!m) {
-        m = std::make_unique<Made>();
-        m->path = QDir(m->dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
-        writeStockTemplate(m->path);
-        Database db;
-        db.open(m->path);
-        generateDemo(db, size, 2024);
-    }
-    return m->path;
-}
 
 // The application started on a fresh copy of the demo database.
 struct DemoApp {
@@ -53,7 +29,7 @@ struct DemoApp {
     {
         paths.dataDir = dir.path();
         paths.workDir = dir.path();
-        QFile::copy(demoFile(size), paths.stockDatabase());
+        QFile::copy(bench::demoStockFile(size), paths.stockDatabase());
         prepareDatabaseFiles(paths);
         global = std::make_unique<TFGlobal>(paths, dialogs);
         if (startWork(*global) != StartResult::Working)

@@ -1,15 +1,11 @@
 // The stock rebuild of a synthetic year and of four years' worth of data,
 // against a set-based reference in SQLite: one INSERT INTO ... SELECT ...
 // GROUP BY per contribution kind, without merging across kinds or naming.
-#include "data/databasefiles.h"
 #include "data/sqlite.h"
-#include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -67,21 +63,14 @@ insert into Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokal
 // One generated database per size, made once.
 Database& demo(DemoSize size)
 {
-    struct Made {
-        QTemporaryDir dir;
-        Database db;
-    };
-    static std::map<DemoSize, std::unique_ptr<Made>> made;
-    auto& m = made[size];
-    if (!m) {
-        m = std::make_unique<Made>();
-        const QString path = QDir(m->dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
-        writeStockTemplate(path);
-        m->db.open(path);
-        generateDemo(m->db, size, 2024);
-        ObnovStav(m->db, true); // seeds the opening state once
+    static std::map<DemoSize, std::unique_ptr<Database>> open;
+    auto& db = open[size];
+    if (!db) {
+        db = std::make_unique<Database>();
+        db->open(bench::demoStockFile(size));
+        ObnovStav(*db, true); // seeds the opening state once
     }
-    return m->db;
+    return *db;
 }
 
 void BM_ObnovStav(benchmark::State& state)
