@@ -136,17 +136,19 @@ const QList<Verb>& verbs()
              TFGlobal& g = c.global;
              const QString copy = QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("copy")));
              const int year = c.parser.value(QStringLiteral("year")).toInt();
+             // Refused before anything runs: the closing would only ask.
+             if (QFileInfo(copy).isFile() && !c.option("yes")) {
+                 c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla: soubor %1 už existuje a přepíše se "
+                                                  "jen s volbou --yes.")
+                                       .arg(QDir::toNativeSeparators(copy)));
+                 return 1;
+             }
              // The stock as the screen's switch would leave it; the closing
              // rebuilds it first.
              g.setConfirmedOnly(!c.option("all"));
              c.dialogs.setFileName(copy);
-             if (g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }))
-                 return 0;
-             if (QFileInfo::exists(copy) && !c.option("yes"))
-                 c.dialogs.message(QStringLiteral("Soubor %1 už existuje; přepíše se jen s volbou --yes.")
-                                       .arg(QDir::toNativeSeparators(copy)));
-             c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla."));
-             return 1;
+             // A refusal has been told.
+             return g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }) ? 0 : 1;
          }},
         {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}}, {},
          [](const QStringList& args, const QCommandLineParser& parser) {

@@ -83,20 +83,26 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 }
 
-// The user picks the live database as the backup's file, by its own name or
-// through a link, and answers "Ano": refused, and the data go on working.
+// The user picks a file the program works with as the backup's file (the
+// live database by its own name or through a link, a journal SQLite writes
+// and removes, the lock, the code list) and answers "Ano": refused, and the
+// data go on working.
 TEST(Maintenance, BackupOntoTheDatabaseItselfIsRefused)
 {
     Folders f;
     const QString link = inFolder(f.work, "odkaz.sl3");
     ASSERT_TRUE(QFile::link(f.paths().stockDatabase(), link));
-    for (const QString& target : {f.paths().stockDatabase(), link}) {
+    const QDir data(f.paths().dataDir);
+    for (const QString& target : {f.paths().stockDatabase(), link, data.filePath(QStringLiteral("Kmenak.sl3-journal")),
+                                  data.filePath(QStringLiteral("kmenakcis.sl3-JOURNAL")),
+                                  data.filePath(QStringLiteral("kmenak.lock")), f.paths().codeListDatabase()}) {
         Started s(f.paths(), {true}, {target});
         ASSERT_TRUE(s.working());
         const QByteArray before = fileHash(f.paths().stockDatabase());
         EXPECT_TRUE(s.global->Zaloha().isEmpty()) << target.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
-        EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("je to databáze, se kterou program pracuje")));
+        EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("je to soubor, se kterým program pracuje")));
+        EXPECT_TRUE(s.dialogs.questions.isEmpty());
         EXPECT_EQ(fileHash(f.paths().stockDatabase()), before);
         s.global->FDConnectionKmenak.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (12345678, 'x')"));
         EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Sklady")), 1);

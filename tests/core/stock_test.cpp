@@ -143,6 +143,7 @@ TEST(Stock, ContributionsByKind)
          {"1.1.1.1|0|1|-|2024|101|111|1|12.35|1", "1.1.1.1|0|1|-|Y|101|0|0|0.00|-"}},
         {"a stamped group without amounts seeds the opening state all the same", doc(1, "2024", true) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 0).replace(QLatin1String(",0);"), QLatin1String(",NULL);")), true,
          {"1.1.1.1|0|1|-|Y|101|0|0|0.00|-"}},
+        {"a stamped document without records seeds nothing", doc(1, "2024", true), true, {}},
         {"an open document does not count with the switch on", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 12.35), true, {}},
         {"an open document counts unconfirmed with the switch off", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 12.35), false,
          {"1.1.1.1|0|1|-|2024|101|111|1|12.35|0"}},

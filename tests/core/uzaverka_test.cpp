@@ -151,9 +151,9 @@ TEST(Closing, SuggestsTheCopyNameAndYears)
     EXPECT_EQ(years.first(), 2021);
     EXPECT_EQ(years.last(), 2036);
     EXPECT_EQ(proposedClosingYear(2026), 2027);
-    EXPECT_EQ(closingYearFromText(QStringLiteral("1990"), 2026), 1990);
-    EXPECT_EQ(closingYearFromText(QStringLiteral("příští"), 2026), 2027);
-    EXPECT_EQ(closingYearFromText(QString(), 2026), 2027);
+    for (const auto& [text, year] : {std::pair{"1990", 1990}, {" 2031 ", 2031}, {"příští", 2027}, {"", 2027},
+                                      {"0", 2027}, {"-5", 2027}, {"99999", 2027}})
+        EXPECT_EQ(closingYearFromText(QString::fromUtf8(text), 2027), year) << text;
 }
 
 TEST(Closing, DeclinedStepsChangeNothing)
@@ -207,23 +207,47 @@ TEST(Closing, ExistingFileIsReplacedAfterYes)
     EXPECT_EQ(count(copy, QStringLiteral("Vykon")), 4);
 }
 
-TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsDeleted)
+TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
 {
-    for (const QString& target : {QStringLiteral("chybi/uzaverka.sl3"), QStringLiteral("Kmenak.sl3")}) {
+    // A missing folder; the live database's journal, which the closing's own
+    // transaction would write over and remove.
+    for (const QString& target : {QStringLiteral("chybi/uzaverka.sl3"), QStringLiteral("Kmenak.sl3-journal")}) {
         Closing c;
-        // A missing folder, and the live database itself.
         c.copy = QDir(target.startsWith(QLatin1String("chybi")) ? c.folders.work.path() : c.folders.data.path())
                      .filePath(target);
         c.global().ObnovStav();
-        const qlonglong opening = count(c.db(), QStringLiteral("Stav0"));
-        EXPECT_FALSE(c.run(true, {true, true})) << target.toStdString();
+        // A document changed since the last rebuild: not even the stock is
+        // rebuilt when the closing cannot go on.
+        c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
+        const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
+        const QStringList opening = rowTexts(c.db(), kOpeningRows);
+        c.dialogs().answers = {true, true};
+        c.dialogs().files = {c.copy};
+        EXPECT_FALSE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }))
+            << target.toStdString();
         ASSERT_EQ(c.dialogs().messages.size(), 1) << target.toStdString();
-        EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("uzávěrk"), Qt::CaseInsensitive)
-                    || c.dialogs().messages.first().contains(QStringLiteral("Kopii")))
+        EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("uzávěrka neproběhla"))
+                    || c.dialogs().messages.first().contains(QStringLiteral("Kopii databáze nelze uložit")))
             << c.dialogs().messages.first().toStdString();
         EXPECT_EQ(c.documents(), 10);
-        EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), opening);
+        EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
+        EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
+        EXPECT_FALSE(QFile::exists(c.copy));
     }
+}
+
+TEST(Closing, AmountsAreCarriedToHundredths)
+{
+    // 0.1 + 0.2 less 0.3 is not 0 in binary; the new opening state holds 0.
+    Closing c{QStringLiteral(
+        "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Razitko) values "
+        "(1,1,1,1,1,2024,'2024-05-02 08:00:00');"
+        "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+        "ID_Lokalita, IdSklad, Sortiment, Mnozstvi) values (1,1,1,1,1,1,14,1,1,0,131,0.3);"
+        "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
+        "Mnozstvi) values (1,1,1,1,0,1,2024,131,0.1), (1,1,1,1,0,1,2024,131,0.2);")};
+    ASSERT_TRUE(c.run(true));
+    EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select Sortiment, Mnozstvi from Stav0")), QStringList{"131|0"});
 }
 
 TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
@@ -317,9 +341,14 @@ TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
     };
     const Case cases[] = {
         {"existing section", {1, 1, 1, 1}, true},
+        // Stock delivered to customers is kept under the enterprise.
+        {"the enterprise", {1, 0, 0, 0}, true},
+        {"an existing centre", {1, 1, 1, 0}, true},
         {"no enterprise", {QVariant(), 1, 1, 1}, false},
         {"no section", {1, 1, 1, QVariant()}, false},
         {"section that does not exist", {1, 1, 1, 7}, false},
+        {"plant that does not exist", {1, 2, 0, 0}, false},
+        {"nothing named", {0, 0, 0, 0}, false},
     };
     for (const Case& k : cases) {
         Closing c{QString()};

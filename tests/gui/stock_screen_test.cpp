@@ -351,7 +351,7 @@ private slots:
         QTest::newRow("no enterprise") << QStringLiteral("ID_Podnik") << QString() << true
                                        << QStringLiteral("nemá vyplněný podnik");
         QTest::newRow("unknown section") << QStringLiteral("ID_Usek") << QStringLiteral("9") << true
-                                         << QStringLiteral("Úsek 1/1/1/9 v databázi není");
+                                         << QStringLiteral("Útvar 1/1/1/9 v podniku není");
     }
     void badOpeningRowIsRefused()
     {
@@ -420,7 +420,9 @@ private slots:
         QTest::newRow("cancelled") << QStringLiteral("2040") << false << 2031;
         QTest::newRow("year outside the list") << QStringLiteral("2040") << true << 2040;
         QTest::newRow("listed year") << QString::number(next - 3) << true << next - 3;
-        QTest::newRow("not a number") << QStringLiteral("příští") << true << next;
+        // What is no year gives the proposed one.
+        QTest::newRow("not a number") << QStringLiteral("příští") << true << 2031;
+        QTest::newRow("no year") << QStringLiteral("99999") << true << 2031;
     }
     void yearDialog()
     {

@@ -5,7 +5,7 @@
 namespace kmenak {
 
 DataFolderLock::DataFolderLock(const AppPaths& paths)
-    : dataDir_(paths.dataDir), lock_(QDir(paths.dataDir).filePath(QStringLiteral("kmenak.lock")))
+    : dataDir_(paths.dataDir), lock_(paths.lockFile())
 {
     // Held as long as its program lives, however long that is; only the
     // death of the holder frees it.

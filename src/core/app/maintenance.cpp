@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 
 namespace kmenak {
 
@@ -26,16 +25,7 @@ QString TFGlobal::Zaloha()
     const QString file = dialogs_.saveFileName(databaseDialog(proposedBackupName(QDateTime::currentDateTime())));
     if (file.isEmpty())
         return {};
-    // The live database itself, under any name or link: replacing it would
-    // pull the file from under the open connection.
-    std::error_code ec;
-    if (std::filesystem::equivalent(file.toStdU16String(), paths_.stockDatabase().toStdU16String(), ec)) {
-        dialogs_.message(QStringLiteral("Zálohu nelze uložit do souboru %1: je to databáze, se kterou program "
-                                        "pracuje. Zvolte jiný soubor.")
-                             .arg(QDir::toNativeSeparators(file)));
-        return {};
-    }
-    if (QFileInfo::exists(file) && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?")))
+    if (!mayWriteCopyTo(file))
         return {};
     try {
         copyDatabaseFile(paths_.stockDatabase(), file);
@@ -44,6 +34,20 @@ QString TFGlobal::Zaloha()
         return {};
     }
     return file;
+}
+
+bool TFGlobal::mayWriteCopyTo(const QString& file)
+{
+    // A database in use, its journal or the lock: replacing one would pull
+    // the file from under the program, or the program would overwrite or
+    // remove the copy as it works.
+    if (paths_.isProgramFile(file)) {
+        dialogs_.message(QStringLiteral("Kopii databáze nelze uložit do souboru %1: je to soubor, se kterým "
+                                        "program pracuje. Zvolte jiný soubor.")
+                             .arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    return !QFileInfo(file).isFile() || dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
 }
 
 void TFGlobal::CistaDB()

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <filesystem>
+
 namespace kmenak {
 
 QString AppPaths::stockDatabase() const { return QDir(dataDir).filePath(QStringLiteral("Kmenak.sl3")); }
@@ -13,6 +15,32 @@ QString AppPaths::stockDatabase() const { return QDir(dataDir).filePath(QStringL
 QString AppPaths::codeListDatabase() const
 {
     return QDir(dataDir).filePath(QStringLiteral("KmenakCis.sl3"));
+}
+
+QString AppPaths::lockFile() const { return QDir(dataDir).filePath(QStringLiteral("kmenak.lock")); }
+
+bool AppPaths::isProgramFile(const QString& path) const
+{
+    const QFileInfo target(path);
+    QStringList names;
+    for (const QString& file : {stockDatabase(), codeListDatabase(), lockFile()}) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(path.toStdU16String(), file.toStdU16String(), ec))
+            return true;
+        const QString name = QFileInfo(file).fileName();
+        names << name;
+        if (file != lockFile())
+            names << name + QStringLiteral("-journal") << name + QStringLiteral("-wal") << name + QStringLiteral("-shm");
+    }
+    // A file that does not exist yet may still be written where SQLite or
+    // the lock will write next.
+    const QString folder = target.absoluteDir().canonicalPath();
+    if (folder.isEmpty() || folder != QDir(dataDir).canonicalPath())
+        return false;
+    for (const QString& name : std::as_const(names))
+        if (target.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString AppPaths::layoutFile() const { return QDir(dataDir).filePath(layoutFileName); }

@@ -14,6 +14,7 @@ struct AppPaths {
 
     QString stockDatabase() const;    // dataDir/Kmenak.sl3
     QString codeListDatabase() const; // dataDir/KmenakCis.sl3
+    QString lockFile() const;         // dataDir/kmenak.lock
     QString layoutFile() const;
     QString zalohy() const;
     QString faktury() const;
@@ -23,6 +24,10 @@ struct AppPaths {
     // values (empty when not given). Without --data-dir the executable's
     // folder is used, or the per-user data folder when that is not writable.
     static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
+
+    // Whether path is, or would replace, a file the program works with: a
+    // database, its journal, the lock; under any name or link.
+    bool isProgramFile(const QString& path) const;
 };
 
 // True when a file can be created in the folder.

@@ -10,9 +10,7 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 
-#include <filesystem>
 
 namespace kmenak {
 
@@ -56,26 +54,38 @@ void TFGlobal::announceStockRebuilt(bool openingChanged)
 
 void TFGlobal::guardOpeningState()
 {
-    // A row of the opening state names an existing section of the
-    // enterprise; anything else would be stock nobody can see or move.
+    // A row of the opening state names an existing unit of the enterprise;
+    // anything else would be stock nobody can see or move. Trailing zeros
+    // name a higher unit (stock hauled to a customer is kept under the
+    // enterprise, 1/0/0/0).
     FDTStav0.guards.beforePost = [this](DataSet& ds) {
+        static const char* const levels[] = {"Podnik", "Zavod", "Stredisko", "Usek"};
         QVariantList unit;
-        for (const char* field : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"}) {
-            const QVariant v = ds.value(QLatin1String(field));
+        QStringList shown;
+        int depth = 0; // the units named, down to the last non-zero one
+        for (const char* level : levels) {
+            const QVariant v = ds.value(QStringLiteral("ID_") + QLatin1String(level));
             if (v.isNull()) {
                 dialogs_.message(QStringLiteral("Řádek počátečního stavu nemá vyplněný podnik, závod, středisko a "
                                                 "úsek; neuložil se."));
                 return false;
             }
             unit.append(v);
+            shown.append(v.toString());
+            if (v.toLongLong() != 0)
+                depth = int(unit.size());
         }
-        if (FDConnectionKmenak
-                .scalar(QStringLiteral("select 1 from Usek where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
-                                       "and ID_Usek=?"),
-                        unit)
-                .isNull()) {
-            dialogs_.message(QStringLiteral("Úsek %1/%2/%3/%4 v databázi není; řádek počátečního stavu se neuložil.")
-                                 .arg(unit[0].toString(), unit[1].toString(), unit[2].toString(), unit[3].toString()));
+        QStringList conditions;
+        for (int i = 0; i < depth; ++i)
+            conditions.append(QStringLiteral("ID_%1=?").arg(QLatin1String(levels[i])));
+        if (depth == 0
+            || FDConnectionKmenak
+                   .scalar(QStringLiteral("select 1 from %1 where %2")
+                               .arg(QLatin1String(levels[depth - 1]), conditions.join(QStringLiteral(" and "))),
+                           unit.mid(0, depth))
+                   .isNull()) {
+            dialogs_.message(QStringLiteral("Útvar %1 v podniku není; řádek počátečního stavu se neuložil.")
+                                 .arg(shown.join(QLatin1Char('/'))));
             return false;
         }
         return true;
@@ -102,19 +112,9 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
     const QString file = dialogs_.saveFileName(databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
     if (file.isEmpty())
         return false;
-    std::error_code ec;
-    if (std::filesystem::equivalent(file.toStdU16String(), paths_.stockDatabase().toStdU16String(), ec)) {
-        dialogs_.message(QStringLiteral("Kopii před uzávěrkou nelze uložit do souboru %1: je to databáze, se kterou "
-                                        "program pracuje. Zvolte jiný soubor.")
-                             .arg(QDir::toNativeSeparators(file)));
-        return false;
-    }
-    if (QFileInfo::exists(file) && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?")))
+    if (!mayWriteCopyTo(file))
         return false;
 
-    // The closing carries the stock of the last rebuild; when a document
-    // changed since, that rebuild is out of date and runs again.
-    ObnovStav();
     // Nothing is deleted unless the copy is on the disk, whole and holds
     // every row the database holds.
     Database& db = FDConnectionKmenak;
@@ -128,15 +128,18 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         return false;
     }
 
-    AttachDB(db, QStringLiteral("Kmenak"));
-    buildClosingState(FDConnectionCiselnik);
-    const int currentYear = QDate::currentDate().year();
-    const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear));
+    try {
+        // The closing carries the stock of the last rebuild; when a document
+        // changed since, that rebuild is out of date and runs again.
+        ObnovStav();
+        AttachDB(db, QStringLiteral("Kmenak"));
+        buildClosingState(FDConnectionCiselnik);
+        const int currentYear = QDate::currentDate().year();
+        const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear));
 
-    for (DataSet* ds : {static_cast<DataSet*>(&FDTStav0), static_cast<DataSet*>(&FDTStav)})
-        if (ds->isEditing())
-            ds->cancel();
-    {
+        for (DataSet* ds : {static_cast<DataSet*>(&FDTStav0), static_cast<DataSet*>(&FDTStav)})
+            if (ds->isEditing())
+                ds->cancel();
         // Documents, opening state and the stock that follows from it: all
         // of it or nothing.
         const ClosingState closing = readClosingState(FDConnectionCiselnik);
@@ -144,6 +147,12 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         startNewYear(db, closing, newYear);
         kmenak::ObnovStav(db, confirmedOnly_);
         tx.commit();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Roční uzávěrka neproběhla, doklady a počáteční stav zůstaly beze změny "
+                                     "(kopie databáze je uložena v souboru %1).\n")
+                          .arg(QDir::toNativeSeparators(file))
+                          + e.message(),
+                      e.code());
     }
     lastStockInputs_ = currentStockInputs();
     for (DataSet* ds : {static_cast<DataSet*>(&FDTVyrobniList), static_cast<DataSet*>(&FDTDodaciList),

@@ -173,6 +173,9 @@ private:
     // After a rebuild: the count, the shared stock tables re-read, the event.
     void announceStockRebuilt(bool openingChanged);
     void guardOpeningState();
+    // Refuses (with a message) a file of the program's own as the target of
+    // a database copy, and asks before an existing file is replaced.
+    bool mayWriteCopyTo(const QString& file);
     StockInputs lastStockInputs_;
     quint64 stockGeneration_ = 0;
 };

@@ -236,11 +236,13 @@ private:
 void addProduction(Database& db, bool confirmedOnly, StockBuilder& stock, OpeningSeeds* seeds)
 {
     Statement st = db.prepare(withConfirmedFilter(productionGroups(), confirmedOnly));
-    enum { Podnik, Zavod, Stredisko, Usek, Lokalita, LokalitaCil, Sklad, Rok, Potvrzeno, Vykon, Druh, Sortiment, Mn };
+    enum { Podnik, Zavod, Stredisko, Usek, Lokalita, LokalitaCil, Sklad, Rok, Potvrzeno, Vykon, Druh, Sortiment, Mn,
+           Zaznamu };
     const Columns c(st, {"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "ID_Lokalita_Cil",
-                         "IdSklad", "Rok", "potvrzeno", "Vykon", "DruhPohybu", "Sortiment", "mnozstvi"});
+                         "IdSklad", "Rok", "potvrzeno", "Vykon", "DruhPohybu", "Sortiment", "mnozstvi", "zaznamu"});
     while (st.step()) {
-        if (seeds && orZero(st, c[Potvrzeno]) == 1)
+        // A stamped document without records seeds nothing.
+        if (seeds && orZero(st, c[Potvrzeno]) == 1 && orZero(st, c[Zaznamu]) > 0)
             seeds->meet({{orZero(st, c[Podnik]), orZero(st, c[Zavod]), orZero(st, c[Stredisko]), orZero(st, c[Usek]),
                           orZero(st, c[Sklad]), orEmpty(st, c[Sortiment])}},
                         orZero(st, c[Lokalita]));

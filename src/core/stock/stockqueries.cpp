@@ -11,7 +11,7 @@ const char* const kVyroba = R"(with Vyroba as (
   select VyrobniList.ID_Podnik, VyrobniList.ID_Zavod, VyrobniList.ID_stredisko, VyrobniList.ID_usek,
     Vykon.ID_Lokalita, Vykon.ID_Lokalita_Cil, Vykon.IdSklad, VyrobniList.Rok, VyrobniList.Mesic,
     VyrobniList.Razitko, case when razitko>0 then 1 else 0 end potvrzeno,
-    Vykon.Vykon, Vykon.DruhPohybu, Vykon.Sortiment, Vykon.mnozstvi,
+    Vykon.Vykon, Vykon.DruhPohybu, Vykon.Sortiment, Vykon.mnozstvi, Vykon.rowid VykonId,
     case when Vykon.DruhPohybu=4 then mnozstvi end VydejMan,
     case when Vykon.DruhPohybu=5 then mnozstvi end PrijemMan
   from VyrobniList
@@ -37,7 +37,7 @@ QString standText(const QString& e)
 }
 
 const char* const kVyrobaGroups = R"(select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad,
-    Rok, Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment, sum(mnozstvi) mnozstvi
+    Rok, Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment, sum(mnozstvi) mnozstvi, count(VykonId) zaznamu
   from Vyroba
   group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Vykon,
     DruhPohybu, Sortiment, Rok, potvrzeno

@@ -23,11 +23,11 @@ QList<int> closingYears(int currentYear)
 
 int proposedClosingYear(int currentYear) { return currentYear + 1; }
 
-int closingYearFromText(const QString& text, int currentYear)
+int closingYearFromText(const QString& text, int proposed)
 {
     bool ok = false;
     const int year = text.trimmed().toInt(&ok);
-    return ok ? year : proposedClosingYear(currentYear);
+    return ok && year >= 1 && year <= 9999 ? year : proposed;
 }
 
 void buildClosingState(Database& codeList)
@@ -39,13 +39,14 @@ void buildClosingState(Database& codeList)
                                 .scalar(QStringLiteral("select sql from Kmenak.sqlite_master "
                                                        "where type='table' and tbl_name='Stav0'"))
                                 .toString();
-    if (created.isEmpty())
+    // Text read from a file: only its one create statement is run.
+    if (!created.trimmed().startsWith(QLatin1String("create table"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("Databáze nemá tabulku počátečního stavu Stav0."));
-    codeList.exec(QString(created).replace(QLatin1String("Stav0"), QLatin1String("CopyStav")));
+    codeList.prepare(QString(created).replace(QLatin1String("Stav0"), QLatin1String("CopyStav"))).execute();
     codeList.exec(QStringLiteral(R"(insert into CopyStav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita,
   Lokalita, Rok, Sortiment, Mnozstvi, Etaz, IdEtaz)
 select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
-  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi,
+  Stav.Rok, Stav.Sortiment, round(sum(Stav.mnozstvi), 2) mnozstvi,
   cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, lokalita.idEtaz
 from Kmenak.Stav as Stav
 left join Kmenak.lokalita as lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod
@@ -87,7 +88,10 @@ void startNewYear(Database& stock, const ClosingState& closing, int newYear)
     QStringList names;
     QList<int> source;
     QList<bool> integer;
+    int rok = -1;
     for (const ColumnInfo& c : tableColumns(stock, QStringLiteral("Stav0"))) {
+        if (c.name.compare(QLatin1String("Rok"), Qt::CaseInsensitive) == 0)
+            rok = int(names.size());
         names.append(quoteIdentifier(c.name));
         qsizetype at = closing.columns.size() - 1;
         while (at >= 0 && closing.columns[at].compare(c.name, Qt::CaseInsensitive) != 0)
@@ -95,7 +99,6 @@ void startNewYear(Database& stock, const ClosingState& closing, int newYear)
         source.append(int(at));
         integer.append(columnTypeFromDeclared(c.declaredType).kind == ColumnKind::Integer);
     }
-    const int rok = int(names.indexOf(quoteIdentifier(QStringLiteral("Rok"))));
     Statement insert = stock.prepare(QStringLiteral("insert into Stav0 (") + names.join(QLatin1Char(','))
                                      + QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
                                      + QLatin1Char(')'));

@@ -20,14 +20,15 @@ QString proposedClosingName(const QDateTime& when);
 // ten after it, ascending; the proposed one is the year after the current.
 QList<int> closingYears(int currentYear);
 int proposedClosingYear(int currentYear);
-// The year of the dialog's text: the text as an integer, or the proposed
-// year when it is none.
-int closingYearFromText(const QString& text, int currentYear);
+// The year of the dialog's text: the text as a whole number from 1 to 9999,
+// or the proposed year when it is none.
+int closingYearFromText(const QString& text, int proposed);
 
 // Builds the closing state in the table CopyStav of the code-list
 // connection, to which the stock database is attached as Kmenak: the rows
-// of Kmenak.Stav summed per place, year and assortment with the stand of
-// their locality, every group carried (a zero or negative sum too).
+// of Kmenak.Stav summed per place, year and assortment (to hundredths, as
+// the amounts are kept) with the stand of their locality, every group
+// carried (a zero or negative sum too).
 void buildClosingState(Database& codeList);
 
 // The rows of CopyStav, with the column names.

@@ -3,7 +3,6 @@
 #include "stock/uzaverka.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -53,7 +52,7 @@ int TFDialogZmenaRoku::askYear(const QList<int>& years, int proposed)
     rok_->setFocus();
     if (exec() != QDialog::Accepted)
         return proposed;
-    return closingYearFromText(rok_->currentText(), QDate::currentDate().year());
+    return closingYearFromText(rok_->currentText(), proposed);
 }
 
 } // namespace kmenak
