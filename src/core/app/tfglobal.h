@@ -93,6 +93,25 @@ public:
     // Empties the working tables of the document screens.
     void EmptyWorkingTables();
 
+    // --- the enterprise hierarchy
+    // Whether the current centre is an expedition warehouse (its ES above 0).
+    bool StrediskoJeES() const;
+    // The data module's tables that show the rows of master's current row.
+    QList<DataSet*> DetailTables(const DataSet& master);
+    // Whether nothing depends on the current row of ds: no row in any of its
+    // detail tables (opened first when closed) and, for a unit, no row of
+    // the opening state under it.
+    bool PotvrdVymaz(DataSet& ds);
+    // How the centre editor's OK ended.
+    enum class CentreSave { Saved, Refused, Failed };
+    // Saves the centre being edited in FDTStredisko. An expedition warehouse
+    // (asExpeditionWarehouse) needs its ES above 0 ("Chybný kód Skladu.", the
+    // changes cancelled: Refused); it gets its Sklady row "ES" when there is
+    // none, and its section 0 (or first section) takes the centre's name and
+    // description. Failed when the database refused the centre (the user
+    // has been told; the row stays in editing).
+    CentreSave UlozStredisko(bool asExpeditionWarehouse);
+
     // --- stock
     // "Zahrnout jen potvrzené záznamy": only stamped documents count in
     // every stock view. On at start; it keeps its value for the whole run.
@@ -173,6 +192,7 @@ private:
     // After a rebuild: the count, the shared stock tables re-read, the event.
     void announceStockRebuilt(bool openingChanged);
     void guardOpeningState();
+    void guardHierarchy();
     // Refuses (with a message) a file of the program's own as the target of
     // a database copy, and asks before an existing file is replaced.
     bool mayWriteCopyTo(const QString& file);
