@@ -1,0 +1,258 @@
+#include "master/hierarchy.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+struct Hierarchy {
+    Folders folders;
+    std::unique_ptr<Started> app;
+
+    explicit Hierarchy(const QString& sql = {})
+    {
+        app = std::make_unique<Started>(folders.paths());
+        if (!sql.isEmpty())
+            db().exec(sql);
+        // The chain re-read, as after a start on these rows.
+        EXPECT_TRUE(global().OpenData());
+    }
+    TFGlobal& global() const { return *app->global; }
+    Database& db() const { return global().FDConnectionKmenak; }
+    ScriptedDialogs& dialogs() const { return app->dialogs; }
+    // Puts the chain on plant z, centre s and section u.
+    void moveTo(int z, int s = -1, int u = -1)
+    {
+        ASSERT_TRUE(global().FDTZavod.locate(QStringLiteral("ID_Zavod"), {z}));
+        if (s >= 0)
+            ASSERT_TRUE(global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {s}));
+        if (u >= 0)
+            ASSERT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {u}));
+    }
+};
+
+const char* const kPlants = R"(
+insert into Zavod (ID_Podnik, ID_Zavod, Nazev) values (1,1,'Sever'),(1,2,'Jih'),(1,5,'Západ');
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, Nazev) values (1,1,1,'Polesí A'),(1,1,4,'Polesí B');
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Nazev) values (1,1,1,1,'U1'),(1,1,1,2,'U2');
+)";
+
+} // namespace
+
+TEST(Hierarchy, NewNumbersFollowTheHighestInTheParent)
+{
+    Hierarchy h{QString::fromUtf8(kPlants)};
+    Database& db = h.db();
+    struct Case {
+        const char* name;
+        HierarchyLevel level;
+        QVariantList parent;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"plant after 1, 2 and 5", HierarchyLevel::Zavod, {1}, 6},
+        {"first centre of a plant", HierarchyLevel::Stredisko, {1, 2}, 1},
+        {"centre after a gap", HierarchyLevel::Stredisko, {1, 1}, 5},
+        {"section", HierarchyLevel::Usek, {1, 1, 1}, 3},
+        {"first section", HierarchyLevel::Usek, {1, 1, 4}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedNumber(db, c.level, c.parent), c.expected) << c.name;
+
+    // A deleted number comes again only when it was the highest.
+    db.exec(QStringLiteral("delete from Zavod where ID_Zavod=5"));
+    EXPECT_EQ(proposedNumber(db, HierarchyLevel::Zavod, {1}), 3);
+    db.exec(QStringLiteral("delete from Zavod where ID_Zavod=1"));
+    EXPECT_EQ(proposedNumber(db, HierarchyLevel::Zavod, {1}), 3);
+    db.exec(QStringLiteral("delete from Zavod"));
+    EXPECT_EQ(proposedNumber(db, HierarchyLevel::Zavod, {1}), 1);
+
+    EXPECT_EQ(expeditionWarehouseNumber(1, 1), 91100000);
+    EXPECT_EQ(expeditionWarehouseNumber(2, 3), 92300000);
+    // Centre 11 of plant 1 meets centre 1 of plant 2; the rule stays.
+    EXPECT_EQ(expeditionWarehouseNumber(1, 11), expeditionWarehouseNumber(2, 1));
+}
+
+TEST(Hierarchy, ExpeditionWarehouseCentreGetsItsWarehouseAndSectionZero)
+{
+    Hierarchy h{QString::fromUtf8(kPlants)};
+    TFGlobal& g = h.global();
+    h.moveTo(2);
+    ASSERT_TRUE(g.FDTStredisko.append());
+    g.FDTStredisko.setValue(QStringLiteral("ID_Stredisko"), 3);
+    g.FDTStredisko.setValue(QStringLiteral("ES"), expeditionWarehouseNumber(2, 3));
+    g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("Expedice Jih"));
+    g.FDTStredisko.setValue(QStringLiteral("Popis"), QStringLiteral("nádraží"));
+    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+
+    EXPECT_TRUE(g.StrediskoJeES());
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Sklad, Nazev, Stat from Sklady")),
+              QStringList{"92300000|ES|Česká republika"});
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Usek, Nazev, Popis from Usek where ID_Zavod=2")),
+              QStringList{"0|Expedice Jih|nádraží"});
+    // Saved again under another name: the same section, renamed; the same
+    // warehouse.
+    ASSERT_TRUE(g.FDTStredisko.edit());
+    g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("ES Jih"));
+    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Usek, Nazev from Usek where ID_Zavod=2")),
+              QStringList{"0|ES Jih"});
+    EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 1);
+
+    // Without a warehouse number: refused, nothing saved.
+    h.moveTo(1, 4);
+    ASSERT_TRUE(g.FDTStredisko.edit());
+    g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("změna"));
+    g.FDTStredisko.setValue(QStringLiteral("ES"), QVariant());
+    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Refused);
+    EXPECT_EQ(h.dialogs().messages.last(), QStringLiteral("Chybný kód Skladu."));
+    EXPECT_EQ(g.FDTStredisko.state(), DataSet::State::Browse);
+    EXPECT_EQ(h.db().scalar(QStringLiteral("select Nazev from Stredisko where ID_Zavod=1 and ID_Stredisko=4")),
+              QStringLiteral("Polesí B"));
+    EXPECT_FALSE(g.StrediskoJeES());
+}
+
+TEST(Hierarchy, RowWithDependantsIsNotDeleted)
+{
+    // What hangs under plant 1 / centre 1 / section 1, one kind at a time.
+    struct Case {
+        const char* name;
+        const char* dependant;
+        int z, s, u; // the row deleted (s, u -1: a higher level)
+        const char* message;
+    };
+    const char* const zavod = "Závod nelze z databáze odebrat";
+    const char* const stredisko = "Středisko nelze z databáze odebrat";
+    const char* const usek = "Úsek nelze z databáze odebrat";
+    const Case cases[] = {
+        {"plant with a centre", "", 1, -1, -1, zavod},
+        {"centre with a section", "", 1, 1, -1, stredisko},
+        {"section with a locality",
+         "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita) values (1,1,1,1,1,1);",
+         1, 1, 1, usek},
+        {"section with a production document",
+         "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,7);", 1, 1,
+         1, usek},
+        {"section with only a delivery note",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,7);", 1, 1,
+         1, usek},
+        {"section with opening stock",
+         "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Sortiment, Mnozstvi) values (1,1,1,1,101,2);",
+         1, 1, 1, usek},
+        {"centre with opening stock of its own",
+         "delete from Usek where ID_Stredisko=4; insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+         "Sortiment, Mnozstvi) values (1,1,4,0,101,2);",
+         1, 4, -1, stredisko},
+    };
+    for (const Case& c : cases) {
+        Hierarchy h{QString::fromUtf8(kPlants) + QString::fromUtf8(c.dependant)};
+        const qlonglong rows = count(h.db(), QStringLiteral("Zavod")) + count(h.db(), QStringLiteral("Stredisko"))
+                               + count(h.db(), QStringLiteral("Usek"));
+        h.moveTo(c.z, c.s, c.u);
+        TableDataSet& table = c.u >= 0 ? h.global().FDTUsek : c.s >= 0 ? h.global().FDTStredisko : h.global().FDTZavod;
+        h.dialogs().answers = {true};
+        EXPECT_FALSE(table.remove()) << c.name;
+        ASSERT_EQ(h.dialogs().messages.size(), 1) << c.name;
+        EXPECT_TRUE(h.dialogs().messages.first().startsWith(QString::fromUtf8(c.message))) << c.name;
+        EXPECT_TRUE(h.dialogs().questions.isEmpty()) << c.name;
+        EXPECT_EQ(count(h.db(), QStringLiteral("Zavod")) + count(h.db(), QStringLiteral("Stredisko"))
+                      + count(h.db(), QStringLiteral("Usek")),
+                  rows)
+            << c.name;
+    }
+}
+
+TEST(Hierarchy, EmptyRowIsDeletedAfterYes)
+{
+    // An expedition warehouse's centre: its section 0 first, then the
+    // centre, which takes its warehouse along.
+    Hierarchy h{QString::fromUtf8(kPlants)
+                + QStringLiteral("insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,2,1,92100000);"
+                                 "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,1,0);"
+                                 "insert into Sklady (ID_Sklad, Nazev) values (92100000,'ES'),(45678901,'Pila');")};
+    TFGlobal& g = h.global();
+    h.moveTo(2, 1);
+    EXPECT_FALSE(g.FDTStredisko.remove());
+    EXPECT_TRUE(h.dialogs().messages.last().startsWith(QStringLiteral("Středisko nelze")));
+
+    // "Ne" (the default) keeps the section.
+    EXPECT_FALSE(g.FDTUsek.remove());
+    EXPECT_EQ(h.dialogs().questions.last(), QStringLiteral("Vymazat záznam ?"));
+    EXPECT_EQ(count(h.db(), QStringLiteral("Usek")), 3);
+
+    h.dialogs().answers = {true, true};
+    EXPECT_TRUE(g.FDTUsek.remove());
+    EXPECT_TRUE(g.FDTStredisko.remove());
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Sklad from Sklady")), QStringList{"45678901"});
+    EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 2);
+}
+
+TEST(Hierarchy, DetailTablesOfEachLevel)
+{
+    Hierarchy h;
+    TFGlobal& g = h.global();
+    const auto names = [&](const DataSet& master) {
+        QStringList tables;
+        for (DataSet* d : g.DetailTables(master))
+            tables.append(static_cast<TableDataSet*>(d)->tableName());
+        tables.sort();
+        return tables;
+    };
+    EXPECT_EQ(names(g.FDTZavod), QStringList{"Stredisko"});
+    EXPECT_EQ(names(g.FDTStredisko), QStringList{"Usek"});
+    EXPECT_EQ(names(g.FDTUsek), (QStringList{"DodaciList", "Lokalita", "VyrobniList"}));
+    EXPECT_EQ(names(g.FDTVyrobniList), QStringList{"Vykon"});
+    EXPECT_EQ(names(g.FDTDodaciList), QStringList{"Dodavka"});
+}
+
+TEST(Hierarchy, EnterpriseIsNeverInsertedTwice)
+{
+    Hierarchy h;
+    EXPECT_FALSE(h.global().FDTPodnik.append());
+    EXPECT_EQ(h.global().FDTPodnik.state(), DataSet::State::Browse);
+    EXPECT_EQ(count(h.db(), QStringLiteral("Podnik")), 1);
+}
+
+TEST(Hierarchy, BadValuesAreRefusedAndTheRowStaysInEditing)
+{
+    struct Case {
+        const char* name;
+        const char* field;
+        QVariant value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a number taken", "ID_Zavod", 2, "Toto číslo už má jiný záznam"},
+        {"a negative number", "ID_Zavod", -3, "Číslo závodu musí být celé číslo od 1"},
+        {"no number", "ID_Zavod", QVariant(), "Číslo závodu musí být celé číslo od 1"},
+    };
+    for (const Case& c : cases) {
+        Hierarchy h{QString::fromUtf8(kPlants)};
+        TableDataSet& zavod = h.global().FDTZavod;
+        ASSERT_TRUE(zavod.append());
+        zavod.setValue(QLatin1String(c.field), c.value);
+        EXPECT_FALSE(zavod.post()) << c.name;
+        EXPECT_EQ(zavod.state(), DataSet::State::Insert) << c.name;
+        ASSERT_EQ(h.dialogs().messages.size(), 1) << c.name;
+        EXPECT_TRUE(h.dialogs().messages.first().startsWith(QString::fromUtf8(c.message)))
+            << h.dialogs().messages.first().toStdString();
+        EXPECT_EQ(count(h.db(), QStringLiteral("Zavod")), 3) << c.name;
+        // Mended, it goes in.
+        zavod.setValue(QStringLiteral("ID_Zavod"), 9);
+        EXPECT_TRUE(zavod.post()) << c.name;
+    }
+
+    // A name longer than its column, in the enterprise.
+    Hierarchy h;
+    TableDataSet& podnik = h.global().FDTPodnik;
+    ASSERT_TRUE(podnik.edit());
+    podnik.setValue(QStringLiteral("Nazev"), QString(81, QLatin1Char('x')));
+    EXPECT_FALSE(podnik.post());
+    EXPECT_EQ(podnik.state(), DataSet::State::Edit);
+    EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("nejvýš 80 znaků")));
+    // Text that is no number never reaches the row.
+    EXPECT_THROW(podnik.setValue(QStringLiteral("Cislo"), QStringLiteral("první")), DbError);
+}
