@@ -78,6 +78,20 @@ void TFGlobal::guardHierarchy()
     // One enterprise: a second row is never inserted, by any screen.
     FDTPodnik.guards.beforeInsert = [](DataSet& ds) { return ds.isEmpty(); };
 
+    // A save the database refuses is told, and the row stays in editing so
+    // that the user can mend it or cancel.
+    const auto refusedSave = [this](DataSet&, const DbError& e) {
+        if (!e.isRefusedData())
+            return DataSet::PostErrorAction::Fail;
+        dialogs_.message(e.isUniqueViolation()
+                             ? QStringLiteral("Toto číslo už má jiný záznam téže úrovně, záznam se neuložil. Zvolte "
+                                              "jiné číslo.\n")
+                                   + e.message()
+                             : QStringLiteral("Záznam se neuložil.\n") + e.message());
+        return DataSet::PostErrorAction::Abort;
+    };
+    FDTPodnik.guards.onPostError = refusedSave;
+
     struct Level {
         TableDataSet& table;
         const char* number;
@@ -114,16 +128,7 @@ void TFGlobal::guardHierarchy()
             dialogs_.message(problem);
             return false;
         };
-        level.table.guards.onPostError = [this](DataSet&, const DbError& e) {
-            if (!e.isRefusedData())
-                return DataSet::PostErrorAction::Fail;
-            dialogs_.message(e.isUniqueViolation()
-                                 ? QStringLiteral("Toto číslo už má jiný záznam téže úrovně, záznam se neuložil. Zvolte "
-                                                  "jiné číslo.\n")
-                                       + e.message()
-                                 : QStringLiteral("Záznam se neuložil.\n") + e.message());
-            return DataSet::PostErrorAction::Abort;
-        };
+        level.table.guards.onPostError = refusedSave;
         const QString refused = level.refused;
         TableDataSet* table = &level.table;
         level.table.guards.beforeDelete = [this, refused, table](DataSet&) {
