@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
+#include "master/tfeditstredisko.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
 #include "stock/uzaverka.h"
@@ -25,11 +26,13 @@ namespace {
 bool screenshots(const Screens& screens, const QString& dir)
 {
     QDir().mkpath(dir);
-    // What fills only when shown or asked: the stock views and the years the
-    // closing offers.
+    // What fills only when shown or asked: the stock views, the years the
+    // closing offers and the kind of the current centre. The editors show the
+    // current rows without putting them into editing.
     screens.screen<TFStav>().refreshStock();
     const int year = QDate::currentDate().year();
     screens.screen<TFDialogZmenaRoku>().fill(closingYears(year), proposedClosingYear(year));
+    screens.screen<TFEditStredisko>().showCentreKind();
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
+#include "master/tfpodnik.h"
 #include "master/tfsazbadph.h"
 #include "reports/tfporostyxml.h"
 #include "stock/tfdialogzmenaroku.h"
@@ -30,6 +31,12 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
 
     // Every screen, in the order of creation.
     add<TFPorostyXml>(QStringLiteral("Data LHP/LHO"));
+    TFPodnik& podnik = add<TFPodnik>(QStringLiteral("Podnik"));
+    podnik.setMainWindow(&form1());
+    podnik.setEditPodnik(&add<TFEditPodnik>());
+    podnik.setEditZavod(&add<TFEditZavod>());
+    podnik.setEditStredisko(&add<TFEditStredisko>());
+    podnik.setEditUsek(&add<TFEditUsek>());
     add<TFCisSortiment>();
     TFCenikSort& cenikSort = add<TFCenikSort>(QStringLiteral("Ceník sortimentů"));
     cenikSort.setSazbaDph(&add<TFSazbaDph>());

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/version.h"
+#include "widgets/notyet.h"
 #include "widgets/zoombar.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,7 @@ namespace kmenak {
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Tato obrazovka zatím není k dispozici.");
+const QString kNotYet = notYetAvailable();
 
 } // namespace
 
