@@ -65,13 +65,8 @@ void RowEditor::showEvent(QShowEvent* event)
 bool RowEditor::editsSettled()
 {
     bool settled = true;
-    for (DBEdit* edit : findChildren<DBEdit*>()) {
-        // An edit reports a refused text when it is left, and shows its
-        // field again: a changed text means there was one.
-        const QString typed = edit->text();
-        emit edit->editingFinished();
-        settled = settled && edit->text() == typed;
-    }
+    for (DBEdit* edit : findChildren<DBEdit*>())
+        settled = edit->settle() && settled;
     return settled;
 }
 

@@ -111,7 +111,7 @@ void FieldLink::report(const QString& text) const { showMessage(dialogs_, contro
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this] { showField(); })
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
-    connect(this, &QLineEdit::editingFinished, this, &DBEdit::finished);
+    connect(this, &QLineEdit::editingFinished, this, &DBEdit::settle);
     showField();
 }
 
@@ -141,14 +141,15 @@ void DBEdit::typed(const QString& text)
     link_.tryWrite(text, &pendingError_);
 }
 
-void DBEdit::finished()
+bool DBEdit::settle()
 {
     if (pendingError_.isEmpty())
-        return;
+        return true;
     const QString error = pendingError_;
     pendingError_.clear();
     link_.report(error);
     showField();
+    return false;
 }
 
 // -------------------------------------------------------------- DBCheckBox

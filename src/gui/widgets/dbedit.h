@@ -66,11 +66,13 @@ public:
     DataSet* dataSet() const { return link_.dataSet(); }
     void setFieldReadOnly(bool readOnly);
     void setDialogs(Dialogs* dialogs) { link_.setDialogs(dialogs); }
+    // Reports a typed text the field refused, as leaving the edit does, and
+    // shows the field again; false when there was one.
+    bool settle();
 
 private:
     void showField();
     void typed(const QString& text);
-    void finished();
 
     FieldLink link_;
     QString pendingError_;
