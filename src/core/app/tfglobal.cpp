@@ -43,6 +43,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
       FDTDataSazbaDPH(FDConnectionKmenak, QStringLiteral("SazbaDPH")),
       FDTStav(FDConnectionKmenak, QStringLiteral("Stav")),
       FDTStav0(FDConnectionKmenak, QStringLiteral("Stav0")),
+      FDTLokalitaExt(FDConnectionKmenak, QStringLiteral("Lokalita_Ext")),
       FDQCZpusobProvedeni(FDConnectionCiselnik),
       FDQCVlhkost(FDConnectionCiselnik),
       paths_(paths),
@@ -71,6 +72,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     FDTFaktura.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Faktura"));
     FDTFaktura.setMaster(&FDTPodnik, QStringLiteral("ID_podnik"), QStringLiteral("ID_Podnik"));
     FDTCenikSort.setIndexFieldNames(QStringLiteral("Kod"));
+    FDTLokalitaExt.setIndexFieldNames(QStringLiteral("ID_Lokalita"));
 
     FDTFaktura.guards.beforeDelete = [this](DataSet&) {
         return dialogs_.question(QStringLiteral("Vymazat záznam ?"));
@@ -89,6 +91,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
 
     guardOpeningState();
     guardHierarchy();
+    guardPlaces();
 
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);
@@ -119,7 +122,7 @@ void TFGlobal::connectStock()
 QList<DataSet*> TFGlobal::stockDataSets()
 {
     // Details before their masters, so no detail re-reads while closing.
-    return {&FDTStav0, &FDTStav, &FDTDataSazbaDPH, &FDTCenikSort, &FDTSklady, &FDTFaktura,
+    return {&FDTLokalitaExt, &FDTStav0, &FDTStav, &FDTDataSazbaDPH, &FDTCenikSort, &FDTSklady, &FDTFaktura,
             &FDTDodavka, &FDTDodaciList, &FDTVykon, &FDTVyrobniList, &FDTLokalita, &FDTUsek,
             &FDTStredisko, &FDTZavod, &FDTPodnik};
 }

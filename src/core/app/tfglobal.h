@@ -53,6 +53,7 @@ public:
     TableDataSet FDTDataSazbaDPH;
     TableDataSet FDTStav;
     TableDataSet FDTStav0;
+    TableDataSet FDTLokalitaExt; // external suppliers' localities; opened by its screens
 
     QueryDataSet FDQCZpusobProvedeni;
     QueryDataSet FDQCVlhkost;
@@ -111,6 +112,17 @@ public:
     // description. Failed when the database refused the centre (the user
     // has been told; the row stays in editing).
     CentreSave UlozStredisko(bool asExpeditionWarehouse);
+
+    // --- warehouses and localities
+    // Whether a document, a delivery line or a centre refers to the
+    // warehouse; the first reference found has then been told. Guards the
+    // deletion and the renumbering of a warehouse.
+    bool IdSkladVazba(qint64 idSklad);
+    // Whether a production record of the current locality's section refers
+    // to the locality number; told as above.
+    bool IdLokalitaVazba(qint64 idLokalita);
+    // Whether a delivery note buys at the external locality; told as above.
+    bool IdLokalitaExtVazba(qint64 idLokalitaExt);
 
     // --- stock
     // "Zahrnout jen potvrzené záznamy": only stamped documents count in
@@ -193,6 +205,7 @@ private:
     void announceStockRebuilt(bool openingChanged);
     void guardOpeningState();
     void guardHierarchy();
+    void guardPlaces();
     // Refuses (with a message) a file of the program's own as the target of
     // a database copy, and asks before an existing file is replaced.
     bool mayWriteCopyTo(const QString& file);

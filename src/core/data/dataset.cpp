@@ -348,6 +348,14 @@ QVariant DataSet::value(int field) const
     return rows_[current_].values.value(field);
 }
 
+QVariant DataSet::storedValue(const QString& name) const
+{
+    const int field = checkedField(name);
+    if (state_ == State::Insert || current_ < 0)
+        return {};
+    return rows_[current_].values.value(field);
+}
+
 void DataSet::setValue(const QString& name, const QVariant& value) { setValue(checkedField(name), value); }
 
 void DataSet::setValue(int field, const QVariant& value)

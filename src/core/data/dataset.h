@@ -108,6 +108,9 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int field) const;
     bool isNull(const QString& name) const { return value(name).isNull(); }
+    // The value of the current row as stored, the pending edit aside; empty
+    // for a row being inserted.
+    QVariant storedValue(const QString& name) const;
     // Converts the value to the field's kind; only in edit or insert state.
     // An empty string stores an empty cell. Throws DbError when the value
     // cannot be converted ("abc" into an integer field).

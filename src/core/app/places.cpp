@@ -1,0 +1,144 @@
+// The data module's warehouses and localities: the link checks that keep a
+// place others refer to from being deleted or renumbered, from any screen or
+// from the command line, and the guards of the three tables.
+#include "app/tfglobal.h"
+
+namespace kmenak {
+
+namespace {
+
+const QString kSkladTail = QStringLiteral(".\r\nNelze jej z databáze odebrat ani změnit jeho identifikátor.");
+const QString kLokalitaTail = QStringLiteral(".\r\nNelze ji z databáze odebrat ani změnit její identifikátor.");
+
+// The first row of a query, or none.
+QVariantMap firstRow(Database& db, const QString& sql, const QVariantList& params)
+{
+    Statement st = db.prepare(sql);
+    st.bindAll(params);
+    QVariantMap row;
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c), st.value(c));
+    return row;
+}
+
+} // namespace
+
+bool TFGlobal::IdSkladVazba(qint64 idSklad)
+{
+    struct Check {
+        const char* sql;
+        std::function<QString(const QVariantMap&)> message;
+    };
+    const auto v = [](const QVariantMap& r, const char* column) { return r.value(QLatin1String(column)).toString(); };
+    const Check checks[] = {
+        {"select Zaznam, ID_Doklad from Vykon where IdSklad=?",
+         [&](const QVariantMap& r) {
+             return QStringLiteral("Sklad odběratele je v záznamu %1 výrobního dokladu %2").arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
+         }},
+        {"select ID_Doklad from DodaciList where Dodavatel_ID_Sklad=?",
+         [&](const QVariantMap& r) { return QStringLiteral("Sklad je dodavatelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
+        {"select ID_Doklad from DodaciList where Odberatel_ID_Sklad=?",
+         [&](const QVariantMap& r) { return QStringLiteral("Sklad je odběratelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
+        {"select ID_Dodavka, ID_Doklad from Dodavka where Dodavatel=?",
+         [&](const QVariantMap& r) {
+             return QStringLiteral("Sklad je dodavatelem v dodávce %1 dodacího listu %2").arg(v(r, "ID_Dodavka"), v(r, "ID_Doklad"));
+         }},
+        {"select ID_Stredisko, ID_Zavod from Stredisko where ES=?",
+         [&](const QVariantMap& r) {
+             return QStringLiteral("Sklad je expedičním skladem střediska %1, závodu %2").arg(v(r, "ID_Stredisko"), v(r, "ID_Zavod"));
+         }},
+    };
+    for (const Check& check : checks) {
+        const QVariantMap row = firstRow(FDConnectionKmenak, QLatin1String(check.sql), {idSklad});
+        if (!row.isEmpty()) {
+            dialogs_.message(check.message(row) + kSkladTail);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
+{
+    QVariantList key;
+    for (const char* field : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"})
+        key.append(FDTLokalita.isActive() ? FDTLokalita.value(QLatin1String(field)) : QVariant());
+    key.append(idLokalita);
+    const QVariantMap row = firstRow(FDConnectionKmenak,
+                                     QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and "
+                                                    "ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
+                                     key);
+    if (row.isEmpty())
+        return false;
+    dialogs_.message(QStringLiteral("Lokalita je v záznamu %1 výrobního dokladu %2")
+                         .arg(row.value(QStringLiteral("Zaznam")).toString(), row.value(QStringLiteral("ID_Doklad")).toString())
+                     + kLokalitaTail);
+    return true;
+}
+
+bool TFGlobal::IdLokalitaExtVazba(qint64 idLokalitaExt)
+{
+    const QVariantMap row = firstRow(FDConnectionKmenak,
+                                     QStringLiteral("select ID_Doklad from DodaciList where ID_ExterniSklad=?"),
+                                     {idLokalitaExt});
+    if (row.isEmpty())
+        return false;
+    dialogs_.message(QStringLiteral("Lokalita externího dodavatele je v dodacím listu %1")
+                         .arg(row.value(QStringLiteral("ID_Doklad")).toString())
+                     + kLokalitaTail);
+    return true;
+}
+
+void TFGlobal::guardPlaces()
+{
+    struct Place {
+        TableDataSet& table;
+        QString key;
+        std::function<bool(qint64)> referenced;
+        QString duplicate;
+    };
+    const Place places[] = {
+        {FDTSklady, QStringLiteral("ID_Sklad"), [this](qint64 id) { return IdSkladVazba(id); },
+         QStringLiteral("Duplicitní klíč ID_Sklad.\r\nToto IČO již existuje v seznamu odběratelů.")},
+        {FDTLokalita, QStringLiteral("ID_Lokalita"), [this](qint64 id) { return IdLokalitaVazba(id); },
+         QStringLiteral("Duplicitní klíč ID_Lokalita")},
+        {FDTLokalitaExt, QStringLiteral("ID_Lokalita"), [this](qint64 id) { return IdLokalitaExtVazba(id); },
+         QStringLiteral("Duplicitní klíč ID_Lokalita")},
+    };
+    for (const Place& place : places) {
+        TableDataSet* table = &place.table;
+        const QString key = place.key;
+        const auto referenced = place.referenced;
+        // A place others refer to keeps its number.
+        table->guards.beforePost = [this, table, key, referenced](DataSet& ds) {
+            if (table == &FDTSklady) {
+                const QVariant stat = ds.value(QStringLiteral("Stat"));
+                if (stat.isNull() || stat.toString().trimmed().isEmpty())
+                    ds.setValue(QStringLiteral("Stat"), QStringLiteral("Česká republika"));
+            }
+            const QVariant stored = ds.storedValue(key);
+            const QVariant now = ds.value(key);
+            if (ds.state() == DataSet::State::Edit && !stored.isNull() && stored != now
+                && referenced(stored.toLongLong()))
+                return false;
+            return true;
+        };
+        table->guards.beforeDelete = [this, key, referenced](DataSet& ds) {
+            const QVariant id = ds.value(key);
+            if (!id.isNull() && referenced(id.toLongLong()))
+                return false;
+            return dialogs_.question(QStringLiteral("Vymazat záznam ?"));
+        };
+        table->guards.beforeDeleteAsks = true;
+        const QString duplicate = place.duplicate;
+        table->guards.onPostError = [this, duplicate](DataSet&, const DbError& e) {
+            if (!e.isRefusedData())
+                return DataSet::PostErrorAction::Fail;
+            dialogs_.message(e.isUniqueViolation() ? duplicate : QStringLiteral("Záznam se neuložil.\n") + e.message());
+            return DataSet::PostErrorAction::Abort;
+        };
+    }
+}
+
+} // namespace kmenak

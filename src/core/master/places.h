@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace kmenak {
+
+class Database;
+
+// A customer's or supplier's IČO: a whole number from 10000001 to 99999999
+// (its warehouse identifier); none for any other text.
+std::optional<qint64> validIco(const QString& text);
+
+// The number a new locality of the section (ID_Podnik, ID_Zavod,
+// ID_Stredisko, ID_Usek) gets: one more than the section's largest, 1 for
+// the first.
+qint64 proposedLocalityNumber(Database& db, const QVariantList& section);
+// The number a new external locality gets: over the whole table.
+qint64 proposedExternalLocalityNumber(Database& db);
+
+// Warehouses below this identifier are customers and suppliers; from it on
+// expedition warehouses of centres.
+inline constexpr qint64 kFirstExpeditionWarehouse = 90000000;
+
+} // namespace kmenak
