@@ -1,0 +1,170 @@
+#include "master/places.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+// A section with localities 1 and 2, a customer, a supplier, an external
+// locality; nothing refers to any of them yet.
+const char* const kPlaces = R"(
+insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1),(1,1,2);
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1),(1,1,1,3);
+insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) values
+  (1,1,1,1,1,1,'P'),(1,1,1,1,2,2,'OM'),(1,1,1,3,1,1,'P');
+insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila Hrádek'),(23456789,'Dřevo Kolář');
+insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5,23456789,3,'ES'),(8,23456789,1,'P');
+)";
+
+struct Places {
+    Folders folders;
+    std::unique_ptr<Started> app;
+
+    explicit Places(const QString& references)
+    {
+        app = std::make_unique<Started>(folders.paths());
+        // The referring rows alone, without their documents' other rows.
+        db().exec(QStringLiteral("pragma foreign_keys=0;") + QString::fromUtf8(kPlaces) + references
+                  + QStringLiteral("pragma foreign_keys=1;"));
+        EXPECT_TRUE(global().OpenData());
+        global().FDTLokalitaExt.open();
+        EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
+    }
+    TFGlobal& global() const { return *app->global; }
+    Database& db() const { return global().FDConnectionKmenak; }
+    ScriptedDialogs& dialogs() const { return app->dialogs; }
+};
+
+} // namespace
+
+TEST(Places, ReferencedPlaceIsNeitherDeletedNorRenumbered)
+{
+    struct Case {
+        const char* name;
+        const char* reference;
+        const char* table; // Sklady, Lokalita or Lokalita_Ext
+        qint64 id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"warehouse of a production record",
+         "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, IdSklad) values "
+         "(1,1,1,1,4,2,45678901);",
+         "Sklady", 45678901, "Sklad odběratele je v záznamu 2 výrobního dokladu 4."},
+        {"supplier of a note",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad) values "
+         "(1,1,1,1,6,45678901);",
+         "Sklady", 45678901, "Sklad je dodavatelem v dodacím listu 6."},
+        {"customer of a note",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Odberatel_ID_Sklad) values "
+         "(1,1,1,1,7,45678901);",
+         "Sklady", 45678901, "Sklad je odběratelem v dodacím listu 7."},
+        {"supplier of a delivery line",
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Dodavatel) values "
+         "(1,1,1,1,8,3,45678901);",
+         "Sklady", 45678901, "Sklad je dodavatelem v dodávce 3 dodacího listu 8."},
+        {"expedition warehouse of a centre", "update Stredisko set ES=45678901 where ID_Stredisko=2;", "Sklady",
+         45678901, "Sklad je expedičním skladem střediska 2, závodu 1."},
+        {"locality of a production record",
+         "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, ID_Lokalita) values "
+         "(1,1,1,1,4,5,2);",
+         "Lokalita", 2, "Lokalita je v záznamu 5 výrobního dokladu 4."},
+        {"external locality of a purchase",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_ExterniSklad) values "
+         "(1,1,1,1,9,8);",
+         "Lokalita_Ext", 8, "Lokalita externího dodavatele je v dodacím listu 9."},
+    };
+    for (const Case& c : cases) {
+        for (const bool renumber : {false, true}) {
+            Places p{QString::fromUtf8(c.reference)};
+            TFGlobal& g = p.global();
+            const QString table = QString::fromUtf8(c.table);
+            TableDataSet& ds = table == QLatin1String("Sklady") ? g.FDTSklady
+                               : table == QLatin1String("Lokalita") ? g.FDTLokalita
+                                                                    : g.FDTLokalitaExt;
+            const QString key = table == QLatin1String("Sklady") ? QStringLiteral("ID_Sklad") : QStringLiteral("ID_Lokalita");
+            ASSERT_TRUE(ds.locate(key, {c.id})) << c.name;
+            const QStringList before = rowTexts(p.db(), QStringLiteral("select * from ") + table);
+            p.dialogs().answers = {true};
+            if (renumber) {
+                ASSERT_TRUE(ds.edit());
+                ds.setValue(key, c.id + 1000);
+                EXPECT_FALSE(ds.post()) << c.name;
+                EXPECT_EQ(ds.state(), DataSet::State::Edit) << c.name;
+                ds.cancel();
+            } else {
+                EXPECT_FALSE(ds.remove()) << c.name;
+            }
+            EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select * from ") + table), before) << c.name;
+            ASSERT_EQ(p.dialogs().messages.size(), 1) << c.name << (renumber ? " (renumber)" : " (delete)");
+            EXPECT_TRUE(p.dialogs().messages.first().startsWith(QString::fromUtf8(c.message)))
+                << p.dialogs().messages.first().toStdString();
+            EXPECT_TRUE(p.dialogs().messages.first().contains(QStringLiteral("Nelze j")));
+            EXPECT_TRUE(p.dialogs().questions.isEmpty()) << c.name;
+        }
+    }
+}
+
+TEST(Places, UnreferencedPlaceIsDeletedAfterYesAndRenumbered)
+{
+    Places p{QString()};
+    TFGlobal& g = p.global();
+    // A record of another section with the same locality number refers to
+    // that section's locality only.
+    p.db().exec(QStringLiteral("pragma foreign_keys=0; insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                               "ID_Doklad, Zaznam, ID_Lokalita) values (1,1,1,3,4,5,2); pragma foreign_keys=1;"));
+    ASSERT_TRUE(g.FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {2}));
+    EXPECT_FALSE(g.FDTLokalita.remove()); // "Ne"
+    EXPECT_EQ(p.dialogs().questions, QStringList{"Vymazat záznam ?"});
+    p.dialogs().answers = {true};
+    EXPECT_TRUE(g.FDTLokalita.remove());
+
+    ASSERT_TRUE(g.FDTSklady.locate(QStringLiteral("ID_Sklad"), {45678901}));
+    ASSERT_TRUE(g.FDTSklady.edit());
+    g.FDTSklady.setValue(QStringLiteral("ID_Sklad"), 45678902);
+    EXPECT_TRUE(g.FDTSklady.post());
+    EXPECT_TRUE(p.dialogs().messages.isEmpty());
+    EXPECT_EQ(count(p.db(), QStringLiteral("Lokalita")), 2);
+}
+
+TEST(Places, WarehouseRowsGetTheirCountryAndDuplicatesAreTold)
+{
+    Places p{QString()};
+    TableDataSet& sklady = p.global().FDTSklady;
+    ASSERT_TRUE(sklady.append());
+    sklady.setValue(QStringLiteral("ID_Sklad"), 34567890);
+    sklady.setValue(QStringLiteral("Stat"), QStringLiteral("  "));
+    EXPECT_TRUE(sklady.post());
+    EXPECT_EQ(p.db().scalar(QStringLiteral("select Stat from Sklady where ID_Sklad=34567890")),
+              QStringLiteral("Česká republika"));
+
+    ASSERT_TRUE(sklady.append());
+    sklady.setValue(QStringLiteral("ID_Sklad"), 23456789);
+    EXPECT_FALSE(sklady.post());
+    EXPECT_EQ(sklady.state(), DataSet::State::Insert);
+    EXPECT_EQ(p.dialogs().messages,
+              QStringList{"Duplicitní klíč ID_Sklad.\r\nToto IČO již existuje v seznamu odběratelů."});
+}
+
+TEST(Places, IcoRuleAndNumbering)
+{
+    const std::pair<const char*, std::optional<qint64>> icos[] = {
+        {"45678901", 45678901}, {" 10000001 ", 10000001}, {"99999999", 99999999}, {"10000000", std::nullopt},
+        {"100000000", std::nullopt}, {"4567890", std::nullopt}, {"456789012", std::nullopt},
+        {"4567 8901", std::nullopt}, {"4567890A", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : icos)
+        EXPECT_EQ(validIco(QString::fromUtf8(text)), expected) << text;
+
+    Places p{QString()};
+    EXPECT_EQ(proposedLocalityNumber(p.db(), {1, 1, 1, 1}), 3);
+    EXPECT_EQ(proposedLocalityNumber(p.db(), {1, 1, 1, 3}), 2);
+    EXPECT_EQ(proposedLocalityNumber(p.db(), {1, 1, 2, 0}), 1);
+    EXPECT_EQ(proposedExternalLocalityNumber(p.db()), 9);
+    p.db().exec(QStringLiteral("delete from Lokalita_Ext"));
+    EXPECT_EQ(proposedExternalLocalityNumber(p.db()), 1);
+}
