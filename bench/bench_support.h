@@ -9,6 +9,7 @@
 #include "demo/demoenterprise.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -53,5 +54,26 @@ inline const QString& demoStockFile(DemoSize size)
     }
     return m->path;
 }
+
+// The application started on a fresh copy of the demo database.
+struct DemoApp {
+    // Questions answered "Ano"; the closing copy goes to uzaverka.sl3.
+    ConsoleDialogs dialogs{true};
+    QTemporaryDir dir;
+    AppPaths paths;
+    std::unique_ptr<TFGlobal> global;
+
+    explicit DemoApp(DemoSize size)
+    {
+        paths.dataDir = dir.path();
+        paths.workDir = dir.path();
+        QFile::copy(demoStockFile(size), paths.stockDatabase());
+        prepareDatabaseFiles(paths);
+        global = std::make_unique<TFGlobal>(paths, dialogs);
+        if (startWork(*global) != StartResult::Working)
+            std::abort();
+        dialogs.setFileName(QDir(dir.path()).filePath(QStringLiteral("uzaverka.sl3")));
+    }
+};
 
 } // namespace kmenak::bench

@@ -18,32 +18,12 @@ using namespace kmenak;
 
 namespace {
 
-// The application started on a fresh copy of the demo database.
-struct DemoApp {
-    ConsoleDialogs dialogs{true};
-    QTemporaryDir dir;
-    AppPaths paths;
-    std::unique_ptr<TFGlobal> global;
-
-    explicit DemoApp(DemoSize size)
-    {
-        paths.dataDir = dir.path();
-        paths.workDir = dir.path();
-        QFile::copy(bench::demoStockFile(size), paths.stockDatabase());
-        prepareDatabaseFiles(paths);
-        global = std::make_unique<TFGlobal>(paths, dialogs);
-        if (startWork(*global) != StartResult::Working)
-            std::abort();
-        dialogs.setFileName(QDir(dir.path()).filePath(QStringLiteral("uzaverka.sl3")));
-    }
-};
-
 // The closing as the command line runs it, its rebuild included.
 void BM_CloseYear(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = std::make_unique<DemoApp>(DemoSize::Year);
+        auto app = std::make_unique<bench::DemoApp>(DemoSize::Year);
         state.ResumeTiming();
         if (!app->global->RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
             state.SkipWithError("the closing did not run");
@@ -58,7 +38,7 @@ void BM_CloseYearRebuildAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = std::make_unique<DemoApp>(DemoSize::Year);
+        auto app = std::make_unique<bench::DemoApp>(DemoSize::Year);
         state.ResumeTiming();
         app->global->forceObnovStav();
         state.PauseTiming();
@@ -68,9 +48,9 @@ void BM_CloseYearRebuildAlone(benchmark::State& state)
 }
 BENCHMARK(BM_CloseYearRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-DemoApp& largeApp()
+bench::DemoApp& largeApp()
 {
-    static DemoApp app(DemoSize::Large);
+    static bench::DemoApp app(DemoSize::Large);
     return app;
 }
 

@@ -27,4 +27,49 @@ qint64 proposedExternalLocalityNumber(Database& db)
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }
 
+const QString& localityChooserList()
+{
+    static const QString text = QStringLiteral(
+        "select id_lokalita, Lokalita, Nazev, LHC_KOD, ODD, DIL, POR, PSK, ETAZ, ID_Podnik, ID_Zavod, ID_Stredisko, "
+        "ID_Usek, Lokalita.IdEtaz, Lokalita.Popis from Lokalita left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz "
+        "where ID_Podnik=:ID_Podnik and ID_Zavod=:ID_Zavod and ID_Stredisko=:ID_Stredisko and ID_Usek=:ID_Usek "
+        "order by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita");
+    return text;
+}
+
+const QString& localityChooserStock()
+{
+    static const QString text = QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
+  Stav.Lokalita, Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ,
+  Lokalita.IdEtaz, cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, sum(Stav.mnozstvi) "Množství"
+from Stav
+join Lokalita on Lokalita.ID_Podnik=Stav.ID_Podnik and Lokalita.ID_Zavod=Stav.ID_Zavod
+  and Lokalita.ID_Stredisko=Stav.ID_Stredisko and Lokalita.ID_Usek=Stav.ID_Usek and Lokalita.ID_Lokalita=Stav.ID_Lokalita
+left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
+left join CenikSortimentu on Stav.Sortiment=CenikSortimentu.Kod
+where Stav.ID_Podnik=:ID_Podnik and Stav.ID_Zavod=:ID_Zavod and Stav.ID_Stredisko=:ID_Stredisko
+  and Stav.ID_Usek=:ID_Usek and Stav.ID_Lokalita=:ID_Lokalita
+group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
+  Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ
+order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Rok,
+  Stav.Sortiment)");
+    return text;
+}
+
+const QString& warehouseChooserStock()
+{
+    static const QString text = QStringLiteral(
+        "select id_sklad, sortiment, sum(Mnozstvi) \"množství\", popis from stav left join CenikSortimentu on "
+        "sortiment=Kod where id_sklad=:ID_Sklad group by id_sklad, sortiment, popis");
+    return text;
+}
+
+const QString& externalLocalityChooserStock()
+{
+    static const QString text = QStringLiteral(
+        "select id_lokalita_ext, Sortiment, sum(Mnozstvi) \"Množství\", Popis from stav left join CenikSortimentu on "
+        "sortiment=Kod where id_lokalita_ext=:ID_Lokalita_Ext group by id_lokalita_ext, sortiment, popis");
+    return text;
+}
+
 } // namespace kmenak
