@@ -5,7 +5,13 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
+#include "master/tfeditextlokalita.h"
+#include "master/tfeditlokalita.h"
+#include "master/tfeditodberatel.h"
 #include "master/tfeditstredisko.h"
+#include "master/tfvyberextlokalita.h"
+#include "master/tfvyberlokalita.h"
+#include "master/tfvyberodberatel.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
 #include "stock/uzaverka.h"
@@ -33,6 +39,14 @@ bool screenshots(const Screens& screens, const QString& dir)
     const int year = QDate::currentDate().year();
     screens.screen<TFDialogZmenaRoku>().fill(closingYears(year), proposedClosingYear(year));
     screens.screen<TFEditStredisko>().showCentreKind();
+    // The place editors show their tables' current rows and the type lists;
+    // the choosers read their lists and stock as showing them does.
+    screens.screen<TFEditOdberatel>().openTable();
+    screens.screen<TFEditLokalita>().openTypes();
+    screens.screen<TFEditExtLokalita>().openTable();
+    screens.screen<TFVyberlokalita>().fill();
+    screens.screen<TFVyberOdberatel>().fill();
+    screens.screen<TFVyberExtLokalita>().fill();
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

@@ -4,8 +4,14 @@
 #include "app/tform1.h"
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
+#include "master/tfeditextlokalita.h"
+#include "master/tfeditlokalita.h"
+#include "master/tfeditodberatel.h"
 #include "master/tfpodnik.h"
 #include "master/tfsazbadph.h"
+#include "master/tfvyberextlokalita.h"
+#include "master/tfvyberlokalita.h"
+#include "master/tfvyberodberatel.h"
 #include "reports/tfporostyxml.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
@@ -30,7 +36,7 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     form1_->setDataModule(global_.get(), &dialogs);
 
     // Every screen, in the order of creation.
-    add<TFPorostyXml>(QStringLiteral("Data LHP/LHO"));
+    TFPorostyXml& porosty = add<TFPorostyXml>(QStringLiteral("Data LHP/LHO"));
     TFPodnik& podnik = add<TFPodnik>(QStringLiteral("Podnik"));
     podnik.setMainWindow(&form1());
     podnik.setEditPodnik(&add<TFEditPodnik>());
@@ -43,6 +49,13 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     TFStav& stav = add<TFStav>(QStringLiteral("Stav"));
     stav.setMainWindow(&form1());
     stav.setDialogZmenaRoku(&add<TFDialogZmenaRoku>());
+    TFEditOdberatel& editOdberatel = add<TFEditOdberatel>();
+    TFEditLokalita& editLokalita = add<TFEditLokalita>();
+    editLokalita.setStandChooser(&porosty);
+    TFEditExtLokalita& editExtLokalita = add<TFEditExtLokalita>();
+    add<TFVyberlokalita>().setEditLokalita(&editLokalita);
+    add<TFVyberOdberatel>().setEditOdberatel(&editOdberatel);
+    add<TFVyberExtLokalita>().setEditExtLokalita(&editExtLokalita);
 }
 
 Screens::~Screens() = default;

@@ -1,0 +1,61 @@
+#include "master/tfvyberextlokalita.h"
+
+#include "app/tfglobal.h"
+#include "master/places.h"
+#include "master/tfeditextlokalita.h"
+
+namespace kmenak {
+
+namespace {
+
+const QString kIdLokalita = QStringLiteral("ID_Lokalita");
+
+} // namespace
+
+TFVyberExtLokalita::TFVyberExtLokalita(TFGlobal& global, QWidget* parent)
+    : PlaceChooser(global, QStringLiteral("FVyberExtLokalita"), QStringLiteral("Přidat lokalitu"),
+                   QStringLiteral("select * from Lokalita_Ext"), externalLocalityChooserStock(), parent)
+{
+    list_.setIndexFieldNames(kIdLokalita);
+    stock_.setIndexFieldNames(QStringLiteral("Sortiment"));
+    setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+}
+
+void TFVyberExtLokalita::positionList() { list_.locate(kIdLokalita, {id_lokalita}); }
+
+void TFVyberExtLokalita::bindStock()
+{
+    const bool hasRow = list_.isActive() && list_.currentRow() >= 0;
+    stock_.setParam(QStringLiteral("ID_Lokalita_Ext"), hasRow ? list_.value(kIdLokalita) : QVariant());
+}
+
+void TFVyberExtLokalita::takeResult() { id_lokalita = list_.value(kIdLokalita).toLongLong(); }
+
+void TFVyberExtLokalita::setEditExtLokalita(TFEditExtLokalita* editor) { editor_ = editor; }
+
+std::optional<qint64> TFVyberExtLokalita::choose(qint64 current)
+{
+    id_lokalita = current;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return id_lokalita;
+}
+
+void TFVyberExtLokalita::BPridatClick()
+{
+    if (!editor_)
+        return;
+    DataSet& ext = global().FDTLokalitaExt;
+    if (!guard([&] {
+            if (!ext.isActive())
+                ext.open();
+            ext.append();
+        }))
+        return;
+    if (!ext.isEditing())
+        return;
+    const bool added = editor_->exec() == QDialog::Accepted;
+    reloadListOn(kIdLokalita, added ? ext.value(kIdLokalita) : QVariant());
+}
+
+} // namespace kmenak

@@ -1,0 +1,84 @@
+#include "master/tfvyberlokalita.h"
+
+#include "app/tfglobal.h"
+#include "master/places.h"
+#include "master/tfeditlokalita.h"
+
+#include <QPushButton>
+
+namespace kmenak {
+
+namespace {
+
+const QString kSection[] = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"), QStringLiteral("ID_Stredisko"),
+                            QStringLiteral("ID_Usek")};
+
+} // namespace
+
+TFVyberlokalita::TFVyberlokalita(TFGlobal& global, QWidget* parent)
+    : PlaceChooser(global, QStringLiteral("Lokality"), QStringLiteral("Přidat lokalitu"), localityChooserList(), localityChooserStock(),
+                   parent)
+{
+    list_.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;id_lokalita"));
+    setListColumns({QStringLiteral("ID_Zavod"), QStringLiteral("ID_Podnik"), QStringLiteral("ID_Stredisko"),
+                    QStringLiteral("ID_Usek"), QStringLiteral("IdEtaz"), QStringLiteral("LHC_KOD")});
+    setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+}
+
+void TFVyberlokalita::setTypeFilter(std::optional<int> type)
+{
+    // A number only, never a typed text.
+    list_.setFilter(type ? QStringLiteral("Lokalita=%1").arg(*type) : QString());
+    list_.setFiltered(type.has_value());
+}
+
+void TFVyberlokalita::prepareList()
+{
+    // The list follows the data module's current section.
+    const DataSet& usek = global().FDTUsek;
+    const bool hasSection = usek.isActive() && usek.currentRow() >= 0;
+    for (const QString& field : kSection)
+        list_.setParam(field, hasSection ? usek.value(field) : QVariant());
+}
+
+void TFVyberlokalita::positionList() { list_.locate(QStringLiteral("id_lokalita"), {idLokalita}); }
+
+void TFVyberlokalita::bindStock()
+{
+    const bool hasRow = list_.isActive() && list_.currentRow() >= 0;
+    for (const QString& field : kSection)
+        stock_.setParam(field, hasRow ? list_.value(field) : QVariant());
+    stock_.setParam(QStringLiteral("ID_Lokalita"), hasRow ? list_.value(QStringLiteral("id_lokalita")) : QVariant());
+}
+
+void TFVyberlokalita::takeResult() { idLokalita = list_.value(QStringLiteral("id_lokalita")).toLongLong(); }
+
+void TFVyberlokalita::setEditLokalita(TFEditLokalita* editor) { editor_ = editor; }
+
+std::optional<qint64> TFVyberlokalita::choose(qint64 current)
+{
+    idLokalita = current;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return idLokalita;
+}
+
+void TFVyberlokalita::BPridatClick()
+{
+    // An expedition warehouse keeps no localities of its own.
+    if (!editor_ || global().StrediskoJeES())
+        return;
+    DataSet& lokalita = global().FDTLokalita;
+    if (!guard([&] {
+            if (!lokalita.isActive())
+                lokalita.open();
+            lokalita.append();
+        }))
+        return;
+    if (!lokalita.isEditing())
+        return;
+    const bool added = editor_->exec() == QDialog::Accepted;
+    reloadListOn(QStringLiteral("id_lokalita"), added ? lokalita.value(QStringLiteral("ID_Lokalita")) : QVariant());
+}
+
+} // namespace kmenak
