@@ -101,6 +101,22 @@ void PlaceChooser::reloadList()
     reloadStock();
 }
 
+void PlaceChooser::addThrough(DataSet& table, QDialog* editor, const QString& key, const QString& listField)
+{
+    if (!editor)
+        return;
+    if (!guard([&] {
+            if (!table.isActive())
+                table.open();
+            table.append();
+        }))
+        return;
+    if (!table.isEditing())
+        return;
+    const bool added = editor->exec() == QDialog::Accepted;
+    reloadListOn(listField, added ? table.value(key) : QVariant());
+}
+
 void PlaceChooser::reloadListOn(const QString& field, const QVariant& value)
 {
     reloadList();

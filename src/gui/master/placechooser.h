@@ -61,6 +61,9 @@ protected:
     void reloadList();
     // Reads the list again and moves to the row whose field has the value.
     void reloadListOn(const QString& field, const QVariant& value);
+    // A new row of table through its editor; after OK the list is re-read
+    // on it (listField = its key), after anything else nothing is added.
+    void addThrough(DataSet& table, QDialog* editor, const QString& key, const QString& listField);
     void reloadStock();
 
     void showEvent(QShowEvent* event) override;

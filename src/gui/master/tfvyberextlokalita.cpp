@@ -43,19 +43,7 @@ std::optional<qint64> TFVyberExtLokalita::choose(qint64 current)
 
 void TFVyberExtLokalita::BPridatClick()
 {
-    if (!editor_)
-        return;
-    DataSet& ext = global().FDTLokalitaExt;
-    if (!guard([&] {
-            if (!ext.isActive())
-                ext.open();
-            ext.append();
-        }))
-        return;
-    if (!ext.isEditing())
-        return;
-    const bool added = editor_->exec() == QDialog::Accepted;
-    reloadListOn(kIdLokalita, added ? ext.value(kIdLokalita) : QVariant());
+    addThrough(global().FDTLokalitaExt, editor_, kIdLokalita, kIdLokalita);
 }
 
 } // namespace kmenak

@@ -66,19 +66,9 @@ std::optional<qint64> TFVyberlokalita::choose(qint64 current)
 void TFVyberlokalita::BPridatClick()
 {
     // An expedition warehouse keeps no localities of its own.
-    if (!editor_ || global().StrediskoJeES())
+    if (global().StrediskoJeES())
         return;
-    DataSet& lokalita = global().FDTLokalita;
-    if (!guard([&] {
-            if (!lokalita.isActive())
-                lokalita.open();
-            lokalita.append();
-        }))
-        return;
-    if (!lokalita.isEditing())
-        return;
-    const bool added = editor_->exec() == QDialog::Accepted;
-    reloadListOn(QStringLiteral("id_lokalita"), added ? lokalita.value(QStringLiteral("ID_Lokalita")) : QVariant());
+    addThrough(global().FDTLokalita, editor_, QStringLiteral("ID_Lokalita"), QStringLiteral("id_lokalita"));
 }
 
 } // namespace kmenak

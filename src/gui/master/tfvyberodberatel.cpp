@@ -50,19 +50,7 @@ std::optional<qint64> TFVyberOdberatel::choose(qint64 current)
 
 void TFVyberOdberatel::BPridatClick()
 {
-    if (!editor_)
-        return;
-    DataSet& sklady = global().FDTSklady;
-    if (!guard([&] {
-            if (!sklady.isActive())
-                sklady.open();
-            sklady.append();
-        }))
-        return;
-    if (!sklady.isEditing())
-        return;
-    const bool added = editor_->exec() == QDialog::Accepted;
-    reloadListOn(kIdSklad, added ? sklady.value(kIdSklad) : QVariant());
+    addThrough(global().FDTSklady, editor_, kIdSklad, kIdSklad);
 }
 
 } // namespace kmenak
