@@ -32,12 +32,12 @@ const QList<Chooser>& choosers(Database& db)
         const QVariant sklad = db.scalar(QStringLiteral("select ID_Sklad from Stav where ID_Sklad>0 limit 1"));
         const QVariant ext = db.scalar(QStringLiteral("select ID_Lokalita_Ext from Stav where ID_Lokalita_Ext>0 limit 1"));
         return QList<Chooser>{
-            {localityChooserList(), localityChooserStock(),
+            {localityChooserList(), localityStockQuery(),
              {{QStringLiteral("ID_Podnik"), l[0]}, {QStringLiteral("ID_Zavod"), l[1]},
               {QStringLiteral("ID_Stredisko"), l[2]}, {QStringLiteral("ID_Usek"), l[3]},
               {QStringLiteral("ID_Lokalita"), l[4]}}},
-            {QStringLiteral("select * from Sklady"), warehouseChooserStock(), {{QStringLiteral("ID_Sklad"), sklad}}},
-            {QStringLiteral("select * from Lokalita_Ext"), externalLocalityChooserStock(),
+            {QStringLiteral("select * from Sklady"), warehouseStockQuery(), {{QStringLiteral("ID_Sklad"), sklad}}},
+            {QStringLiteral("select * from Lokalita_Ext"), externalLocalityStockQuery(),
              {{QStringLiteral("ID_Lokalita_Ext"), ext}}},
         };
     }();

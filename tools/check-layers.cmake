@@ -11,6 +11,7 @@ set(layer_stock domain 2)
 set(layer_invoicing domain 2)
 set(layer_reports domain 2)
 set(layer_demo domain 2)
+set(layer_documents domain 2)
 set(layer_app app 3)
 
 file(GLOB_RECURSE files RELATIVE ${CORE_DIR} ${CORE_DIR}/*.h ${CORE_DIR}/*.cpp)

@@ -92,6 +92,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     guardOpeningState();
     guardHierarchy();
     guardPlaces();
+    guardDocuments();
 
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);

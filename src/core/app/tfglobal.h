@@ -124,6 +124,22 @@ public:
     // Whether a delivery note buys at the external locality; told as above.
     bool IdLokalitaExtVazba(qint64 idLokalitaExt);
 
+    // --- documents
+    // The section (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) of the
+    // current row of FDTUsek; empty when there is none.
+    QVariantList currentSection() const;
+    // The free production-document and delivery-note numbers of the
+    // current section: the smallest positive numbers not in use.
+    qint64 VolnyVyrL();
+    qint64 VolnyDokl();
+    // A new production document appended to the current section, being
+    // inserted: the free number as its number and batch, this year and
+    // month. False when refused (no section; the user has been told).
+    bool NovyVyrobniList();
+    // A new delivery note likewise; its supplier is the centre's expedition
+    // warehouse, or else the current locality; VAT is charged.
+    bool NovyDodaciList();
+
     // --- stock
     // "Zahrnout jen potvrzené záznamy": only stamped documents count in
     // every stock view. On at start; it keeps its value for the whole run.
@@ -206,6 +222,7 @@ private:
     void guardOpeningState();
     void guardHierarchy();
     void guardPlaces();
+    void guardDocuments();
     // Refuses (with a message) a file of the program's own as the target of
     // a database copy, and asks before an existing file is replaced.
     bool mayWriteCopyTo(const QString& file);

@@ -37,7 +37,7 @@ const QString& localityChooserList()
     return text;
 }
 
-const QString& localityChooserStock()
+const QString& localityStockQuery()
 {
     static const QString text = QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.Lokalita, Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ,
@@ -56,7 +56,7 @@ order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID
     return text;
 }
 
-const QString& warehouseChooserStock()
+const QString& warehouseStockQuery()
 {
     static const QString text = QStringLiteral(
         "select id_sklad, sortiment, sum(Mnozstvi) \"množství\", popis from stav left join CenikSortimentu on "
@@ -64,7 +64,7 @@ const QString& warehouseChooserStock()
     return text;
 }
 
-const QString& externalLocalityChooserStock()
+const QString& externalLocalityStockQuery()
 {
     static const QString text = QStringLiteral(
         "select id_lokalita_ext, Sortiment, sum(Mnozstvi) \"Množství\", Popis from stav left join CenikSortimentu on "

@@ -20,16 +20,17 @@ qint64 proposedLocalityNumber(Database& db, const QVariantList& section);
 // The number a new external locality gets: over the whole table.
 qint64 proposedExternalLocalityNumber(Database& db);
 
-// The choosers' lists and the stock of the chosen place, with named
-// parameters. Localities of a section (:ID_Podnik, :ID_Zavod,
+// The locality chooser's list and the stock of one place (shown by the
+// choosers and the document register), with named parameters. Localities of
+// a section (:ID_Podnik, :ID_Zavod,
 // :ID_Stredisko, :ID_Usek) with their stands; the stock of one of them
 // (the same and :ID_Lokalita) by year and assortment.
 const QString& localityChooserList();
-const QString& localityChooserStock();
+const QString& localityStockQuery();
 // The stock of a warehouse (:ID_Sklad) or external locality
 // (:ID_Lokalita_Ext) by assortment.
-const QString& warehouseChooserStock();
-const QString& externalLocalityChooserStock();
+const QString& warehouseStockQuery();
+const QString& externalLocalityStockQuery();
 
 // Warehouses below this identifier are customers and suppliers; from it on
 // expedition warehouses of centres.

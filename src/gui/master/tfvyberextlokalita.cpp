@@ -14,7 +14,7 @@ const QString kIdLokalita = QStringLiteral("ID_Lokalita");
 
 TFVyberExtLokalita::TFVyberExtLokalita(TFGlobal& global, QWidget* parent)
     : PlaceChooser(global, QStringLiteral("FVyberExtLokalita"), QStringLiteral("Přidat lokalitu"),
-                   QStringLiteral("select * from Lokalita_Ext"), externalLocalityChooserStock(), parent)
+                   QStringLiteral("select * from Lokalita_Ext"), externalLocalityStockQuery(), parent)
 {
     list_.setIndexFieldNames(kIdLokalita);
     stock_.setIndexFieldNames(QStringLiteral("Sortiment"));

@@ -16,7 +16,7 @@ const QString kSection[] = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavo
 } // namespace
 
 TFVyberlokalita::TFVyberlokalita(TFGlobal& global, QWidget* parent)
-    : PlaceChooser(global, QStringLiteral("Lokality"), QStringLiteral("Přidat lokalitu"), localityChooserList(), localityChooserStock(),
+    : PlaceChooser(global, QStringLiteral("Lokality"), QStringLiteral("Přidat lokalitu"), localityChooserList(), localityStockQuery(),
                    parent)
 {
     list_.setIndexFieldNames(QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;id_lokalita"));

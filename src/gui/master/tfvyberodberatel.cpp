@@ -14,7 +14,7 @@ const QString kIdSklad = QStringLiteral("ID_Sklad");
 
 TFVyberOdberatel::TFVyberOdberatel(TFGlobal& global, QWidget* parent)
     : PlaceChooser(global, QStringLiteral("Odběratelé"), QStringLiteral("Nový odběratel"),
-                   QStringLiteral("select * from Sklady"), warehouseChooserStock(), parent)
+                   QStringLiteral("select * from Sklady"), warehouseStockQuery(), parent)
 {
     list_.setIndexFieldNames(kIdSklad);
     stock_.setIndexFieldNames(QStringLiteral("sortiment"));
