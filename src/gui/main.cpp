@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
+#include "documents/tfsklady.h"
 #include "master/tfeditextlokalita.h"
 #include "master/tfeditlokalita.h"
 #include "master/tfeditodberatel.h"
@@ -47,6 +48,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     screens.screen<TFVyberlokalita>().fill();
     screens.screen<TFVyberOdberatel>().fill();
     screens.screen<TFVyberExtLokalita>().fill();
+    screens.screen<TFSklady>().FormShow();
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

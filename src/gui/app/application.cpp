@@ -2,6 +2,7 @@
 
 #include "app/tfglobal.h"
 #include "app/tform1.h"
+#include "documents/tfsklady.h"
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
 #include "master/tfeditextlokalita.h"
@@ -15,6 +16,7 @@
 #include "reports/tfporostyxml.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
+#include "widgets/dbgrid.h"
 
 namespace kmenak {
 
@@ -56,6 +58,17 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     add<TFVyberlokalita>().setEditLokalita(&editLokalita);
     add<TFVyberOdberatel>().setEditOdberatel(&editOdberatel);
     add<TFVyberExtLokalita>().setEditExtLokalita(&editExtLokalita);
+    TFSklady& sklady = add<TFSklady>(QStringLiteral("Doklady, sklady"));
+    sklady.setMainWindow(&form1());
+    sklady.setPodnik(&podnik);
+    sklady.setEditLokalita(&editLokalita);
+    sklady.setEditOdberatel(&editOdberatel);
+    sklady.setEditExtLokalita(&editExtLokalita);
+    podnik.setDocumentRegister(&sklady);
+    form1().registerGridLayout(QStringLiteral("DBGVyroba"),
+                               [&sklady] { return sklady.DBGVyroba()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGDodaci"),
+                               [&sklady] { return sklady.DBGDodaci()->visibleColumnsInDisplayOrder(); });
 }
 
 Screens::~Screens() = default;

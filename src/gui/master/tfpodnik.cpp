@@ -5,7 +5,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
-#include "widgets/notyet.h"
 #include "widgets/zoombar.h"
 
 #include <QHBoxLayout>
@@ -28,6 +27,15 @@ const QString kUpravit = QStringLiteral("Upravit záznam");
 
 // Long texts get room to be read.
 constexpr int kTextWidth = 220;
+
+void bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 } // namespace
 
@@ -138,8 +146,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
 
     doklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
-    doklady_->setEnabled(false);
-    doklady_->setToolTip(notYetAvailable());
+    connect(doklady_, &QPushButton::clicked, this, &TFPodnik::BBDokladyClick);
     zoomBar_ = new ZoomBar(this);
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
     connect(hlavniOkno_, &QPushButton::clicked, this, &TFPodnik::BBHlavniOknoClick);
@@ -217,13 +224,8 @@ void TFPodnik::BBUsekClick()
     openEditor(editUsek_, global().FDTUsek);
 }
 
-void TFPodnik::BBHlavniOknoClick()
-{
-    if (!mainWindow_)
-        return;
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
-}
+void TFPodnik::BBHlavniOknoClick() { bringToFront(mainWindow_); }
+
+void TFPodnik::BBDokladyClick() { bringToFront(documents_); }
 
 } // namespace kmenak

@@ -40,6 +40,8 @@ public:
 
     // The window "Hlavní okno" brings to the front.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    // The document register "Doklady - sklady" shows.
+    void setDocumentRegister(QWidget* documents) { documents_ = documents; }
     // The editors, created after this screen.
     void setEditPodnik(TFEditPodnik* editor) { editPodnik_ = editor; }
     void setEditZavod(TFEditZavod* editor) { editZavod_ = editor; }
@@ -52,6 +54,7 @@ public:
     void BBStrediskoClick();
     void BBUsekClick();
     void BBHlavniOknoClick();
+    void BBDokladyClick();
 
     QSplitter* splitter() const { return splitter_; }
     DBGrid* DBGPodnik() const { return grids_[0]; }
@@ -79,6 +82,7 @@ private:
     void openEditor(QDialog* editor, const DataSet& table);
 
     QPointer<QWidget> mainWindow_;
+    QPointer<QWidget> documents_;
     QPointer<TFEditPodnik> editPodnik_;
     QPointer<TFEditZavod> editZavod_;
     QPointer<TFEditStredisko> editStredisko_;

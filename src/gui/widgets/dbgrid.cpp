@@ -5,7 +5,9 @@
 #include "widgets/widgetdialogs.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScopedValueRollback>
+#include <QToolTip>
 
 namespace kmenak {
 
@@ -99,6 +101,25 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     if (readOnly_)
         return false;
     return QTableView::edit(index, trigger, event);
+}
+
+QString DBGrid::cellHint(const QModelIndex& index) const
+{
+    return cellHint_ && index.isValid() ? cellHint_(index) : QString();
+}
+
+bool DBGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !cellHint_)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString hint = cellHint(index);
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(index));
+    return true;
 }
 
 void DBGrid::setReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QTableView>
 
+#include <functional>
+
 namespace kmenak {
 
 class DataSetModel;
@@ -35,6 +37,11 @@ public:
     // listed; names that are no column are skipped.
     void applyLayout(const Columns& columns);
 
+    // The hint shown when the mouse rests on a cell; an empty text shows none.
+    using CellHint = std::function<QString(const QModelIndex& index)>;
+    void setCellHint(CellHint hint) { cellHint_ = std::move(hint); }
+    QString cellHint(const QModelIndex& index) const;
+
     // A read-only grid opens no editor and toggles no check box.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
@@ -42,6 +49,7 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followDataSet();
@@ -52,6 +60,7 @@ private:
     Dialogs* dialogs_ = nullptr;
     bool readOnly_ = false;
     bool syncing_ = false;
+    CellHint cellHint_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -1,0 +1,422 @@
+#include "documents/tfsklady.h"
+
+#include "app/tfglobal.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/fieldform.h"
+#include "widgets/gridlayoutfile.h"
+#include "widgets/notyet.h"
+#include "widgets/zoombar.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace kmenak {
+
+namespace {
+
+using Button = DBNavigator::Button;
+using Flag = DataSetModel::FlagStyle;
+
+const char* const kNavigatorHints[DBNavigator::kButtonCount] = {
+    "První záznam",   "Předcházející záznam", "Následující záznam", "Poslední záznam", "Vložit záznam",
+    "Odstranit záznam", "Povolit editaci",    "Potvrdit změny",     "Zrušit změny",    "Obnovit data",
+};
+
+const QString kUpravit = QStringLiteral("Upravit záznam");
+
+// The sections the layout file keeps the document grids under.
+const QString kVyrobaSection = QStringLiteral("DBGVyroba");
+const QString kDodaciSection = QStringLiteral("DBGDodaci");
+
+constexpr int kNumberWidth = 52;
+constexpr int kTextWidth = 200;
+
+// The stock of a place by assortment.
+const QList<FieldSpec>& stockFields()
+{
+    static const QList<FieldSpec> list = {
+        {QStringLiteral("Sortiment"), QStringLiteral("Sortiment"), {}, false, 70},
+        {QStringLiteral("Množství"), QStringLiteral("Množství"), {}, false, 80},
+        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, 240},
+    };
+    return list;
+}
+
+// The columns shared by both document lists; the identifiers are never
+// typed in place.
+QList<FieldSpec> documentFields(bool withDruhSpravy)
+{
+    QList<FieldSpec> list = {
+        {QStringLiteral("Rok"), QStringLiteral("Rok"), {}, false, kNumberWidth},
+        {QStringLiteral("Mesic"), QStringLiteral("Měsíc"), {}, false, kNumberWidth},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Závod"), {}, false, kNumberWidth, Flag::Check, true},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Středisko"), {}, false, 70, Flag::Check, true},
+        {QStringLiteral("ID_Usek"), QStringLiteral("Úsek"), {}, false, kNumberWidth, Flag::Check, true},
+        {QStringLiteral("ID_Doklad"), QStringLiteral("Doklad"), {}, false, kNumberWidth + 8, Flag::Check, true},
+        {QStringLiteral("Davka"), QStringLiteral("Dávka"), {}, false, kNumberWidth},
+    };
+    if (withDruhSpravy)
+        list.append({QStringLiteral("DruhSpravy"), QStringLiteral("Druh správy"), {}, false, 85});
+    list.append({QStringLiteral("Razitko"), QStringLiteral("Potvrzeno"), {}, false, 140});
+    list.append({QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, true, 0, Flag::Check, true});
+    return list;
+}
+
+// A titled box around a grid and the row of controls under it.
+QGroupBox* box(const QString& title, QWidget* grid, QLayout* controls = nullptr)
+{
+    auto* group = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(grid, 1);
+    if (controls)
+        layout->addLayout(controls);
+    return group;
+}
+
+QHBoxLayout* row(const QList<QWidget*>& widgets)
+{
+    auto* layout = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return layout;
+}
+
+bool hasRow(const DataSet& ds) { return ds.isActive() && ds.currentRow() >= 0; }
+
+} // namespace
+
+const QList<FieldSpec>& TFSklady::vyrobaFields()
+{
+    static const QList<FieldSpec> list = documentFields(true);
+    return list;
+}
+
+const QList<FieldSpec>& TFSklady::dodaciFields()
+{
+    static const QList<FieldSpec> list = documentFields(false);
+    return list;
+}
+
+const QList<FieldSpec>& TFSklady::usekFields()
+{
+    static const QList<FieldSpec> list = {
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Závod"), {}, false, 60},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Středisko"), {}, false, 70},
+        {QStringLiteral("ID_Usek"), QStringLiteral("Úsek"), {}, false, 60},
+        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, true},
+    };
+    return list;
+}
+
+const QList<FieldSpec>& TFSklady::lokalitaFields()
+{
+    static const QList<FieldSpec> list = {
+        {QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"), {}, false, 60},
+        {QStringLiteral("Lokalita"), QStringLiteral("Kód"), {}, false, 45},
+        {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 70},
+        {QStringLiteral("IdEtaz"), QStringLiteral("IdEtáž"), {}, false, 60},
+        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, kTextWidth},
+    };
+    return list;
+}
+
+TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenBase(global), data_(global)
+{
+    setWindowTitle(QStringLiteral("Doklady - sklady"));
+
+    // Documents: typed in place, coloured by their corrections.
+    vyroba_ = addGrid(global.FDTVyrobniList, vyrobaFields(), false);
+    dodaci_ = addGrid(global.FDTDodaciList, dodaciFields(), false);
+    for (DBGrid* grid : {vyroba_, dodaci_}) {
+        grid->dataSetModel()->setColourRule([](const DataSet& ds, int row) {
+            return DataSetModel::RowColours{opravaColour(ds.rowValue(row, ds.fieldIndex(QStringLiteral("Oprava")))),
+                                            {}};
+        });
+    }
+    navVyroba_ = addNavigator(global.FDTVyrobniList, true);
+    navOdvoz_ = addNavigator(global.FDTDodaciList, false);
+    // The data module appends the new document with its number and date;
+    // the navigator's own append would give a bare row.
+    navVyroba_->beforeAction = [this](Button b) {
+        if (b != Button::Insert)
+            return true;
+        guard([this] { this->global().NovyVyrobniList(); });
+        return false;
+    };
+    navOdvoz_->beforeAction = [this](Button b) {
+        if (b != Button::Insert)
+            return true;
+        guard([this] { this->global().NovyDodaciList(); });
+        return false;
+    };
+    vyrDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
+    dodaciDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
+    // The document screens come later; a new document stays in its list
+    // until posted.
+    for (QPushButton* b : {vyrDokl_, dodaciDokl_}) {
+        b->setEnabled(false);
+        b->setToolTip(notYetAvailable());
+    }
+
+    usek_ = addGrid(global.FDTUsek, usekFields(), true);
+
+    lokalita_ = addGrid(global.FDTLokalita, lokalitaFields(), true);
+    lokalita_->setCellHint([this](const QModelIndex& index) { return localityHint(index); });
+    lokalitaStav_ = addGrid(data_.FDQLokalitaStav, stockFields(), true);
+    navLokalita_ = addNavigator(global.FDTLokalita, false);
+    // An expedition warehouse has no localities of its own: nothing is
+    // appended. A section is needed for the new row's key.
+    navLokalita_->beforeAction = [this](Button b) {
+        return b != Button::Insert || (hasRow(this->global().FDTUsek) && !this->global().StrediskoJeES());
+    };
+    navLokalita_->clicked = [this](Button b) {
+        if (b == Button::Insert)
+            runEditor(editLokalita_, this->global().FDTLokalita);
+    };
+    bLokalita_ = new QPushButton(QStringLiteral("Lokalita"), this);
+    bLokalita_->setToolTip(kUpravit);
+    connect(bLokalita_, &QPushButton::clicked, this, &TFSklady::BBLokalitaClick);
+
+    sklady_ = addGrid(global.FDTSklady, {}, true);
+    for (const FieldSpec& f : TFEditOdberatel::fields())
+        sklady_->dataSetModel()->setTitle(f.name, f.title);
+    sklady_->setFieldWidth(QStringLiteral("Nazev"), kTextWidth);
+    skladyStav_ = addGrid(data_.FDQSkladyStav, stockFields(), true);
+    navOdberatel_ = addNavigator(global.FDTSklady, false);
+    navOdberatel_->clicked = [this](Button b) {
+        if (b != Button::Insert)
+            return;
+        if (editOdberatel_)
+            editOdberatel_->NastavRO(false);
+        runEditor(editOdberatel_, this->global().FDTSklady);
+    };
+    bOdberatel_ = new QPushButton(QStringLiteral("Odběratel"), this);
+    bOdberatel_->setToolTip(kUpravit);
+    connect(bOdberatel_, &QPushButton::clicked, this, &TFSklady::BBOdberatelClick);
+
+    lokalitaExt_ = addGrid(global.FDTLokalitaExt, {}, true);
+    for (const FieldSpec& f : TFEditExtLokalita::fields())
+        lokalitaExt_->dataSetModel()->setTitle(f.name, f.title);
+    lokalitaExt_->setFieldWidth(QStringLiteral("Nazev"), 70);
+    lokalitaExtStav_ = addGrid(data_.FDQLokalitaExtStav, stockFields(), true);
+    navLokExt_ = addNavigator(global.FDTLokalitaExt, false);
+    navLokExt_->clicked = [this](Button b) {
+        if (b == Button::Insert)
+            runEditor(editExtLokalita_, this->global().FDTLokalitaExt);
+    };
+    bExtDodavatel_ = new QPushButton(QStringLiteral("Lokalita dodavatele"), this);
+    bExtDodavatel_->setToolTip(kUpravit);
+    connect(bExtDodavatel_, &QPushButton::clicked, this, &TFSklady::BBExtDodavatelClick);
+    potvrzene_ = new QCheckBox(QStringLiteral("Zahrnout jen potvrzené záznamy"), this);
+    potvrzene_->setChecked(global.confirmedOnly());
+    // Only the user's click: showing the screen sets it without a rebuild.
+    connect(potvrzene_, &QCheckBox::clicked, this, &TFSklady::CBPotvrzeneClick);
+
+    // Left: the sections and their documents; right: the places with their
+    // stock beside them.
+    auto* left = new QSplitter(Qt::Vertical, this);
+    left->setChildrenCollapsible(false);
+    left->addWidget(box(QStringLiteral("Úseky střediska"), usek_));
+    left->addWidget(box(QStringLiteral("Výroba - doklady"), vyroba_, row({vyrDokl_, navVyroba_})));
+    left->addWidget(box(QStringLiteral("Dodávka - Odvoz"), dodaci_, row({dodaciDokl_, navOdvoz_})));
+    left->setSizes({130, 300, 300});
+
+    const auto pair = [this](QWidget* place, QWidget* stock) {
+        auto* split = new QSplitter(Qt::Horizontal, this);
+        split->setChildrenCollapsible(false);
+        split->addWidget(place);
+        split->addWidget(stock);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 2);
+        return split;
+    };
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->setChildrenCollapsible(false);
+    right->addWidget(pair(box(QStringLiteral("Sklad - lokalita"), lokalita_, row({bLokalita_, navLokalita_})),
+                          box(QStringLiteral("Stav na lokalitě"), lokalitaStav_)));
+    right->addWidget(pair(box(QStringLiteral("Sklad - odběratel"), sklady_, row({bOdberatel_, navOdberatel_})),
+                          box(QStringLiteral("Stav na skladě"), skladyStav_)));
+    auto* extControls = row({bExtDodavatel_, navLokExt_});
+    extControls->addWidget(potvrzene_);
+    right->addWidget(pair(box(QStringLiteral("Sklad - lokality externích dodavatelů"), lokalitaExt_, extControls),
+                          box(QStringLiteral("Stav na lokalitě dodavatele"), lokalitaExtStav_)));
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(left);
+    splitter_->addWidget(right);
+    splitter_->setSizes({520, 680});
+
+    zoomBar_ = new ZoomBar(this);
+    bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
+    connect(bPodnik_, &QPushButton::clicked, this, &TFSklady::BBPodnikClick);
+    hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
+    connect(hlavniOkno_, &QPushButton::clicked, this, &TFSklady::BBHlavniOknoClick);
+    zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
+    connect(zpet_, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(zoomBar_);
+    bottom->addStretch();
+    bottom->addWidget(bPodnik_);
+    bottom->addWidget(hlavniOkno_);
+    bottom->addWidget(zpet_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter_, 1);
+    layout->addLayout(bottom);
+    resize(1200, 800);
+
+    restoreLayout();
+    new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1(), 5);
+}
+
+TFSklady::~TFSklady() = default;
+
+DBGrid* TFSklady::addGrid(DataSet& ds, const QList<FieldSpec>& fields, bool readOnly)
+{
+    auto* model = new DataSetModel(&ds, this);
+    model->setDialogs(&dialogs());
+    auto* grid = new DBGrid(this);
+    grid->setDialogs(&dialogs());
+    grid->setModel(model);
+    grid->setReadOnly(readOnly);
+    if (!fields.isEmpty())
+        applyColumns(*model, *grid, fields);
+    return grid;
+}
+
+DBNavigator* TFSklady::addNavigator(DataSet& ds, bool withPost)
+{
+    auto* navigator = new DBNavigator(this);
+    navigator->setDialogs(&dialogs());
+    navigator->setDataSet(&ds);
+    QList<Button> shown{Button::Insert, Button::Delete};
+    // An in-place edit of a production document is committed here too.
+    if (withPost)
+        shown.append(Button::Post);
+    navigator->setVisibleButtons(shown);
+    for (int b = 0; b < DBNavigator::kButtonCount; ++b)
+        navigator->setHint(Button(b), QString::fromUtf8(kNavigatorHints[b]));
+    // The tables' deletion guards ask.
+    navigator->setConfirmDelete(false);
+    return navigator;
+}
+
+void TFSklady::restoreLayout()
+{
+    GridLayoutFile file(global().paths().layoutFile());
+    file.load();
+    for (const auto& [section, grid] : {std::pair{kVyrobaSection, vyroba_}, std::pair{kDodaciSection, dodaci_}}) {
+        DBGrid::Columns columns;
+        // A width below one pixel would hide the column for good.
+        for (const auto& column : file.columns(section))
+            if (column.second > 0)
+                columns.append(column);
+        grid->applyLayout(columns);
+    }
+}
+
+void TFSklady::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFSklady::FormShow()
+{
+    guard([this] { data_.open(); });
+    potvrzene_->setChecked(global().confirmedOnly());
+}
+
+void TFSklady::CBPotvrzeneClick()
+{
+    guard([this] { data_.setConfirmedOnly(potvrzene_->isChecked()); });
+}
+
+void TFSklady::runEditor(QDialog* editor, DataSet& table)
+{
+    if (editor && hasRow(table)) {
+        editor->exec();
+        return;
+    }
+    // No editor to fill the new row in: it is not kept.
+    if (table.state() == DataSet::State::Insert)
+        guard([&table] { table.cancel(); });
+}
+
+void TFSklady::BBLokalitaClick()
+{
+    // The locality of an expedition warehouse follows its centre.
+    if (global().StrediskoJeES())
+        return;
+    if (hasRow(global().FDTLokalita) && editLokalita_)
+        editLokalita_->exec();
+}
+
+void TFSklady::BBOdberatelClick()
+{
+    if (!hasRow(global().FDTSklady) || !editOdberatel_)
+        return;
+    bool may = false;
+    guard([&] { may = data_.mayEditWarehouse(); });
+    if (!may)
+        return;
+    editOdberatel_->NastavRO(false);
+    editOdberatel_->exec();
+}
+
+void TFSklady::BBExtDodavatelClick()
+{
+    if (hasRow(global().FDTLokalitaExt) && editExtLokalita_)
+        editExtLokalita_->exec();
+}
+
+void TFSklady::BBHlavniOknoClick()
+{
+    if (!mainWindow_)
+        return;
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void TFSklady::BBPodnikClick()
+{
+    if (!podnik_)
+        return;
+    podnik_->show();
+    podnik_->raise();
+    podnik_->activateWindow();
+}
+
+QString TFSklady::localityHint(const QModelIndex& index) const
+{
+    const DataSetModel* model = lokalita_->dataSetModel();
+    const DataSet* ds = model ? model->dataSet() : nullptr;
+    if (!index.isValid() || !ds || !ds->isActive() || index.row() >= ds->recordCount())
+        return {};
+    const QString field = model->fieldName(index.column());
+    const int f = ds->fieldIndex(field);
+    if (f < 0)
+        return {};
+    const QVariant value = ds->rowValue(index.row(), f);
+    if (field.compare(QStringLiteral("Lokalita"), Qt::CaseInsensitive) == 0)
+        return data_.localityTypeText(value);
+    if (field.compare(QStringLiteral("IdEtaz"), Qt::CaseInsensitive) == 0)
+        return data_.standText(value);
+    return {};
+}
+
+} // namespace kmenak
