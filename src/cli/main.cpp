@@ -1,6 +1,7 @@
 // kmenak-cli: the application's core for scripts, batch work and checks.
 // Every verb runs the start-up first, exactly as the desktop program does.
 #include "info.h"
+#include "production.h"
 #include "tables.h"
 
 #include "base/error.h"
@@ -201,6 +202,33 @@ const QList<Verb>& verbs()
                  c.dialogs.message(QStringLiteral("Ceník sortimentů není prázdný; nahradí se jen s volbou --yes."));
              return 1;
          }},
+        {"production",
+         {{"production save SOUBOR.json [--confirm]", "zápis výrobního dokladu ze souboru JSON (s --confirm i potvrzení)"},
+          {"production correct Z/S/U/N", "oprava potvrzeného výrobního dokladu odpočtem"},
+          {"production show Z/S/U/N", "textová kopie výrobního dokladu"}},
+         {QStringLiteral("confirm")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             const QString action = args.value(1);
+             if (parser.isSet(QStringLiteral("confirm")) && action != QLatin1String("save"))
+                 return QStringLiteral("Volbu --confirm má jen příkaz production save.");
+             if (args.size() == 3
+                 && (action == QLatin1String("save") || action == QLatin1String("correct")
+                     || action == QLatin1String("show")))
+                 return QString();
+             return QStringLiteral("Příkaz production je save SOUBOR.json, correct Z/S/U/N nebo show Z/S/U/N.");
+         },
+         [](VerbContext& c) {
+             QTextStream out(stdout);
+             const QString action = c.args[1];
+             if (action == QLatin1String("save"))
+                 return productionSave(c.global, c.file(2), c.option("confirm"), out);
+             if (action == QLatin1String("correct")) {
+                 // Naming the document is the answer to the question.
+                 c.dialogs.setAnswerYes(true);
+                 return productionCorrect(c.global, c.args[2], out);
+             }
+             return productionShow(c.global, c.args[2], out);
+         }},
         {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
          {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -225,6 +253,7 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
+    {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm má jen příkaz production save.")},
 };
 
 QString usageText()
@@ -335,8 +364,9 @@ int main(int argc, char** argv)
     const QCommandLineOption all(QStringLiteral("all"));
     const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
+    const QCommandLineOption confirm(QStringLiteral("confirm"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

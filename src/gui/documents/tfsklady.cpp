@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -37,16 +38,15 @@ const QString kUpravit = QStringLiteral("Upravit záznam");
 const QString kVyrobaSection = QStringLiteral("DBGVyroba");
 const QString kDodaciSection = QStringLiteral("DBGDodaci");
 
-constexpr int kNumberWidth = 52;
-constexpr int kTextWidth = 200;
+constexpr int kTextWidth = 110;
 
 // The stock of a place by assortment.
 const QList<FieldSpec>& stockFields()
 {
     static const QList<FieldSpec> list = {
-        {QStringLiteral("Sortiment"), QStringLiteral("Sortiment"), {}, false, 70},
-        {QStringLiteral("Množství"), QStringLiteral("Množství"), {}, false, 80},
-        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, 240},
+        {QStringLiteral("Sortiment"), QStringLiteral("Sortiment"), {}, false, 72},
+        {QStringLiteral("Množství"), QStringLiteral("Množství"), {}, false, 70},
+        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, 100},
     };
     return list;
 }
@@ -56,17 +56,17 @@ const QList<FieldSpec>& stockFields()
 QList<FieldSpec> documentFields(bool withDruhSpravy)
 {
     QList<FieldSpec> list = {
-        {QStringLiteral("Rok"), QStringLiteral("Rok"), {}, false, kNumberWidth},
-        {QStringLiteral("Mesic"), QStringLiteral("Měsíc"), {}, false, kNumberWidth},
-        {QStringLiteral("ID_Zavod"), QStringLiteral("Závod"), {}, false, kNumberWidth, Flag::Check, true},
-        {QStringLiteral("ID_Stredisko"), QStringLiteral("Středisko"), {}, false, 70, Flag::Check, true},
-        {QStringLiteral("ID_Usek"), QStringLiteral("Úsek"), {}, false, kNumberWidth, Flag::Check, true},
-        {QStringLiteral("ID_Doklad"), QStringLiteral("Doklad"), {}, false, kNumberWidth + 8, Flag::Check, true},
-        {QStringLiteral("Davka"), QStringLiteral("Dávka"), {}, false, kNumberWidth},
+        {QStringLiteral("Rok"), QStringLiteral("Rok"), {}, false, 42},
+        {QStringLiteral("Mesic"), QStringLiteral("Měsíc"), {}, false, 46},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Závod"), {}, false, 46, Flag::Check, true},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Středisko"), {}, false, 66, Flag::Check, true},
+        {QStringLiteral("ID_Usek"), QStringLiteral("Úsek"), {}, false, 40, Flag::Check, true},
+        {QStringLiteral("ID_Doklad"), QStringLiteral("Doklad"), {}, false, 52, Flag::Check, true},
+        {QStringLiteral("Davka"), QStringLiteral("Dávka"), {}, false, 46},
     };
     if (withDruhSpravy)
-        list.append({QStringLiteral("DruhSpravy"), QStringLiteral("Druh správy"), {}, false, 85});
-    list.append({QStringLiteral("Razitko"), QStringLiteral("Potvrzeno"), {}, false, 140});
+        list.append({QStringLiteral("DruhSpravy"), QStringLiteral("Druh správy"), {}, false, 84});
+    list.append({QStringLiteral("Razitko"), QStringLiteral("Potvrzeno"), {}, false, 128});
     list.append({QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, true, 0, Flag::Check, true});
     return list;
 }
@@ -119,13 +119,26 @@ const QList<FieldSpec>& TFSklady::usekFields()
     return list;
 }
 
+const QList<FieldSpec>& TFSklady::lokalitaExtFields()
+{
+    static const QList<FieldSpec> list = {
+        {QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"), {}, false, 55},
+        {QStringLiteral("ID_Dodavatel"), QStringLiteral("Dodavatel"), {}, false, 75},
+        {QStringLiteral("ICO"), QStringLiteral("IČO"), {}, false, 75},
+        {QStringLiteral("Lokalita"), QStringLiteral("Kód"), {}, false, 38},
+        {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 55},
+        {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, kTextWidth},
+    };
+    return list;
+}
+
 const QList<FieldSpec>& TFSklady::lokalitaFields()
 {
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"), {}, false, 60},
-        {QStringLiteral("Lokalita"), QStringLiteral("Kód"), {}, false, 45},
-        {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 70},
-        {QStringLiteral("IdEtaz"), QStringLiteral("IdEtáž"), {}, false, 60},
+        {QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"), {}, false, 55},
+        {QStringLiteral("Lokalita"), QStringLiteral("Kód"), {}, false, 38},
+        {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 55},
+        {QStringLiteral("IdEtaz"), QStringLiteral("IdEtáž"), {}, false, 50},
         {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, kTextWidth},
     };
     return list;
@@ -189,9 +202,13 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     connect(bLokalita_, &QPushButton::clicked, this, &TFSklady::BBLokalitaClick);
 
     sklady_ = addGrid(global.FDTSklady, {}, true);
+    // Every column of the warehouses, titled as their editor titles them.
     for (const FieldSpec& f : TFEditOdberatel::fields())
         sklady_->dataSetModel()->setTitle(f.name, f.title);
-    sklady_->setFieldWidth(QStringLiteral("Nazev"), kTextWidth);
+    sklady_->dataSetModel()->setTitle(QStringLiteral("ICO"), QStringLiteral("IČO"));
+    sklady_->setFieldWidth(QStringLiteral("ID_Sklad"), 75);
+    sklady_->setFieldWidth(QStringLiteral("ICO"), 75);
+    sklady_->setFieldWidth(QStringLiteral("Nazev"), 180);
     skladyStav_ = addGrid(data_.FDQSkladyStav, stockFields(), true);
     navOdberatel_ = addNavigator(global.FDTSklady, false);
     navOdberatel_->clicked = [this](Button b) {
@@ -205,10 +222,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     bOdberatel_->setToolTip(kUpravit);
     connect(bOdberatel_, &QPushButton::clicked, this, &TFSklady::BBOdberatelClick);
 
-    lokalitaExt_ = addGrid(global.FDTLokalitaExt, {}, true);
-    for (const FieldSpec& f : TFEditExtLokalita::fields())
-        lokalitaExt_->dataSetModel()->setTitle(f.name, f.title);
-    lokalitaExt_->setFieldWidth(QStringLiteral("Nazev"), 70);
+    lokalitaExt_ = addGrid(global.FDTLokalitaExt, lokalitaExtFields(), true);
     lokalitaExtStav_ = addGrid(data_.FDQLokalitaExtStav, stockFields(), true);
     navLokExt_ = addNavigator(global.FDTLokalitaExt, false);
     navLokExt_->clicked = [this](Button b) {
@@ -223,6 +237,10 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     // Only the user's click: showing the screen sets it without a rebuild.
     connect(potvrzene_, &QCheckBox::clicked, this, &TFSklady::CBPotvrzeneClick);
 
+    // The descriptions last in a list take what room is left.
+    for (DBGrid* grid : {lokalita_, lokalitaExt_, lokalitaStav_, skladyStav_, lokalitaExtStav_})
+        grid->horizontalHeader()->setStretchLastSection(true);
+
     // Left: the sections and their documents; right: the places with their
     // stock beside them.
     auto* left = new QSplitter(Qt::Vertical, this);
@@ -230,15 +248,16 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     left->addWidget(box(QStringLiteral("Úseky střediska"), usek_));
     left->addWidget(box(QStringLiteral("Výroba - doklady"), vyroba_, row({vyrDokl_, navVyroba_})));
     left->addWidget(box(QStringLiteral("Dodávka - Odvoz"), dodaci_, row({dodaciDokl_, navOdvoz_})));
-    left->setSizes({130, 300, 300});
+    left->setSizes({135, 305, 305});
 
     const auto pair = [this](QWidget* place, QWidget* stock) {
         auto* split = new QSplitter(Qt::Horizontal, this);
         split->setChildrenCollapsible(false);
         split->addWidget(place);
         split->addWidget(stock);
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
+        split->setStretchFactor(0, 4);
+        split->setStretchFactor(1, 3);
+        split->setSizes({345, 255});
         return split;
     };
     auto* right = new QSplitter(Qt::Vertical, this);
@@ -247,7 +266,8 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
                           box(QStringLiteral("Stav na lokalitě"), lokalitaStav_)));
     right->addWidget(pair(box(QStringLiteral("Sklad - odběratel"), sklady_, row({bOdberatel_, navOdberatel_})),
                           box(QStringLiteral("Stav na skladě"), skladyStav_)));
-    auto* extControls = row({bExtDodavatel_, navLokExt_});
+    auto* extControls = new QVBoxLayout;
+    extControls->addLayout(row({bExtDodavatel_, navLokExt_}));
     extControls->addWidget(potvrzene_);
     right->addWidget(pair(box(QStringLiteral("Sklad - lokality externích dodavatelů"), lokalitaExt_, extControls),
                           box(QStringLiteral("Stav na lokalitě dodavatele"), lokalitaExtStav_)));
@@ -256,7 +276,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(left);
     splitter_->addWidget(right);
-    splitter_->setSizes({520, 680});
+    splitter_->setSizes({595, 605});
 
     zoomBar_ = new ZoomBar(this);
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
@@ -291,6 +311,8 @@ DBGrid* TFSklady::addGrid(DataSet& ds, const QList<FieldSpec>& fields, bool read
     grid->setDialogs(&dialogs());
     grid->setModel(model);
     grid->setReadOnly(readOnly);
+    // One line a row: a long name is cut short rather than broken.
+    grid->setWordWrap(false);
     if (!fields.isEmpty())
         applyColumns(*model, *grid, fields);
     return grid;

@@ -43,6 +43,7 @@ public:
     static const QList<FieldSpec>& dodaciFields();
     static const QList<FieldSpec>& usekFields();
     static const QList<FieldSpec>& lokalitaFields();
+    static const QList<FieldSpec>& lokalitaExtFields();
 
     // The window "Hlavní okno" brings to the front, the hierarchy screen
     // "Podnik" shows, and the editors; all created after this screen.

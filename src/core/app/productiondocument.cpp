@@ -1,0 +1,557 @@
+#include "app/productiondocument.h"
+
+#include "app/tfglobal.h"
+#include "base/error.h"
+#include "base/safefile.h"
+#include "documents/production.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace kmenak {
+
+namespace {
+
+const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
+const QStringList kKeyFields = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"),
+                                QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Usek"),
+                                QStringLiteral("ID_Doklad")};
+
+QVariant orZero(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
+QVariant orZeroF(const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; }
+
+QHash<qint64, QString> descriptions(Database& db, const QString& sql)
+{
+    QHash<qint64, QString> map;
+    Statement st = db.prepare(sql);
+    while (st.step())
+        map.insert(st.value(0).toLongLong(), st.value(1).toString());
+    return map;
+}
+
+QString described(const QHash<qint64, QString>& map, const QVariant& code)
+{
+    bool ok = false;
+    const qint64 n = code.toString().trimmed().toLongLong(&ok);
+    return ok ? map.value(n) : QString();
+}
+
+// The working header row as a map of column name to value.
+QVariantMap headerRow(Database& codeLists)
+{
+    QVariantMap row;
+    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kProductionHeader);
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c).toUpper(), st.value(c));
+    return row;
+}
+
+// The stamp as the documents store it.
+QString stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+} // namespace
+
+ProductionDocument::ProductionDocument(TFGlobal& global)
+    : header(global.FDConnectionCiselnik, kProductionHeader),
+      records(global.FDConnectionCiselnik, kProductionRecords),
+      global_(global)
+{
+    records.setIndexFieldNames(QStringLiteral("34"));
+    subscriptions_.push_back(global.FDTVyrobniList.afterScroll.subscribe([this] {
+        if (!correcting_ && !loading_ && tablesReady_)
+            NaplnDataSet();
+    }));
+}
+
+void ProductionDocument::ensureTables()
+{
+    if (tablesReady_)
+        return;
+    createProductionWorkingTables(global_.FDConnectionCiselnik);
+    header.open();
+    records.open();
+    tablesReady_ = true;
+}
+
+QVariantList ProductionDocument::currentKey() const
+{
+    const TableDataSet& vl = global_.FDTVyrobniList;
+    if (!vl.isActive() || vl.currentRow() < 0 || vl.state() == DataSet::State::Insert)
+        return {};
+    QVariantList key;
+    for (const QString& f : kKeyFields)
+        key.append(vl.storedValue(f));
+    return key;
+}
+
+void ProductionDocument::NaplnDataSet()
+{
+    ensureTables();
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    const TableDataSet& vl = global_.FDTVyrobniList;
+    const bool hasRow = vl.isActive() && vl.currentRow() >= 0;
+    const QVariantList section = global_.currentSection();
+    NactiCiselniky();
+    {
+        Transaction t(cis);
+        cis.exec(QStringLiteral("delete from ") + kProductionRecords);
+        cis.exec(QStringLiteral("delete from ") + kProductionHeader);
+
+        const QVariant cislo = global_.FDTPodnik.isActive() && global_.FDTPodnik.currentRow() >= 0
+                                   ? global_.FDTPodnik.value(QStringLiteral("Cislo"))
+                                   : QVariant();
+        QVariantList h;
+        if (hasRow) {
+            h = {vl.value(QStringLiteral("Rok")), vl.value(QStringLiteral("Mesic")), cislo,
+                 vl.value(QStringLiteral("ID_Zavod")), vl.value(QStringLiteral("ID_Stredisko")),
+                 vl.value(QStringLiteral("ID_Usek")), vl.value(QStringLiteral("ID_Doklad")),
+                 vl.value(QStringLiteral("Davka")), vl.value(QStringLiteral("DruhSpravy")), QVariant(),
+                 orZero(vl.value(QStringLiteral("Oprava"))), vl.value(QStringLiteral("ID_Podnik"))};
+        } else if (!section.isEmpty()) {
+            // A section without documents: its document 1, batch 1.
+            h = {0, 0, cislo, section[1], section[2], section[3], 1, 1, 0, QVariant(), 0, section[0]};
+        }
+        if (!h.isEmpty()) {
+            cis.execute(QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kProductionHeader), h);
+        }
+
+        const QVariantList key = currentKey();
+        if (!key.isEmpty()) {
+            const QHash<qint64, QString> ways =
+                descriptions(cis, QStringLiteral("select ID_ZP, Popis from C_ZpusobProvedeni"));
+            Statement st = stock.prepare(QStringLiteral(
+                "select v.PopisCinnosti, v.Zaznam, v.DruhPohybu, v.Vykon, v.Podvykon, v.ID_Manipulace, v.Prostredek, "
+                "e.ODD, e.DIL, e.ETAZ, v.IdSklad, l.Nazev, c.Nazev, v.Drevina, v.ZpusobProvedeni, v.Plocha, "
+                "v.Mnozstvi, v.MnozstviPrm, v.Sortiment, v.ID_Lokalita, v.ID_Etaz, v.ID_Lokalita_Cil, v.ID_Etaz_Cil, "
+                "e.POR, e.LHC_KOD, e.IdEtaz is not null "
+                "from Vykon v left join LhpEtaz e on e.IdEtaz=ifnull(v.ID_Etaz,0) "
+                "left join Lokalita l on l.ID_Podnik=v.ID_Podnik and l.ID_Zavod=v.ID_Zavod and "
+                "l.ID_Stredisko=v.ID_Stredisko and l.ID_Usek=v.ID_Usek and l.ID_Lokalita=v.ID_Lokalita "
+                "left join Lokalita c on c.ID_Podnik=v.ID_Podnik and c.ID_Zavod=v.ID_Zavod and "
+                "c.ID_Stredisko=v.ID_Stredisko and c.ID_Usek=v.ID_Usek and c.ID_Lokalita=v.ID_Lokalita_Cil "
+                "where v.ID_Podnik=? and v.ID_Zavod=? and v.ID_Stredisko=? and v.ID_Usek=? and v.ID_Doklad=? "
+                "order by v.Zaznam"));
+            st.bindAll(key);
+            Statement insert = cis.prepare(
+                QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(kProductionRecords));
+            QVariant lhc;
+            while (st.step()) {
+                const bool stand = st.value(25).toBool();
+                const QVariant podvykon = st.value(4);
+                const QVariant way = st.value(14);
+                insert.bindAll({st.value(0), orZero(st.value(1)), orZero(st.value(2)), orZero(st.value(3)),
+                                podvykon.isNull() ? QVariant(qlonglong(0))
+                                                  : QVariant(qlonglong((podvykon.toLongLong() % 10000) / 100)),
+                                orZero(st.value(5)), orZero(st.value(6)), stand ? st.value(7) : QVariant(),
+                                stand ? st.value(8) : QVariant(), stand ? st.value(9) : QVariant(),
+                                orZero(st.value(10)), st.value(11), st.value(12), orZero(st.value(13)),
+                                way.isNull() ? QVariant() : QVariant(ways.value(way.toLongLong())),
+                                orZeroF(st.value(15)), orZeroF(st.value(16)), orZeroF(st.value(17)),
+                                orZero(st.value(18)), orZero(way), orZero(podvykon), orZero(st.value(19)),
+                                orZero(st.value(20)), orZero(st.value(21)), orZero(st.value(22)),
+                                stand ? st.value(23) : QVariant()});
+                insert.execute();
+                insert.reset();
+                if (stand && st.value(24).toLongLong() > 0)
+                    lhc = st.value(24);
+            }
+            if (!lhc.isNull())
+                cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {lhc});
+        }
+        t.commit();
+    }
+    header.refresh();
+    records.refresh();
+    lockChanged();
+}
+
+ProductionDocument::Lock ProductionDocument::NastavZamceni() const
+{
+    const TableDataSet& vl = global_.FDTVyrobniList;
+    Lock lock;
+    const bool stored = vl.isActive() && vl.currentRow() >= 0 && vl.state() != DataSet::State::Insert;
+    if (!stored || vl.storedValue(QStringLiteral("Razitko")).isNull())
+        return lock;
+    const qint64 oprava = vl.storedValue(QStringLiteral("Oprava")).toLongLong();
+    lock.confirm = false;
+    lock.correct = oprava == 0;
+    lock.records = false;
+    lock.editorOk = false;
+    return lock;
+}
+
+ProductionDocument::SaveResult ProductionDocument::ZapisDoklad(bool potvrdit)
+{
+    const SaveResult result = save(potvrdit);
+    finishSave();
+    return result;
+}
+
+void ProductionDocument::finishSave()
+{
+    lockChanged();
+    global_.ObnovStav();
+}
+
+ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
+{
+    ensureTables();
+    TableDataSet& vl = global_.FDTVyrobniList;
+    Database& stock = global_.FDConnectionKmenak;
+    Database& cis = global_.FDConnectionCiselnik;
+    Dialogs& dialogs = global_.dialogs();
+    const QVariantMap h = headerRow(cis);
+    if (!vl.isActive() || h.isEmpty())
+        return SaveResult::Refused;
+    // An edit typed in the register's list is settled first.
+    if (vl.state() == DataSet::State::Edit && !vl.post())
+        return SaveResult::Refused;
+    const bool inserting = vl.state() == DataSet::State::Insert;
+    if (!correcting_ && !NastavZamceni().confirm && !currentKey().isEmpty()) {
+        dialogs.message(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
+                                       "odpočtem chybného a novým záznamem správného množství."));
+        return SaveResult::Locked;
+    }
+    const QString problem = productionDocumentProblem(cis);
+    if (!problem.isEmpty()) {
+        dialogs.message(problem);
+        return SaveResult::Refused;
+    }
+
+    const QVariantList key = {h.value(QStringLiteral("ID_PODNIK")), h.value(QStringLiteral("14")),
+                              h.value(QStringLiteral("15")), h.value(QStringLiteral("17")),
+                              h.value(QStringLiteral("18"))};
+    const qint64 oprava = h.value(QStringLiteral("OPRAVA")).toLongLong();
+    const QVariantList oldKey = currentKey();
+    const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
+    const bool confirmable = h.value(QStringLiteral("12")).toLongLong() >= 1 && h.value(QStringLiteral("13")).toLongLong() >= 1;
+    const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
+    try {
+        Transaction t(stock);
+        const QVariantList values = {h.value(QStringLiteral("12")), h.value(QStringLiteral("13")),
+                                     h.value(QStringLiteral("10")), h.value(QStringLiteral("22")), oprava};
+        if (appendNew) {
+            stock.execute(QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                         "ID_Doklad, Rok, Mesic, Davka, DruhSpravy, Oprava) values (?,?,?,?,?,?,?,?,?,?)"),
+                          key + values);
+        } else {
+            // The records go first, so none is ever left under a number the
+            // document gives up.
+            stock.execute(QStringLiteral("delete from Vykon") + where, oldKey);
+            stock.execute(QStringLiteral("update VyrobniList set ID_Doklad=?, Rok=?, Mesic=?, Davka=?, DruhSpravy=?, "
+                                         "Oprava=?") + where,
+                          QVariantList{key[4]} + values + oldKey);
+        }
+        stock.execute(QStringLiteral("delete from Vykon") + where, key);
+
+        Statement locality = stock.prepare(QStringLiteral(
+            "select ID_Lokalita, Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
+            "ID_Usek=? and ID_Lokalita=?"));
+        Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
+        Statement insert = stock.prepare(QStringLiteral(
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
+            "DruhPohybu, Vykon, Podvykon, ID_Manipulace, Prostredek, LHC, Oddeleni, Dilec, Porost, Etaz, ID_Etaz, "
+            "ID_Lokalita, Lokalita, Oddeleni_Cil, Dilec_Cil, Porost_Cil, Etaz_Cil, ID_Etaz_Cil, ID_Lokalita_Cil, "
+            "Lokalita_Cil, IdSklad, Drevina, ZpusobProvedeni, Plocha, Mnozstvi, MnozstviPrm, Sortiment) values "
+            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        const QVariantList section = key.mid(0, 4);
+        const auto localityOf = [&](const QVariant& id) -> std::pair<QVariant, QVariant> {
+            locality.reset();
+            locality.bindAll(section + QVariantList{id});
+            if (!locality.step())
+                return {};
+            return {locality.value(0), locality.value(1)};
+        };
+        Statement rows = cis.prepare(QStringLiteral(
+            "select \"98\", \"34\", \"33\", \"51\", \"52\", \"72\", \"53\", \"40\", \"41\", \"43\", \"26\", \"57\", "
+            "\"61\", \"62\", \"63\", \"71\", ZpusobProvedeni, ID_Lokalita, ID_Etaz, ID_Lokalita_Cil, ID_Etaz_Cil, "
+            "Porost from %1 order by \"34\"").arg(kProductionRecords));
+        while (rows.step()) {
+            const auto v = [&rows](int i) { return rows.value(i); };
+            const qint64 druh = v(2).toLongLong();
+            const auto [idLokalita, typLokality] = localityOf(v(17));
+            QVariantList target(7);
+            if (druh == 2) {
+                const auto [idCil, typCil] = localityOf(v(19));
+                target[4] = v(20);
+                target[5] = v(19);
+                target[6] = typCil;
+                stand.reset();
+                stand.bindAll({v(20)});
+                if (!v(20).isNull() && stand.step())
+                    for (int i = 0; i < 4; ++i)
+                        target[i] = stand.value(i);
+            }
+            const QVariant podvykon =
+                qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
+            insert.reset();
+            insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, orZero(v(5)), v(6),
+                                               h.value(QStringLiteral("23")), v(7), v(8), v(21), v(9), v(18),
+                                               idLokalita, typLokality}
+                           + target
+                           + QVariantList{v(10), v(11), v(16), v(12), v(13), v(14), v(15)});
+            insert.execute();
+        }
+        if (potvrdit && confirmable)
+            stock.execute(QStringLiteral("update VyrobniList set UserName=?, ComputerName=?, Razitko=?") + where,
+                          QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
+        t.commit();
+    } catch (const DbError& e) {
+        dialogs.message(e.isUniqueViolation()
+                            ? QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal.").arg(key[4].toLongLong())
+                            : QStringLiteral("Doklad se nezapsal.\n") + e.message());
+        return SaveResult::Failed;
+    }
+
+    // The data module's list shows what was written; the working tables
+    // are loaded from it.
+    {
+        loading_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{loading_};
+        if (inserting)
+            vl.cancel();
+        vl.refresh();
+        vl.locate(kDokladKey, key);
+    }
+    NaplnDataSet();
+    if (potvrdit && !confirmable) {
+        dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        return SaveResult::Saved;
+    }
+    return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
+}
+
+void ProductionDocument::showKey(const QVariantList& key)
+{
+    TableDataSet& vl = global_.FDTVyrobniList;
+    vl.refresh();
+    if (!key.isEmpty())
+        vl.locate(kDokladKey, key);
+}
+
+std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem()
+{
+    if (!NastavZamceni().correct)
+        return {};
+    if (!global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
+        return {};
+    Database& cis = global_.FDConnectionCiselnik;
+    const QVariantList original = currentKey();
+    correcting_ = true;
+    bool done = false;
+    Correction made;
+    try {
+        Transaction t(global_.FDConnectionKmenak);
+        // The superseded document, stamped again.
+        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kProductionHeader));
+        if (save(true) == SaveResult::Confirmed) {
+            made.superseded = currentKey();
+            // The correction: the m3 negated under the next free number.
+            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kProductionHeader),
+                        {global_.VolnyVyrL()});
+            cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
+            if (save(true) == SaveResult::Confirmed) {
+                made.correction = currentKey();
+                // The replacement, open, with the records as they were.
+                const qint64 number = global_.VolnyVyrL();
+                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kProductionHeader), {number});
+                cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
+                if (save(false) == SaveResult::Saved) {
+                    made.replacement = currentKey();
+                    t.commit();
+                    done = true;
+                }
+            }
+        }
+    } catch (...) {
+        correcting_ = false;
+        showKey(original);
+        finishSave();
+        throw;
+    }
+    correcting_ = false;
+    // After a refusal the data module shows the original again.
+    showKey(done ? made.replacement : original);
+    NaplnDataSet();
+    finishSave();
+    if (!done)
+        return {};
+    return made;
+}
+
+void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues)
+{
+    ensureTables();
+    static const QHash<QString, QString> headerColumns = {
+        {QStringLiteral("ROK"), QStringLiteral("12")},   {QStringLiteral("MESIC"), QStringLiteral("13")},
+        {QStringLiteral("DAVKA"), QStringLiteral("10")}, {QStringLiteral("DRUHSPRAVY"), QStringLiteral("22")},
+    };
+    static const QHash<QString, QString> recordColumns = {
+        {QStringLiteral("POPISCINNOSTI"), QStringLiteral("98")}, {QStringLiteral("ZAZNAM"), QStringLiteral("34")},
+        {QStringLiteral("DRUHPOHYBU"), QStringLiteral("33")},    {QStringLiteral("VYKON"), QStringLiteral("51")},
+        {QStringLiteral("PODVYKON"), QStringLiteral("Podvykon")}, {QStringLiteral("ID_MANIPULACE"), QStringLiteral("72")},
+        {QStringLiteral("PROSTREDEK"), QStringLiteral("53")},    {QStringLiteral("ODDELENI"), QStringLiteral("40")},
+        {QStringLiteral("DILEC"), QStringLiteral("41")},         {QStringLiteral("ETAZ"), QStringLiteral("43")},
+        {QStringLiteral("POROST"), QStringLiteral("Porost")},    {QStringLiteral("IDSKLAD"), QStringLiteral("26")},
+        {QStringLiteral("DREVINA"), QStringLiteral("57")},       {QStringLiteral("PLOCHA"), QStringLiteral("61")},
+        {QStringLiteral("MNOZSTVI"), QStringLiteral("62")},      {QStringLiteral("MNOZSTVIPRM"), QStringLiteral("63")},
+        {QStringLiteral("SORTIMENT"), QStringLiteral("71")},
+        {QStringLiteral("ZPUSOBPROVEDENI"), QStringLiteral("ZpusobProvedeni")},
+        {QStringLiteral("ID_LOKALITA"), QStringLiteral("ID_Lokalita")}, {QStringLiteral("ID_ETAZ"), QStringLiteral("ID_Etaz")},
+        {QStringLiteral("ID_LOKALITA_CIL"), QStringLiteral("ID_Lokalita_Cil")},
+        {QStringLiteral("ID_ETAZ_CIL"), QStringLiteral("ID_Etaz_Cil")},
+    };
+    const auto assignments = [](const QVariantMap& values, const QHash<QString, QString>& columns, const QString& what,
+                                QStringList& sets, QVariantList& params) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QString column = columns.value(it.key().toUpper());
+            if (column.isEmpty())
+                throw AppError(QStringLiteral("%1: neznámý sloupec „%2“.").arg(what, it.key()));
+            sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
+            params.append(it.value());
+        }
+    };
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    if (records.isEditing())
+        records.cancel();
+    Transaction t(cis);
+    QStringList sets;
+    QVariantList params;
+    assignments(headerValues, headerColumns, QStringLiteral("Hlavička dokladu"), sets, params);
+    if (!sets.isEmpty())
+        cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))), params);
+    cis.exec(QStringLiteral("delete from ") + kProductionRecords);
+    Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, ETAZ, POR, LHC_KOD from LhpEtaz where IdEtaz=?"));
+    for (int i = 0; i < recordValues.size(); ++i) {
+        sets.clear();
+        params.clear();
+        const QVariantMap& r = recordValues[i];
+        assignments(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1), sets, params);
+        QStringList columns;
+        for (const QString& s : sets)
+            columns.append(s.chopped(2));
+        const auto put = [&](const char* column, const QVariant& value) {
+            const QString quoted = quoteIdentifier(QLatin1String(column));
+            if (!columns.contains(quoted)) {
+                columns.append(quoted);
+                params.append(value);
+            }
+        };
+        for (auto it = r.cbegin(); it != r.cend(); ++it) {
+            const QString k = it.key().toUpper();
+            if (k == QLatin1String("PODVYKON") && it.value().canConvert<qlonglong>() && !it.value().isNull()
+                && it.value().typeId() != QMetaType::QString)
+                put("52", qlonglong((it.value().toLongLong() % 10000) / 100));
+            if (k == QLatin1String("ID_ETAZ") && !it.value().isNull()) {
+                stand.reset();
+                stand.bindAll({it.value()});
+                if (stand.step()) {
+                    put("40", stand.value(0));
+                    put("41", stand.value(1));
+                    put("43", stand.value(2));
+                    put("Porost", stand.value(3));
+                    if (stand.value(4).toLongLong() > 0)
+                        cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {stand.value(4)});
+                }
+            }
+        }
+        put("72", 0);
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(kProductionRecords, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    params);
+    }
+    t.commit();
+    header.refresh();
+    records.refresh();
+}
+
+bool ProductionDocument::appendRecord()
+{
+    ensureTables();
+    if (!NastavZamceni().records || header.isEmpty())
+        return false;
+    const QVariant max = global_.FDConnectionCiselnik.scalar(
+        QStringLiteral("select max(\"34\") from ") + kProductionRecords);
+    if (!records.append())
+        return false;
+    records.setValue(QStringLiteral("34"), max.isNull() ? 1 : max.toLongLong() + 1);
+    return true;
+}
+
+bool ProductionDocument::deleteRecord()
+{
+    ensureTables();
+    if (!NastavZamceni().records || records.currentRow() < 0)
+        return false;
+    if (records.isEditing()) {
+        records.cancel();
+        return true;
+    }
+    Dialogs& dialogs = global_.dialogs();
+    const qint64 druh = records.value(QStringLiteral("33")).toLongLong();
+    if (druh == 4 || druh == 5) {
+        if (!dialogs.question(QStringLiteral("Vymazat záznamy manipulace ?")))
+            return false;
+        global_.FDConnectionCiselnik.execute(
+            QStringLiteral("delete from %1 where \"72\"=? and \"33\" in (4,5)").arg(kProductionRecords),
+            {records.value(QStringLiteral("72"))});
+        records.refresh();
+        return true;
+    }
+    if (!dialogs.question(QStringLiteral("Vymazat záznam ?")))
+        return false;
+    // The working table asks nothing of its own.
+    return records.remove();
+}
+
+QString ProductionDocument::text(const QStringList& headerOrder, const QStringList& recordOrder)
+{
+    ensureTables();
+    if (records.isEditing() && !records.post())
+        return {};
+    return productionDocumentText(
+        global_.FDConnectionCiselnik, headerOrder.isEmpty() ? visibleColumns(productionHeaderColumns()) : headerOrder,
+        recordOrder.isEmpty() ? visibleColumns(productionRecordColumns()) : recordOrder);
+}
+
+QString ProductionDocument::exportText(const QStringList& headerOrder, const QStringList& recordOrder)
+{
+    const QString text = this->text(headerOrder, recordOrder);
+    if (text.isEmpty())
+        return {};
+    SafeFile file(QDir(global_.paths().dataDir).filePath(QStringLiteral("VyrobniList.txt")));
+    file.write(text.toUtf8());
+    file.commit();
+    return text;
+}
+
+void ProductionDocument::NactiCiselniky()
+{
+    Database& cis = global_.FDConnectionCiselnik;
+    pohyb_ = descriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
+    vykon_ = descriptions(cis, QStringLiteral("select Vykon, Popis from C_Vykon"));
+    podvykon_ = descriptions(cis, QStringLiteral("select ID_Podvykon, Popis from C_Podvykon"));
+    sortiment_ = descriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
+}
+
+QString ProductionDocument::movementText(const QVariant& code) const { return described(pohyb_, code); }
+QString ProductionDocument::performanceText(const QVariant& code) const { return described(vykon_, code); }
+QString ProductionDocument::subPerformanceText(const QVariant& code) const { return described(podvykon_, code); }
+QString ProductionDocument::assortmentText(const QVariant& code) const { return described(sortiment_, code); }
+
+void ProductionDocument::dropPendingDocument()
+{
+    TableDataSet& vl = global_.FDTVyrobniList;
+    if (vl.isActive() && vl.isEditing())
+        vl.cancel();
+}
+
+} // namespace kmenak

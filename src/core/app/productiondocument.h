@@ -1,0 +1,131 @@
+#pragma once
+
+#include "base/event.h"
+#include "data/dataset.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <vector>
+
+namespace kmenak {
+
+class TFGlobal;
+
+// The production document "Výrobní doklad" being edited: the current row of
+// the data module's VyrobniList copied with its records into the working
+// tables of the code-list database, where the screens and the command line
+// change it, and written back from there in one transaction.
+class ProductionDocument {
+public:
+    explicit ProductionDocument(TFGlobal& global);
+    ProductionDocument(const ProductionDocument&) = delete;
+    ProductionDocument& operator=(const ProductionDocument&) = delete;
+
+    // The working tables: one header row, the records ordered by "34".
+    TableDataSet header;
+    TableDataSet records;
+
+    // Loads the data module's current document (or, with none, the header
+    // of document 1 of the current section) into the working tables;
+    // unsaved changes there are dropped. Runs on every move of the
+    // document cursor, except during a correction.
+    void NaplnDataSet();
+
+    enum class SaveResult {
+        Saved,     // written, not stamped
+        Confirmed, // written and stamped
+        Locked,    // a stamped document: nothing written
+        Refused,   // the working tables hold something that cannot be saved
+        Failed,    // the database refused it; nothing written
+    };
+    // Writes the working tables back (the header, every record anew) in one
+    // transaction; stamps it when potvrdit. The user has been told of
+    // everything but Saved and Confirmed, and of a confirmation refused for
+    // a missing year or month (then Saved). The stock is rebuilt after it,
+    // whatever the result.
+    SaveResult ZapisDoklad(bool potvrdit);
+
+    // Which controls the current document allows.
+    struct Lock {
+        bool save = true;       // "Zapsat bez potvrzení"
+        bool confirm = true;    // "Zapsat a potvrdit"
+        bool correct = false;   // "Oprava odpočtem"
+        bool records = true;    // the record navigator
+        bool editorOk = true;   // OK of the record editor
+    };
+    Lock NastavZamceni() const;
+    // After every load, save and correction.
+    Event lockChanged;
+
+    // The documents of a correction by subtraction, by their keys.
+    struct Correction {
+        QVariantList superseded;  // Oprava -1, stamped again
+        QVariantList correction;  // Oprava 1, stamped, the m3 negated
+        QVariantList replacement; // Oprava 0, open
+    };
+    // "Oprava odpočtem" on the current stamped document: asks, then in one
+    // transaction supersedes it, adds the stamped correction document with
+    // the m3 negated and the open replacement; the data module's cursor
+    // ends on the replacement. None when declined or refused (nothing
+    // changed; the user has been told why).
+    std::optional<Correction> OpravaOdpoctem();
+    bool correcting() const { return correcting_; }
+
+    // Replaces the working header's year, month, batch and kind of
+    // administration and every record by values named as the columns of
+    // VyrobniList and Vykon (Podvykon the full sub-performance); a record's
+    // stand (ID_Etaz) fills its compartment fields and the header's LHC.
+    // Values are kept as given, so the save refuses a text in a number
+    // column. Throws AppError for a column it does not know.
+    void fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues);
+
+    // A new record row numbered one above the highest; false when the
+    // document's records may not be changed.
+    bool appendRecord();
+    // Deletes the current record after the question; a record of a
+    // manipulation goes with every row of that manipulation.
+    bool deleteRecord();
+
+    // The text copy with the columns in the order given (the visible ones
+    // in table order when empty); empty when the document has no header
+    // or no records.
+    QString text(const QStringList& headerOrder = {}, const QStringList& recordOrder = {});
+    // The same text, written to "VyrobniList.txt" in the data folder when
+    // it is not empty. Throws FileError when the file cannot be written.
+    QString exportText(const QStringList& headerOrder = {}, const QStringList& recordOrder = {});
+
+    // Descriptions for the hints: movement kind, performance, full
+    // sub-performance identifier, assortment; empty for an unknown code.
+    void NactiCiselniky();
+    QString movementText(const QVariant& code) const;
+    QString performanceText(const QVariant& code) const;
+    QString subPerformanceText(const QVariant& code) const;
+    QString assortmentText(const QVariant& code) const;
+
+    // "Zpět": a new document never saved is dropped, an edit of the
+    // current row cancelled.
+    void dropPendingDocument();
+
+    // The key (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) of
+    // the data module's current document; empty when none is stored.
+    QVariantList currentKey() const;
+
+private:
+    void ensureTables();
+    SaveResult save(bool potvrdit);
+    void finishSave();
+    void showKey(const QVariantList& key);
+
+    TFGlobal& global_;
+    bool tablesReady_ = false;
+    bool correcting_ = false;
+    bool loading_ = false;
+    QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_;
+    std::vector<Subscription> subscriptions_;
+};
+
+} // namespace kmenak
