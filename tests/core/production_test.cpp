@@ -1,0 +1,310 @@
+#include "app/productiondocument.h"
+#include "documents/production.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+// Section 1/1/1 with localities 1 (P, on stand 10) and 2 (OM).
+const char* const kSection = R"(
+update Podnik set Cislo=7;
+insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1),(1,1,1,2);
+insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2');
+insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, IdEtaz, Nazev) values
+  (1,1,1,1,1,1,10,'P'),(1,1,1,1,2,2,NULL,'OM');
+)";
+
+// A document of section 1/1/1: stamped when stamp is given.
+QString doc(int number, const char* stamp = nullptr, int oprava = 0)
+{
+    return QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, "
+                          "Davka, DruhSpravy, Oprava, Razitko) values (1,1,1,1,%1,2024,5,%1,2,%2,%3);")
+        .arg(number)
+        .arg(oprava)
+        .arg(stamp ? QStringLiteral("'%1'").arg(QLatin1String(stamp)) : QStringLiteral("NULL"));
+}
+
+// A record: number, movement kind, manipulation, locality, assortment, m3.
+QString rec(int number, int zaznam, int druh, const char* manipulace, int lokalita, int sortiment, double m3,
+            const char* etaz = "10")
+{
+    return QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                          "PopisCinnosti, DruhPohybu, Vykon, Podvykon, ID_Manipulace, ID_Lokalita, ID_Etaz, Sortiment, "
+                          "Mnozstvi, MnozstviPrm) values (1,1,1,1,%1,%2,'práce',%3,111,%4,%5,%6,%7,%8,%9,%10);")
+        .arg(number)
+        .arg(zaznam)
+        .arg(druh)
+        .arg(111 * 10000 + 100 + druh)
+        .arg(QLatin1String(manipulace))
+        .arg(lokalita)
+        .arg(QLatin1String(etaz))
+        .arg(sortiment)
+        .arg(m3)
+        .arg(m3 * 1.5);
+}
+
+struct Production {
+    Folders folders;
+    std::unique_ptr<Started> app;
+    std::unique_ptr<ProductionDocument> document;
+
+    explicit Production(const QString& more = {}, int onDocument = 0)
+    {
+        app = std::make_unique<Started>(folders.paths());
+        db().exec(QString::fromUtf8(kSection) + more);
+        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
+        document = std::make_unique<ProductionDocument>(global());
+        if (onDocument > 0)
+            EXPECT_TRUE(global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {onDocument}));
+        document->NaplnDataSet();
+    }
+    TFGlobal& global() const { return *app->global; }
+    Database& db() const { return global().FDConnectionKmenak; }
+    Database& cis() const { return global().FDConnectionCiselnik; }
+    ScriptedDialogs& dialogs() const { return app->dialogs; }
+    // The stock database once the stock is up to date, so a save that
+    // writes nothing leaves it as it is.
+    QByteArray stockHash() const
+    {
+        global().ObnovStav();
+        return fileHash(folders.paths().stockDatabase());
+    }
+    QStringList working() const
+    {
+        return rowTexts(cis(), QStringLiteral("select * from VyrListHPrac"))
+               + rowTexts(cis(), QStringLiteral("select * from VyrListDetPrac order by \"34\""));
+    }
+};
+
+} // namespace
+
+TEST(Production, ButtonsFollowTheDocumentState)
+{
+    struct Case {
+        const char* state;
+        QString sql;
+        bool confirm, correct, records;
+    };
+    const Case cases[] = {
+        {"open", doc(1), true, false, true},
+        {"stamped", doc(1, "2024-05-31 10:00:00"), false, true, false},
+        {"superseded", doc(1, "2024-05-31 10:00:00", -1), false, false, false},
+        {"correction", doc(1, "2024-05-31 10:00:00", 1), false, false, false},
+        {"replacement", doc(1, nullptr, 0), true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Production p(c.sql, 1);
+        const ProductionDocument::Lock lock = p.document->NastavZamceni();
+        EXPECT_TRUE(lock.save);
+        EXPECT_EQ(lock.confirm, c.confirm);
+        EXPECT_EQ(lock.correct, c.correct);
+        EXPECT_EQ(lock.records, c.records);
+        EXPECT_EQ(lock.editorOk, c.records);
+    }
+}
+
+TEST(Production, LoadingFillsTheWorkingTablesAsTheFormShowsThem)
+{
+    // Record 1 on the stand, record 2 on a stand the plan lacks, without a
+    // manipulation number and on a locality that is gone.
+    Production p(doc(1) + rec(1, 1, 1, "3", 1, 101, 12.35) + rec(1, 2, 1, "NULL", 9, 102, 4, "77"), 1);
+    EXPECT_EQ(rowTexts(p.cis(), QStringLiteral("select \"12\", \"13\", \"00\", \"18\", \"10\", \"22\", \"23\", Oprava "
+                                               "from VyrListHPrac")),
+              QStringList{QStringLiteral("2024|5|7|1|1|2|411203|0")});
+    EXPECT_EQ(rowTexts(p.cis(), QStringLiteral("select \"34\", \"52\", \"72\", \"40\", \"41\", \"43\", Porost, \"54\", "
+                                               "\"62\" from VyrListDetPrac order by \"34\"")),
+              (QStringList{QStringLiteral("1|1|3|12|a|2|1|P|12.35"), QStringLiteral("2|1|0|NULL|NULL|NULL|NULL|NULL|4")}));
+
+    // Saved back: the loaded zero, the missing locality and stand as null.
+    ASSERT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select Zaznam, ID_Manipulace, ID_Lokalita, Lokalita, Oddeleni, Dilec, "
+                                              "LHC, Podvykon from Vykon order by Zaznam")),
+              (QStringList{QStringLiteral("1|3|1|1|12|a|411203|1110101"),
+                           QStringLiteral("2|0|NULL|NULL|NULL|NULL|411203|1110101")}));
+}
+
+TEST(Production, EmptySectionStartsAtDocumentOne)
+{
+    Production p;
+    EXPECT_EQ(rowTexts(p.cis(), QStringLiteral("select \"18\", \"10\", \"14\", \"15\", \"17\" from VyrListHPrac")),
+              QStringList{QStringLiteral("1|1|1|1|1")});
+    p.cis().exec(QStringLiteral("update VyrListHPrac set \"12\"=2024, \"13\"=6"));
+    p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 101},
+                                  {QStringLiteral("Mnozstvi"), 2.5}, {QStringLiteral("DruhPohybu"), 1}}});
+    ASSERT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Davka, Rok, Mesic, Razitko from VyrobniList")),
+              QStringList{QStringLiteral("1|1|2024|6|NULL")});
+    EXPECT_EQ(p.global().FDTVyrobniList.value(QStringLiteral("ID_Doklad")).toInt(), 1);
+}
+
+TEST(Production, ConfirmingStampsAndLocks)
+{
+    Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 5), 1);
+    ASSERT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Confirmed);
+    EXPECT_FALSE(p.db().scalar(QStringLiteral("select Razitko from VyrobniList")).isNull());
+    EXPECT_FALSE(p.document->NastavZamceni().confirm);
+
+    // Saving the stamped document writes nothing.
+    p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=99"));
+    const QByteArray before = p.stockHash();
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Locked);
+    EXPECT_TRUE(p.dialogs().messages.last().startsWith(QStringLiteral("Formulář je pro úpravy uzamčen")));
+    EXPECT_EQ(p.db().scalar(QStringLiteral("select Mnozstvi from Vykon")).toDouble(), 5.0);
+    EXPECT_EQ(p.stockHash(), before);
+}
+
+TEST(Production, ConfirmingWithoutMonthWritesButDoesNotStamp)
+{
+    Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 5), 1);
+    p.cis().exec(QStringLiteral("update VyrListHPrac set \"13\"=0; update VyrListDetPrac set \"62\"=6"));
+    EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Saved);
+    EXPECT_EQ(p.dialogs().messages, QStringList{QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc.")});
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select Mesic, Razitko, (select Mnozstvi from Vykon) from VyrobniList")),
+              QStringList{QStringLiteral("0|NULL|6")});
+}
+
+TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
+{
+    struct Case {
+        const char* name;
+        const char* change; // on the working tables
+        const char* message;
+    };
+    const Case cases[] = {
+        {"record number twice", "update VyrListDetPrac set \"34\"=1",
+         "Číslo záznamu 1 je v dokladu dvakrát; doklad se nezapsal."},
+        {"text in m3", "update VyrListDetPrac set \"62\"='hodně' where \"34\"=2",
+         "Záznam 2: sloupec 62 (Množství m3) obsahuje „hodně“, což není číslo."},
+        {"text in a code", "update VyrListDetPrac set \"33\"='1a' where \"34\"=2",
+         "Záznam 2: sloupec 33 (Druh pohybu) obsahuje „1a“, což není celé číslo."},
+        {"no assortment", "update VyrListDetPrac set \"71\"=NULL where \"34\"=2", "Záznam 2: chybí sortiment (sloupec 71)."},
+        {"month 13", "update VyrListHPrac set \"13\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
+        {"negative batch", "update VyrListHPrac set \"10\"=-1", "Dávka nesmí být záporná."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 5) + rec(1, 2, 1, "0", 1, 102, 3), 1);
+        p.cis().exec(QString::fromUtf8(c.change));
+        const QStringList working = p.working();
+        const QByteArray before = p.stockHash();
+        EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Refused);
+        EXPECT_EQ(p.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(p.stockHash(), before);
+        EXPECT_EQ(p.working(), working);
+    }
+}
+
+TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
+{
+    // A new document numbered like an existing one.
+    Production p(doc(1) + doc(2) + rec(2, 1, 1, "0", 1, 101, 5), 2);
+    ASSERT_TRUE(p.global().NovyVyrobniList());
+    p.global().FDTVyrobniList.setValue(QStringLiteral("ID_Doklad"), 2);
+    p.document->NaplnDataSet();
+    p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 103},
+                                  {QStringLiteral("Mnozstvi"), 9}}});
+    const QStringList working = p.working();
+    const QByteArray before = p.stockHash();
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Failed);
+    EXPECT_EQ(p.dialogs().messages, QStringList{QStringLiteral("Doklad 2 v úseku už je; doklad se nezapsal.")});
+    EXPECT_EQ(p.stockHash(), before);
+    EXPECT_EQ(p.working(), working);
+    EXPECT_EQ(p.global().FDTVyrobniList.state(), DataSet::State::Insert);
+
+    // Mended, the same working tables are saved as document 3.
+    p.cis().exec(QStringLiteral("update VyrListHPrac set \"18\"=3"));
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Zaznam, Sortiment from Vykon order by ID_Doklad")),
+              (QStringList{QStringLiteral("2|1|101"), QStringLiteral("3|1|103")}));
+}
+
+TEST(Production, CorrectionBySubtractionMakesThreeDocuments)
+{
+    QString sql;
+    for (int n = 1; n <= 5; ++n)
+        sql += doc(n, "2024-05-31 10:00:00");
+    sql += rec(3, 1, 1, "0", 1, 101, 12.35) + rec(3, 2, 1, "0", 2, 102, 4);
+    Production p(sql, 3);
+    p.dialogs().answers = {false};
+    EXPECT_FALSE(p.document->OpravaOdpoctem());
+    EXPECT_EQ(count(p.db(), QStringLiteral("VyrobniList")), 5);
+
+    p.dialogs().answers = {true};
+    const auto made = p.document->OpravaOdpoctem();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->superseded.value(4).toInt(), 3);
+    EXPECT_EQ(made->correction.value(4).toInt(), 6);
+    EXPECT_EQ(made->replacement.value(4).toInt(), 7);
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Oprava, Razitko is not null, Razitko>'2024-05-31 "
+                                              "10:00:00', Rok, Mesic, Davka, DruhSpravy from VyrobniList "
+                                              "where ID_Doklad in (3,6,7) order by ID_Doklad")),
+              (QStringList{QStringLiteral("3|-1|1|1|2024|5|3|2"), QStringLiteral("6|1|1|1|2024|5|3|2"),
+                           QStringLiteral("7|0|0|NULL|2024|5|3|2")}));
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Zaznam, Mnozstvi, MnozstviPrm from Vykon "
+                                              "order by ID_Doklad, Zaznam")),
+              (QStringList{QStringLiteral("3|1|12.35|18.525"), QStringLiteral("3|2|4|6"),
+                           QStringLiteral("6|1|-12.35|18.525"), QStringLiteral("6|2|-4|6"),
+                           QStringLiteral("7|1|12.35|18.525"), QStringLiteral("7|2|4|6")}));
+    // The cursor is on the replacement, which is open for its corrections.
+    EXPECT_EQ(p.global().FDTVyrobniList.value(QStringLiteral("ID_Doklad")).toInt(), 7);
+    EXPECT_TRUE(p.document->NastavZamceni().records);
+    // Stamped documents only: the superseded and the correction cancel.
+    EXPECT_TRUE(p.global().confirmedOnly());
+    EXPECT_EQ(p.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
+}
+
+TEST(Production, RecordsAreNumberedOnAndAManipulationGoesWhole)
+{
+    Production p(doc(1) + rec(1, 1, 4, "1", 1, 101, 5) + rec(1, 2, 5, "1", 1, 102, 2) + rec(1, 7, 5, "1", 1, 103, 3)
+                     + rec(1, 8, 4, "2", 1, 101, 1) + rec(1, 9, 1, "0", 1, 101, 1),
+                 1);
+    ASSERT_TRUE(p.document->appendRecord());
+    EXPECT_EQ(p.document->records.value(QStringLiteral("34")).toInt(), 10);
+    p.document->records.cancel();
+
+    ASSERT_TRUE(p.document->records.locate(QStringLiteral("34"), {1}));
+    p.dialogs().answers = {false};
+    EXPECT_FALSE(p.document->deleteRecord());
+    EXPECT_EQ(p.dialogs().questions, QStringList{QStringLiteral("Vymazat záznamy manipulace ?")});
+    p.dialogs().answers = {true};
+    EXPECT_TRUE(p.document->deleteRecord());
+    EXPECT_EQ(rowTexts(p.cis(), QStringLiteral("select \"34\" from VyrListDetPrac order by \"34\"")),
+              (QStringList{QStringLiteral("8"), QStringLiteral("9")}));
+
+    ASSERT_TRUE(p.document->records.locate(QStringLiteral("34"), {9}));
+    p.dialogs().answers = {true};
+    EXPECT_TRUE(p.document->deleteRecord());
+    EXPECT_EQ(p.dialogs().questions.last(), QStringLiteral("Vymazat záznam ?"));
+    EXPECT_EQ(count(p.cis(), QStringLiteral("VyrListDetPrac")), 1);
+}
+
+TEST(Production, TextCopyIsTheDocumentInUtf8WithCrLf)
+{
+    Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 12.35), 1);
+    const QString file = QDir(p.folders.paths().dataDir).filePath(QStringLiteral("VyrobniList.txt"));
+    const QString text = p.document->exportText({QStringLiteral("12"), QStringLiteral("18")},
+                                                {QStringLiteral("34"), QStringLiteral("98"), QStringLiteral("62")});
+    const QByteArray expected = QStringLiteral("511\tVýrobní doklad\r\n\r\nRok\tDoklad\r\n2024\t1\r\n\r\n"
+                                               "Záznam \tPopis  \tMnožství m3\r\n34\t98\t62\r\n1\tpráce\t12,35\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(text.toUtf8(), expected);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+    written.close();
+
+    // A document without records: nothing written, nothing copied.
+    Production empty(doc(1), 1);
+    EXPECT_TRUE(empty.document->exportText().isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(empty.folders.paths().dataDir).filePath(QStringLiteral("VyrobniList.txt"))));
+}
