@@ -471,3 +471,89 @@ TEST(Cli, PlanImportPrintsCountsAndRefusesABadFile)
 
     EXPECT_EQ(cli(dir, {QStringLiteral("plan-import")}).exitCode, 2);
 }
+
+TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,2);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,2,3);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,3,4);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,2,3,4,1,1,'P');"));
+    }
+    const auto write = [&](const char* name, const char* json) {
+        QFile f(inDir(dir, name));
+        f.open(QIODevice::WriteOnly);
+        f.write(json);
+        return inDir(dir, name);
+    };
+    const auto rows = [&](const char* sql) {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        QStringList out;
+        Statement st = db.prepare(QLatin1String(sql));
+        while (st.step()) {
+            QStringList cells;
+            for (int i = 0; i < st.columnCount(); ++i)
+                cells.append(st.value(i).toString());
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    };
+
+    const QString good = write("good.json", R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 4},
+        "records": [{"Zaznam": 1, "PopisCinnosti": "těžba", "DruhPohybu": 1, "Vykon": 111, "Podvykon": 1110101,
+                     "ID_Lokalita": 1, "Sortiment": 101, "Mnozstvi": 12.35, "MnozstviPrm": 18}]})");
+    CliRun r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"), good, QStringLiteral("--confirm")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    EXPECT_EQ(rows("select ID_Doklad, Rok, Mesic, Razitko is not null from VyrobniList"),
+              QStringList{QStringLiteral("1|2026|4|1")});
+
+    // Bad documents change no document and say what is wrong.
+    const auto documents = [&] {
+        return rows("select * from VyrobniList") + rows("select * from Vykon");
+    };
+    const QStringList before = documents();
+    struct Bad {
+        const char* json;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": "dvanáct"}]})",
+         "Záznam 1: sloupec 62 (Množství m3) obsahuje „dvanáct“, což není číslo."},
+        {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Mnozstvi": 3}]})", "Záznam 1: chybí sortiment (sloupec 71)."},
+        {R"({"unit": "2/3/4", "header": {"Mesic": 13}, "records": []})", "Měsíc 13 není platný měsíc (1 až 12)."},
+        {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 1, "Barva": 3}]})",
+         "Záznam 1: neznámý sloupec „Barva“."},
+        {R"({"unit": "2/3/9"})", "Úsek 2/3/9 v databázi není."},
+        {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
+        {R"([1, 2])", "není dokument JSON"},
+    };
+    for (const Bad& b : bad) {
+        r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"), write("bad.json", b.json)});
+        EXPECT_EQ(r.exitCode, 1) << b.json;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.message))) << r.err.toStdString();
+        EXPECT_EQ(documents(), before) << b.json;
+    }
+
+    r = cli(dir, {QStringLiteral("production"), QStringLiteral("correct"), QStringLiteral("2/3/4/1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n2/3/4/2\n2/3/4/3\n"));
+    EXPECT_EQ(rows("select ID_Doklad, Oprava, Razitko is not null, (select sum(Mnozstvi) from Vykon v "
+                   "where v.ID_Doklad=d.ID_Doklad) from VyrobniList d order by ID_Doklad"),
+              (QStringList{QStringLiteral("1|-1|1|12.35"), QStringLiteral("2|1|1|-12.35"), QStringLiteral("3|0|0|12.35")}));
+    EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("correct"), QStringLiteral("2/3/4/2")}).exitCode, 1);
+
+    r = cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3/4/2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("511\tVýrobní doklad\r\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\t-12,35\t18\t101\r\n"))) << r.out.toStdString();
+    EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3")}).exitCode, 1);
+    EXPECT_EQ(cli(dir, {QStringLiteral("stock"), QStringLiteral("--confirm")}).exitCode, 2);
+}
