@@ -1,0 +1,122 @@
+// A production document of 2,000 records on the year demo: loaded into the
+// working tables, saved, confirmed and the stock rebuilt, as the screen and
+// the command line do it; the rebuild alone; and the same header and rows
+// inserted by the sqlite3 shell in one transaction. The save without the
+// rebuild is the first less the second.
+#include "app/productiondocument.h"
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+
+using namespace kmenak;
+
+namespace {
+
+constexpr int kRecords = 2000;
+
+struct YearApp {
+    bench::DemoApp app{DemoSize::Year};
+    ProductionDocument document{*app.global};
+    QList<QVariantMap> records;
+
+    YearApp()
+    {
+        TFGlobal& g = *app.global;
+        g.forceObnovStav();
+        // The first section with localities.
+        Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+            "select ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita from Lokalita order by 1, 2, 3, 4 limit 1"));
+        st.step();
+        g.FDTZavod.locate(QStringLiteral("ID_Zavod"), {st.value(0)});
+        g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {st.value(1)});
+        g.FDTUsek.locate(QStringLiteral("ID_Usek"), {st.value(2)});
+        for (int i = 1; i <= kRecords; ++i)
+            records.append({{QStringLiteral("Zaznam"), i},
+                            {QStringLiteral("PopisCinnosti"), QStringLiteral("Těžba")},
+                            {QStringLiteral("DruhPohybu"), 1},
+                            {QStringLiteral("Vykon"), 111},
+                            {QStringLiteral("Podvykon"), 1110101},
+                            {QStringLiteral("ID_Lokalita"), st.value(3)},
+                            {QStringLiteral("Sortiment"), 101 + i % 7},
+                            {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
+                            {QStringLiteral("MnozstviPrm"), 1.0}});
+    }
+};
+
+YearApp& yearApp()
+{
+    static YearApp y;
+    return y;
+}
+
+void BM_ProductionSaveConfirmRebuild(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    for (auto _ : state) {
+        g.NovyVyrobniList();
+        g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
+        y.document.NaplnDataSet();
+        y.document.fillWorking({}, y.records);
+        if (y.document.ZapisDoklad(true) != ProductionDocument::SaveResult::Confirmed)
+            state.SkipWithError("not confirmed");
+    }
+}
+BENCHMARK(BM_ProductionSaveConfirmRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProductionRebuildAlone(benchmark::State& state)
+{
+    TFGlobal& g = *yearApp().app.global;
+    for (auto _ : state)
+        g.forceObnovStav();
+}
+BENCHMARK(BM_ProductionRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    const QString path = g.FDConnectionKmenak.path();
+    const QVariantList section = g.currentSection();
+    const QString unit = QStringLiteral("%1,%2,%3,%4")
+                             .arg(section[0].toString(), section[1].toString(), section[2].toString(),
+                                  section[3].toString());
+    // The shell writes while the program holds the file: the program's
+    // connection is idle between iterations.
+    static qint64 number = 900000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++number;
+        QString script = QStringLiteral("begin;\ninsert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                        "ID_Doklad, Rok, Mesic, Davka, Oprava, Razitko) values (%1,%2,2024,1,%2,0,"
+                                        "'2024-01-31 10:00:00');\n")
+                             .arg(unit)
+                             .arg(number);
+        for (const QVariantMap& r : y.records)
+            script += QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                                     "PopisCinnosti, DruhPohybu, Vykon, Podvykon, ID_Manipulace, ID_Lokalita, "
+                                     "Lokalita, Sortiment, Mnozstvi, MnozstviPrm) values (%1,%2,%3,'Těžba',1,111,"
+                                     "1110101,0,%4,1,%5,%6,1.0);\n")
+                          .arg(unit)
+                          .arg(number)
+                          .arg(r.value(QStringLiteral("Zaznam")).toInt())
+                          .arg(r.value(QStringLiteral("ID_Lokalita")).toLongLong())
+                          .arg(r.value(QStringLiteral("Sortiment")).toInt())
+                          .arg(r.value(QStringLiteral("Mnozstvi")).toDouble());
+        script += QStringLiteral("commit;\n");
+        state.ResumeTiming();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {path});
+        shell.write(script.toUtf8());
+        shell.closeWriteChannel();
+        if (!shell.waitForFinished() || shell.exitCode() != 0) {
+            state.SkipWithError(shell.readAllStandardError().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProductionInsertSqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
