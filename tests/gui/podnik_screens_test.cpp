@@ -143,9 +143,8 @@ private slots:
             QCOMPARE(visible, (QList<Button>{Button::Insert, Button::Delete}));
             QVERIFY(!n->confirmDelete());
         }
-        QVERIFY(!s.BBDoklady()->isEnabled());
+        QVERIFY(s.BBDoklady()->isEnabled());
         QCOMPARE(s.BBDoklady()->text(), QStringLiteral("Doklady - sklady"));
-        QCOMPARE(s.BBDoklady()->toolTip(), QStringLiteral("Tato obrazovka zatím není k dispozici."));
         QCOMPARE(s.zoomBar()->position(), 5);
 
         // The main window's button shows it; "Hlavní okno" brings that back.

@@ -83,7 +83,7 @@ QGroupBox* box(const QString& title, QWidget* grid, QLayout* controls = nullptr)
     return group;
 }
 
-QHBoxLayout* row(const QList<QWidget*>& widgets)
+QHBoxLayout* buttonRow(const QList<QWidget*>& widgets)
 {
     auto* layout = new QHBoxLayout;
     for (QWidget* w : widgets)
@@ -246,8 +246,8 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     auto* left = new QSplitter(Qt::Vertical, this);
     left->setChildrenCollapsible(false);
     left->addWidget(box(QStringLiteral("Úseky střediska"), usek_));
-    left->addWidget(box(QStringLiteral("Výroba - doklady"), vyroba_, row({vyrDokl_, navVyroba_})));
-    left->addWidget(box(QStringLiteral("Dodávka - Odvoz"), dodaci_, row({dodaciDokl_, navOdvoz_})));
+    left->addWidget(box(QStringLiteral("Výroba - doklady"), vyroba_, buttonRow({vyrDokl_, navVyroba_})));
+    left->addWidget(box(QStringLiteral("Dodávka - Odvoz"), dodaci_, buttonRow({dodaciDokl_, navOdvoz_})));
     left->setSizes({135, 305, 305});
 
     const auto pair = [this](QWidget* place, QWidget* stock) {
@@ -262,12 +262,12 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
     auto* right = new QSplitter(Qt::Vertical, this);
     right->setChildrenCollapsible(false);
-    right->addWidget(pair(box(QStringLiteral("Sklad - lokalita"), lokalita_, row({bLokalita_, navLokalita_})),
+    right->addWidget(pair(box(QStringLiteral("Sklad - lokalita"), lokalita_, buttonRow({bLokalita_, navLokalita_})),
                           box(QStringLiteral("Stav na lokalitě"), lokalitaStav_)));
-    right->addWidget(pair(box(QStringLiteral("Sklad - odběratel"), sklady_, row({bOdberatel_, navOdberatel_})),
+    right->addWidget(pair(box(QStringLiteral("Sklad - odběratel"), sklady_, buttonRow({bOdberatel_, navOdberatel_})),
                           box(QStringLiteral("Stav na skladě"), skladyStav_)));
     auto* extControls = new QVBoxLayout;
-    extControls->addLayout(row({bExtDodavatel_, navLokExt_}));
+    extControls->addLayout(buttonRow({bExtDodavatel_, navLokExt_}));
     extControls->addWidget(potvrzene_);
     right->addWidget(pair(box(QStringLiteral("Sklad - lokality externích dodavatelů"), lokalitaExt_, extControls),
                           box(QStringLiteral("Stav na lokalitě dodavatele"), lokalitaExtStav_)));
