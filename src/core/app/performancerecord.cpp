@@ -1,0 +1,451 @@
+#include "app/performancerecord.h"
+
+#include "app/productiondocument.h"
+#include "app/tfglobal.h"
+#include "documents/performance.h"
+#include "documents/production.h"
+
+namespace kmenak {
+
+namespace {
+
+qint64 whole(const QVariant& v)
+{
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+bool isManipulation(const QVariant& pohyb)
+{
+    const qint64 n = whole(pohyb);
+    return n == 4 || n == 5;
+}
+
+QString str(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+PerformanceRecord::PerformanceRecord(TFGlobal& global, ProductionDocument& document)
+    : global_(global), document_(document)
+{
+}
+
+QVariant PerformanceRecord::rowValue(const char* column) const
+{
+    return document_.records.value(QLatin1String(column));
+}
+
+void PerformanceRecord::set(const char* column, const QVariant& value)
+{
+    document_.records.setValue(QLatin1String(column), value);
+}
+
+QVariantList PerformanceRecord::sectionKey() const
+{
+    const DataSet& h = document_.header;
+    return {h.value(QStringLiteral("ID_Podnik")), h.value(QStringLiteral("14")), h.value(QStringLiteral("15")),
+            h.value(QStringLiteral("17"))};
+}
+
+bool PerformanceRecord::mayWrite() const { return document_.NastavZamceni().editorOk; }
+
+bool PerformanceRecord::begin(bool insert)
+{
+    DataSet& records = document_.records;
+    DataSet& header = document_.header;
+    lhc = QVariant();
+    target = {};
+    issue = {};
+    receipts.clear();
+    expeditionWarehouse = QVariant();
+    if (!header.isActive() || header.isEmpty())
+        return false;
+    insert_ = insert;
+    if (insert) {
+        if (records.state() != DataSet::State::Insert && !document_.appendRecord())
+            return false;
+    } else {
+        if (records.currentRow() < 0)
+            return false;
+        lhc = header.value(QStringLiteral("23"));
+        if (!records.isEditing() && !records.edit())
+            return false;
+    }
+    if (whole(rowValue("33")) == 2) {
+        target.id = rowValue("ID_Lokalita_Cil");
+        target.idEtaz = rowValue("ID_Etaz_Cil");
+        Database& stock = global_.FDConnectionKmenak;
+        target.nazev = stock
+                           .scalar(QStringLiteral("select Nazev from Lokalita where ID_Podnik=? and ID_Zavod=? and "
+                                                  "ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
+                                   sectionKey() + QVariantList{target.id})
+                           .toString();
+        Statement st = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
+        st.bindAll({target.idEtaz});
+        if (st.step()) {
+            target.odd = st.value(0);
+            target.dil = str(st.value(1));
+            target.por = str(st.value(2));
+            target.etaz = str(st.value(3));
+        }
+    }
+    if (global_.StrediskoJeES())
+        expeditionWarehouse = global_.FDTStredisko.value(QStringLiteral("ES"));
+    NastavPanely();
+    return true;
+}
+
+QString PerformanceRecord::movementText() const { return document_.movementText(rowValue("33")); }
+QString PerformanceRecord::performanceText() const { return document_.performanceText(rowValue("51")); }
+QString PerformanceRecord::subPerformanceText() const { return document_.subPerformanceText(rowValue("Podvykon")); }
+
+PerformanceRecord::Panels PerformanceRecord::NastavPanely()
+{
+    Panels panels;
+    panels.locality = !global_.StrediskoJeES();
+    panels.target = whole(rowValue("33")) == 2;
+    panels.manipulation = isManipulation(rowValue("33"));
+    panels.quantity = !panels.manipulation;
+    if (panels.manipulation)
+        NactiManipulaci();
+    return panels;
+}
+
+void PerformanceRecord::NactiManipulaci()
+{
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    issue = {};
+    receipts.clear();
+    const QVariant id = rowValue("72");
+    const bool unnumbered = id.isNull() || id.toLongLong() == 0;
+    const auto hasIssue = [&cis](const QVariant& m) {
+        return !cis.scalar(QStringLiteral("select 1 from %1 where \"72\"=? and \"33\"=4").arg(kProductionRecords), {m})
+                    .isNull();
+    };
+    if (insert_ || unnumbered || !hasIssue(id)) {
+        set("72", freeManipulation(cis));
+        if (insert_ || !unnumbered)
+            return;
+    }
+    // Rows without an identifier are one manipulation; they get the new
+    // identifier when it is written.
+    Statement st = cis.prepare(QStringLiteral("select \"33\", \"71\", \"62\", \"63\" from %1 where ifnull(\"72\",0)=? "
+                                              "and \"33\" in (4,5) order by \"34\"")
+                                   .arg(kProductionRecords));
+    st.bindAll({unnumbered ? QVariant(qlonglong(0)) : id});
+    bool issueFound = false;
+    while (st.step()) {
+        Part part{st.value(1), sortimentPopis(stock, st.value(1)), st.value(2), st.value(3)};
+        if (st.value(0).toLongLong() == 4) {
+            if (!issueFound)
+                issue = part;
+            issueFound = true;
+        } else {
+            receipts.append(part);
+        }
+    }
+}
+
+void PerformanceRecord::setCodes(const QString& pohyb, const QString& vykon, const QString& podvykon)
+{
+    const auto number = [](const QString& s) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = s.trimmed().toLongLong(&ok);
+        return ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
+    };
+    if (const auto n = number(pohyb))
+        set("33", *n);
+    if (const auto n = number(vykon))
+        set("51", *n);
+    if (const auto n = number(podvykon)) {
+        set("Podvykon", *n);
+        set("52", (*n / 100) % 100);
+    }
+}
+
+QString PerformanceRecord::localityFilter() const
+{
+    return localityTypeFilter(sourceLocalityType(rowValue("33"), rowValue("52")));
+}
+
+QString PerformanceRecord::targetFilter() const
+{
+    return localityTypeFilter(targetLocalityType(rowValue("52")));
+}
+
+void PerformanceRecord::takeLocality(const DataSet& chosen)
+{
+    const auto v = [&chosen](const char* f) { return chosen.value(QLatin1String(f)); };
+    lhc = v("LHC_KOD");
+    set("ID_Lokalita", v("ID_Lokalita"));
+    set("ID_Etaz", v("IdEtaz"));
+    set("40", v("ODD"));
+    set("41", v("DIL"));
+    set("Porost", v("POR"));
+    set("43", v("ETAZ"));
+    set("54", v("Nazev"));
+}
+
+void PerformanceRecord::takeTarget(const DataSet& chosen)
+{
+    const auto v = [&chosen](const char* f) { return chosen.value(QLatin1String(f)); };
+    lhc = v("LHC_KOD");
+    target = {v("ID_Lokalita"), v("IdEtaz"), str(v("Nazev")), v("ODD"), str(v("DIL")), str(v("POR")), str(v("ETAZ"))};
+}
+
+void PerformanceRecord::setSortiment(const QVariant& kod)
+{
+    set("71", kod);
+    m3Changed();
+}
+
+void PerformanceRecord::m3Changed()
+{
+    const QVariant kod = rowValue("71");
+    if (whole(kod) <= 0)
+        return;
+    set("63", prmFromM3(rowValue("62"), sortimentRfp(global_.FDConnectionKmenak, kod)));
+}
+
+void PerformanceRecord::setIssueSortiment(const QVariant& kod)
+{
+    issue.kod = kod;
+    issue.popis = sortimentPopis(global_.FDConnectionKmenak, kod);
+    issue.prm = whole(kod) > 0 ? prmFromM3(issue.m3, sortimentRfp(global_.FDConnectionKmenak, kod)) : QVariant();
+}
+
+void PerformanceRecord::setIssueM3(const QVariant& m3)
+{
+    issue.m3 = m3;
+    if (whole(issue.kod) > 0)
+        issue.prm = prmFromM3(m3, sortimentRfp(global_.FDConnectionKmenak, issue.kod));
+}
+
+void PerformanceRecord::setReceiptSortiment(int row, const QVariant& kod)
+{
+    if (row < 0)
+        return;
+    if (row >= receipts.size()) {
+        addReceipt();
+        row = int(receipts.size()) - 1;
+    }
+    Part& r = receipts[row];
+    r.kod = kod;
+    r.popis = sortimentPopis(global_.FDConnectionKmenak, kod);
+    r.prm = prmFromM3(r.m3, sortimentRfp(global_.FDConnectionKmenak, kod));
+}
+
+void PerformanceRecord::setReceiptM3(int row, const QVariant& m3)
+{
+    if (row < 0 || row >= receipts.size())
+        return;
+    Part& r = receipts[row];
+    r.m3 = m3;
+    r.prm = prmFromM3(m3, sortimentRfp(global_.FDConnectionKmenak, r.kod));
+}
+
+void PerformanceRecord::addReceipt() { receipts.append(Part{}); }
+
+bool PerformanceRecord::removeReceipt(int row)
+{
+    if (row < 0 || row >= receipts.size() || !global_.dialogs().question(QStringLiteral("Vymazat záznam ?")))
+        return false;
+    receipts.removeAt(row);
+    return true;
+}
+
+QString PerformanceRecord::prmNote() const
+{
+    const QVariant kod = rowValue("71");
+    if (whole(kod) <= 0 || sortimentRfp(global_.FDConnectionKmenak, kod) > 0)
+        return {};
+    return QStringLiteral("Sortiment %1 nemá v ceníku přepočet na prm (RFP), prm se nepočítají.").arg(whole(kod));
+}
+
+QString PerformanceRecord::problem() const
+{
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    const DataSet& records = document_.records;
+    const QVariant zaznam = rowValue("34");
+    if (whole(zaznam) < 1)
+        return QStringLiteral("Číslo záznamu musí být kladné celé číslo.");
+    // The other rows; those of the same manipulation are rewritten anyway.
+    const bool manipulation = isManipulation(rowValue("33"));
+    const int f34 = records.fieldIndex(QStringLiteral("34"));
+    const int f33 = records.fieldIndex(QStringLiteral("33"));
+    const int f72 = records.fieldIndex(QStringLiteral("72"));
+    for (int r = 0; r < records.recordCount(); ++r) {
+        if (r == records.currentRow() || whole(records.rowValue(r, f34)) != whole(zaznam))
+            continue;
+        const qint64 m = records.rowValue(r, f72).toLongLong();
+        if (manipulation && isManipulation(records.rowValue(r, f33)) && (m == 0 || m == rowValue("72").toLongLong()))
+            continue;
+        return QStringLiteral("Duplicitní číslo záznamu");
+    }
+
+    const qint64 pohyb = whole(rowValue("33"));
+    const qint64 vykon = whole(rowValue("51"));
+    const qint64 podvykon = whole(rowValue("52"));
+    if (pohyb < 0 || vykon < 0)
+        return QStringLiteral("Vyberte druh pohybu, výkon a podvýkon.");
+    const qint64 id = vykon * 10000 + qMax<qint64>(podvykon, 0) * 100 + pohyb;
+    if (cis.scalar(QStringLiteral("select 1 from C_Podvykon where ID_Podvykon=?"), {id}).isNull())
+        return QStringLiteral("Kombinace druhu pohybu %1, výkonu %2 a podvýkonu %3 není v číselníku.")
+            .arg(pohyb)
+            .arg(vykon)
+            .arg(qMax<qint64>(podvykon, 0));
+    const qint64 drevina = whole(rowValue("57"));
+    if (drevina > 0 && cis.scalar(QStringLiteral("select 1 from C_Drevina where NKOD=?"), {drevina}).isNull())
+        return QStringLiteral("Dřevina %1 není v číselníku.").arg(drevina);
+
+    for (const char* column : {"61", "62", "63"})
+        if (!manipulation && rowValue(column).toDouble() < 0)
+            return QStringLiteral("%1 nesmí být záporné.")
+                .arg(QLatin1String(column) == QLatin1String("61") ? QStringLiteral("Plocha") : QStringLiteral("Množství"));
+    const auto inPriceList = [&stock](const QVariant& kod) {
+        return !stock.scalar(QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {kod}).isNull();
+    };
+    if (manipulation) {
+        if (whole(issue.kod) <= 0)
+            return QStringLiteral("Vyberte sortiment výdeje do manipulace.");
+        if (!inPriceList(issue.kod))
+            return QStringLiteral("Sortiment %1 není v ceníku.").arg(whole(issue.kod));
+        if (!(issue.m3.toDouble() > 0))
+            return QStringLiteral("Výdej do manipulace musí mít kladné množství m3.");
+        for (int i = 0; i < receipts.size(); ++i) {
+            if (receipts[i].m3.toDouble() < 0)
+                return QStringLiteral("Příjem z manipulace na řádku %1 má záporné množství.").arg(i + 1);
+            if (receipts[i].m3.toDouble() > 0 && (whole(receipts[i].kod) <= 0 || !inPriceList(receipts[i].kod)))
+                return QStringLiteral("Příjem z manipulace na řádku %1 nemá sortiment z ceníku.").arg(i + 1);
+        }
+    } else {
+        if (whole(rowValue("71")) <= 0)
+            return QStringLiteral("Vyberte sortiment.");
+        if (!inPriceList(rowValue("71")))
+            return QStringLiteral("Sortiment %1 není v ceníku.").arg(whole(rowValue("71")));
+    }
+
+    if (!global_.StrediskoJeES()) {
+        const auto typeOf = [&](const QVariant& idLokalita) {
+            return stock.scalar(QStringLiteral("select Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and "
+                                               "ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
+                                sectionKey() + QVariantList{idLokalita});
+        };
+        const auto checkType = [&](const QVariant& idLokalita, int wanted, const QString& what) -> QString {
+            if (wanted == 0 || whole(idLokalita) <= 0)
+                return {};
+            const QVariant type = typeOf(idLokalita);
+            if (type.isNull())
+                return QStringLiteral("%1 %2 v úseku není.").arg(what).arg(whole(idLokalita));
+            if (type.toLongLong() != wanted)
+                return QStringLiteral("%1 %2 je typu %3, tento záznam potřebuje typ %4.")
+                    .arg(what)
+                    .arg(whole(idLokalita))
+                    .arg(type.toLongLong())
+                    .arg(wanted);
+            return {};
+        };
+        QString wrong = checkType(rowValue("ID_Lokalita"), sourceLocalityType(rowValue("33"), rowValue("52")),
+                                  QStringLiteral("Lokalita"));
+        if (wrong.isEmpty() && pohyb == 2)
+            wrong = checkType(target.id, targetLocalityType(rowValue("52")), QStringLiteral("Cílová lokalita"));
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    return {};
+}
+
+bool PerformanceRecord::write()
+{
+    DataSet& records = document_.records;
+    if (!mayWrite() || !records.isEditing())
+        return false;
+    const QString wrong = problem();
+    if (!wrong.isEmpty()) {
+        global_.dialogs().message(wrong);
+        return false;
+    }
+    Database& cis = global_.FDConnectionCiselnik;
+    const bool es = global_.StrediskoJeES();
+    const qint64 zaznam = whole(rowValue("34"));
+    const QVariant way = rowValue("ZpusobProvedeni");
+    set("59", way.isNull() ? QVariant()
+                           : cis.scalar(QStringLiteral("select Popis from C_ZpusobProvedeni where ID_ZP=?"), {way}));
+    if (es) {
+        set("26", expeditionWarehouse);
+        set("ID_Lokalita", QVariant());
+        set("ID_Etaz", 0);
+        for (const char* column : {"Porost", "41", "43", "54"})
+            set(column, QVariant());
+        set("40", 0);
+        set("61", 0);
+    } else {
+        set("26", QVariant());
+    }
+    if (whole(rowValue("33")) == 2) {
+        set("ID_Lokalita_Cil", target.id);
+        set("ID_Etaz_Cil", target.idEtaz);
+        set("55", target.nazev.isEmpty() ? QVariant() : QVariant(target.nazev));
+    }
+    const bool manipulation = isManipulation(rowValue("33"));
+    // What the manipulation's rows share, from the row as it stands.
+    QVariantMap shared;
+    for (const char* column : {"98", "51", "52", "53", "57", "59", "ZpusobProvedeni", "Podvykon", "26", "ID_Lokalita",
+                               "ID_Etaz", "Porost", "40", "41", "43", "54"})
+        shared.insert(QLatin1String(column), rowValue(column));
+    shared.insert(QStringLiteral("61"), 0);
+    const QVariant manipulace = rowValue("72");
+
+    Transaction t(cis);
+    document_.header.edit();
+    document_.header.setValue(QStringLiteral("23"), lhc);
+    if (!document_.header.post() || !records.post())
+        return false;
+    if (manipulation) {
+        cis.execute(QStringLiteral("delete from %1 where \"33\" in (4,5) and (ifnull(\"72\",0)=0 or \"72\"=?)")
+                        .arg(kProductionRecords),
+                    {manipulace});
+        const auto add = [&](qint64 number, int pohyb, const Part& part) {
+            QVariantMap row = shared;
+            row.insert(QStringLiteral("72"), manipulace);
+            row.insert(QStringLiteral("34"), number);
+            row.insert(QStringLiteral("33"), pohyb);
+            row.insert(QStringLiteral("62"), part.m3);
+            row.insert(QStringLiteral("63"), part.prm.toDouble() > 0 ? part.prm : QVariant());
+            row.insert(QStringLiteral("71"), part.kod);
+            QStringList columns;
+            QVariantList values;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                columns.append(quoteIdentifier(it.key()));
+                values.append(it.value());
+            }
+            cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(kProductionRecords, columns.join(QLatin1Char(',')),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                        values);
+        };
+        add(zaznam, 4, issue);
+        for (const Part& receipt : receipts) {
+            if (!(receipt.m3.toDouble() > 0))
+                continue;
+            const qint64 next =
+                cis.scalar(QStringLiteral("select ifnull(max(\"34\"),0)+1 from ") + kProductionRecords).toLongLong();
+            add(next, 5, receipt);
+        }
+    }
+    t.commit();
+    records.refresh();
+    records.locate(QStringLiteral("34"), {zaznam});
+    return true;
+}
+
+void PerformanceRecord::cancel()
+{
+    if (document_.records.isEditing())
+        document_.records.cancel();
+}
+
+} // namespace kmenak
