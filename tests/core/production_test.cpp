@@ -63,8 +63,9 @@ struct Production {
         EXPECT_TRUE(global().OpenData());
         EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
         document = std::make_unique<ProductionDocument>(global());
-        if (onDocument > 0)
+        if (onDocument > 0) {
             EXPECT_TRUE(global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {onDocument}));
+        }
         document->NaplnDataSet();
     }
     TFGlobal& global() const { return *app->global; }

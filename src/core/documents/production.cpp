@@ -1,7 +1,5 @@
 #include "documents/production.h"
 
-#include "base/error.h"
-#include "data/displaylocale.h"
 #include "data/sqlite.h"
 
 #include <QSet>
@@ -11,74 +9,6 @@ namespace kmenak {
 namespace {
 
 using K = WorkingColumn::Kind;
-
-QString declaredType(const WorkingColumn& c)
-{
-    switch (c.kind) {
-    case K::Integer:
-        return QStringLiteral("INTEGER");
-    case K::Float:
-        return QStringLiteral("DOUBLE");
-    case K::Text:
-        return QStringLiteral("VARCHAR(%1)").arg(c.length);
-    }
-    return {};
-}
-
-QString createSql(const QString& table, const QList<WorkingColumn>& columns)
-{
-    QStringList defs;
-    for (const WorkingColumn& c : columns)
-        defs.append(quoteIdentifier(c.name) + QLatin1Char(' ') + declaredType(c));
-    return QStringLiteral("create table %1 (%2)").arg(table, defs.join(QStringLiteral(", ")));
-}
-
-QString selectSql(const QString& table, const QStringList& columns, const QString& order = {})
-{
-    QStringList quoted;
-    for (const QString& c : columns)
-        quoted.append(quoteIdentifier(c));
-    return QStringLiteral("select %1 from %2%3").arg(quoted.join(QStringLiteral(", ")), table, order);
-}
-
-const WorkingColumn* columnNamed(const QList<WorkingColumn>& columns, const QString& name)
-{
-    for (const WorkingColumn& c : columns)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
-
-// Whether a stored value fits the column's kind: SQLite keeps a text that
-// is no number in a number column as it is.
-bool fitsKind(const QVariant& v, K kind)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return true;
-    case QMetaType::Double:
-        return kind == K::Float || kind == K::Text;
-    default:
-        return kind == K::Text;
-    }
-}
-
-QString kindText(K kind)
-{
-    return kind == K::Float ? QStringLiteral("číslo") : QStringLiteral("celé číslo");
-}
-
-QString valueText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return displayLocale().toString(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 } // namespace
 
@@ -134,41 +64,23 @@ const QList<WorkingColumn>& productionRecordColumns()
     return columns;
 }
 
-QStringList visibleColumns(const QList<WorkingColumn>& columns)
-{
-    QStringList names;
-    for (const WorkingColumn& c : columns)
-        if (!c.hidden)
-            names.append(c.name);
-    return names;
-}
-
 void createProductionWorkingTables(Database& codeLists)
 {
-    Transaction t(codeLists);
-    for (const QString& table : {kProductionHeader, kProductionRecords})
-        codeLists.exec(QStringLiteral("drop table if exists ") + table);
-    codeLists.exec(createSql(kProductionHeader, productionHeaderColumns()));
-    codeLists.exec(createSql(kProductionRecords, productionRecordColumns()));
-    t.commit();
+    createWorkingTable(codeLists, kProductionHeader, productionHeaderColumns());
+    createWorkingTable(codeLists, kProductionRecords, productionRecordColumns());
 }
 
 QString productionDocumentProblem(Database& codeLists)
 {
-    const auto wrongKind = [](const QString& where, const WorkingColumn& c, const QVariant& v) {
-        return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“, což není %5.")
-            .arg(where, c.name, c.caption.simplified(), v.toString(), kindText(c.kind));
-    };
-
     QStringList headerNames;
     for (const WorkingColumn& c : productionHeaderColumns())
         headerNames.append(c.name);
-    Statement header = codeLists.prepare(selectSql(kProductionHeader, headerNames));
+    Statement header = codeLists.prepare(selectColumns(kProductionHeader, headerNames));
     if (header.step()) {
         const QString where = QStringLiteral("Hlavička dokladu");
         for (int i = 0; i < headerNames.size(); ++i)
             if (!fitsKind(header.value(i), productionHeaderColumns()[i].kind))
-                return wrongKind(where, productionHeaderColumns()[i], header.value(i));
+                return wrongKindMessage(where, productionHeaderColumns()[i], header.value(i));
         const qint64 rok = header.value(0).toLongLong();
         if (rok != 0 && (rok < 1900 || rok > 2100))
             return QStringLiteral("Rok %1 není platný rok (1900 až 2100).").arg(rok);
@@ -190,7 +102,7 @@ QString productionDocumentProblem(Database& codeLists)
     QStringList recordNames;
     for (const WorkingColumn& c : productionRecordColumns())
         recordNames.append(c.name);
-    Statement records = codeLists.prepare(selectSql(kProductionRecords, recordNames));
+    Statement records = codeLists.prepare(selectColumns(kProductionRecords, recordNames));
     const int zaznam = int(recordNames.indexOf(QStringLiteral("34")));
     const int sortiment = int(recordNames.indexOf(QStringLiteral("71")));
     QSet<qint64> numbers;
@@ -203,7 +115,7 @@ QString productionDocumentProblem(Database& codeLists)
                                   : QStringLiteral("Řádek %1 záznamů").arg(row);
         for (int i = 0; i < recordNames.size(); ++i)
             if (!fitsKind(records.value(i), productionRecordColumns()[i].kind))
-                return wrongKind(where, productionRecordColumns()[i], records.value(i));
+                return wrongKindMessage(where, productionRecordColumns()[i], records.value(i));
         if (number.isNull())
             return QStringLiteral("%1: chybí číslo záznamu (sloupec 34).").arg(where);
         if (numbers.contains(number.toLongLong()))
@@ -220,37 +132,15 @@ QString productionDocumentText(Database& codeLists, const QStringList& headerCol
     const auto captions = [](const QList<WorkingColumn>& all, const QStringList& shown) {
         QStringList texts;
         for (const QString& name : shown)
-            if (const WorkingColumn* c = columnNamed(all, name))
+            if (const WorkingColumn* c = workingColumn(all, name))
                 texts.append(c->caption);
         return texts;
     };
-    const auto rows = [&codeLists](const QString& table, const QStringList& columns, const QString& order) {
-        QList<QStringList> result;
-        Statement st = codeLists.prepare(selectSql(table, columns, order));
-        while (st.step()) {
-            QStringList values;
-            for (int i = 0; i < columns.size(); ++i)
-                values.append(valueText(st.value(i)));
-            result.append(values);
-        }
-        return result;
-    };
-    const QList<QStringList> header = rows(kProductionHeader, headerColumns, {});
-    const QList<QStringList> records =
-        rows(kProductionRecords, recordColumns, QStringLiteral(" order by \"34\", rowid"));
-    if (header.isEmpty() || records.isEmpty())
-        return {};
-
-    const QString tab = QStringLiteral("\t");
-    const QString end = QStringLiteral("\r\n");
-    QString text = QStringLiteral("511\tVýrobní doklad") + end + end;
-    text += captions(productionHeaderColumns(), headerColumns).join(tab) + end;
-    text += header.first().join(tab) + end + end;
-    text += captions(productionRecordColumns(), recordColumns).join(tab) + end;
-    text += recordColumns.join(tab) + end;
-    for (const QStringList& r : records)
-        text += r.join(tab) + end;
-    return text;
+    return documentText(QStringLiteral("511\tVýrobní doklad"), captions(productionHeaderColumns(), headerColumns),
+                        workingRowTexts(codeLists, kProductionHeader, headerColumns),
+                        captions(productionRecordColumns(), recordColumns), recordColumns,
+                        workingRowTexts(codeLists, kProductionRecords, recordColumns,
+                                        QStringLiteral(" order by \"34\", rowid")));
 }
 
 } // namespace kmenak

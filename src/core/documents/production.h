@@ -1,23 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "documents/working.h"
 
 namespace kmenak {
 
 class Database;
-
-// A column of the production document's working tables: its name (the
-// field number of the paper form), the caption printed above it, its kind
-// and whether the grids hide it.
-struct WorkingColumn {
-    enum Kind { Integer, Float, Text };
-    QString name;
-    QString caption;
-    Kind kind = Integer;
-    int length = 0; // of a text
-    bool hidden = false;
-};
 
 // The header table VyrListHPrac and the record table VyrListDetPrac, in
 // their order.
@@ -43,8 +30,5 @@ QString productionDocumentProblem(Database& codeLists);
 // visible columns in the order shown. Empty when either table is empty.
 QString productionDocumentText(Database& codeLists, const QStringList& headerColumns,
                                const QStringList& recordColumns);
-
-// The visible columns in the order of the working tables.
-QStringList visibleColumns(const QList<WorkingColumn>& columns);
 
 } // namespace kmenak

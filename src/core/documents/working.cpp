@@ -1,0 +1,127 @@
+#include "documents/working.h"
+
+#include "data/displaylocale.h"
+#include "data/sqlite.h"
+
+namespace kmenak {
+
+namespace {
+
+QString declaredType(const WorkingColumn& c)
+{
+    switch (c.kind) {
+    case WorkingColumn::Integer:
+        return QStringLiteral("INTEGER");
+    case WorkingColumn::Float:
+        return QStringLiteral("DOUBLE");
+    case WorkingColumn::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    case WorkingColumn::Flag:
+        return QStringLiteral("BOOLEAN");
+    }
+    return {};
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return displayLocale().toString(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+void createWorkingTable(Database& codeLists, const QString& table, const QList<WorkingColumn>& columns)
+{
+    QStringList defs;
+    for (const WorkingColumn& c : columns)
+        defs.append(quoteIdentifier(c.name) + QLatin1Char(' ') + declaredType(c));
+    Transaction t(codeLists);
+    codeLists.exec(QStringLiteral("drop table if exists ") + table);
+    codeLists.exec(QStringLiteral("create table %1 (%2)").arg(table, defs.join(QStringLiteral(", "))));
+    t.commit();
+}
+
+QStringList visibleColumns(const QList<WorkingColumn>& columns)
+{
+    QStringList names;
+    for (const WorkingColumn& c : columns)
+        if (!c.hidden)
+            names.append(c.name);
+    return names;
+}
+
+const WorkingColumn* workingColumn(const QList<WorkingColumn>& columns, const QString& name)
+{
+    for (const WorkingColumn& c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool fitsKind(const QVariant& v, WorkingColumn::Kind kind)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return true;
+    case QMetaType::Double:
+        return kind == WorkingColumn::Float || kind == WorkingColumn::Text;
+    default:
+        return kind == WorkingColumn::Text;
+    }
+}
+
+QString wrongKindMessage(const QString& where, const WorkingColumn& column, const QVariant& value)
+{
+    const QString expected = column.kind == WorkingColumn::Float  ? QStringLiteral("číslo")
+                             : column.kind == WorkingColumn::Flag ? QStringLiteral("0 ani 1")
+                                                                  : QStringLiteral("celé číslo");
+    return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“, což není %5.")
+        .arg(where, column.name, column.caption.simplified(), value.toString(), expected);
+}
+
+QString selectColumns(const QString& table, const QStringList& columns, const QString& tail)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted.append(quoteIdentifier(c));
+    return QStringLiteral("select %1 from %2%3").arg(quoted.join(QStringLiteral(", ")), table, tail);
+}
+
+QList<QStringList> workingRowTexts(Database& codeLists, const QString& table, const QStringList& columns,
+                                   const QString& tail)
+{
+    QList<QStringList> rows;
+    Statement st = codeLists.prepare(selectColumns(table, columns, tail));
+    while (st.step()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values.append(cellText(st.value(i)));
+        rows.append(values);
+    }
+    return rows;
+}
+
+QString documentText(const QString& title, const QStringList& headerCaptions, const QList<QStringList>& header,
+                     const QStringList& lineCaptions, const QStringList& lineColumns, const QList<QStringList>& lines)
+{
+    if (header.isEmpty() || lines.isEmpty())
+        return {};
+    const QString tab = QStringLiteral("\t");
+    const QString end = QStringLiteral("\r\n");
+    QString text = title + end + end;
+    text += headerCaptions.join(tab) + end;
+    text += header.first().join(tab) + end + end;
+    text += lineCaptions.join(tab) + end;
+    text += lineColumns.join(tab) + end;
+    for (const QStringList& line : lines)
+        text += line.join(tab) + end;
+    return text;
+}
+
+} // namespace kmenak

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kmenak {
+
+class Database;
+
+// A column of a document's working table: its name (the field number of
+// the paper form), the caption printed above it, its kind and whether the
+// grids hide it.
+struct WorkingColumn {
+    enum Kind { Integer, Float, Text, Flag };
+    QString name;
+    QString caption;
+    Kind kind = Integer;
+    int length = 0; // of a text
+    bool hidden = false;
+};
+
+// Drops the table and creates it empty with the columns.
+void createWorkingTable(Database& codeLists, const QString& table, const QList<WorkingColumn>& columns);
+
+// The visible columns in table order.
+QStringList visibleColumns(const QList<WorkingColumn>& columns);
+const WorkingColumn* workingColumn(const QList<WorkingColumn>& columns, const QString& name);
+
+// Whether a stored value fits the column: SQLite keeps a text that is no
+// number in a number column as it is. The message naming the place, the
+// column and the value when it does not.
+bool fitsKind(const QVariant& value, WorkingColumn::Kind kind);
+QString wrongKindMessage(const QString& where, const WorkingColumn& column, const QVariant& value);
+
+// "select "a", "b" from table" with an optional tail.
+QString selectColumns(const QString& table, const QStringList& columns, const QString& tail = {});
+
+// The rows of the columns as the text copy shows them: numbers in the
+// display locale, an empty cell empty.
+QList<QStringList> workingRowTexts(Database& codeLists, const QString& table, const QStringList& columns,
+                                   const QString& tail = {});
+
+// The text copy of a document: the title line, an empty line, the header's
+// captions and values, an empty line, the lines' captions, column names and
+// values, tab separated, every line ended by CR LF. Empty when there is no
+// header row or no line.
+QString documentText(const QString& title, const QStringList& headerCaptions, const QList<QStringList>& header,
+                     const QStringList& lineCaptions, const QStringList& lineColumns,
+                     const QList<QStringList>& lines);
+
+} // namespace kmenak
