@@ -1,7 +1,7 @@
 // kmenak-cli: the application's core for scripts, batch work and checks.
 // Every verb runs the start-up first, exactly as the desktop program does.
 #include "info.h"
-#include "production.h"
+#include "documents.h"
 #include "tables.h"
 
 #include "base/error.h"
@@ -63,6 +63,35 @@ std::function<QString(const QStringList&, const QCommandLineParser&)> argumentCo
         return args.size() == count + 1 ? QString()
                                         : QStringLiteral("Příkaz %1 má %2 argumentů.").arg(args.first()).arg(count);
     };
+}
+
+// The arguments of a document verb: save FILE, correct DOC or show DOC.
+std::function<QString(const QStringList&, const QCommandLineParser&)> documentCheck(const char* verb)
+{
+    return [verb](const QStringList& args, const QCommandLineParser& parser) {
+        const QString action = args.value(1);
+        if (parser.isSet(QStringLiteral("confirm")) && action != QLatin1String("save"))
+            return QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.");
+        if (args.size() == 3
+            && (action == QLatin1String("save") || action == QLatin1String("correct") || action == QLatin1String("show")))
+            return QString();
+        return QStringLiteral("Příkaz %1 je save SOUBOR.json, correct Z/S/U/N nebo show Z/S/U/N.")
+            .arg(QLatin1String(verb));
+    };
+}
+
+using SaveVerb = int (*)(TFGlobal&, const QString&, bool, QTextStream&);
+using DocumentVerb = int (*)(TFGlobal&, const QString&, QTextStream&);
+
+int runDocumentVerb(VerbContext& c, SaveVerb save, DocumentVerb correct, DocumentVerb show)
+{
+    QTextStream out(stdout);
+    const QString action = c.args[1];
+    if (action == QLatin1String("save"))
+        return save(c.global, c.file(2), c.option("confirm"), out);
+    if (action == QLatin1String("correct"))
+        return correct(c.global, c.args[2], out);
+    return show(c.global, c.args[2], out);
 }
 
 int printTable(Statement& st)
@@ -206,29 +235,16 @@ const QList<Verb>& verbs()
          {{"production save SOUBOR.json [--confirm]", "zápis výrobního dokladu ze souboru JSON (s --confirm i potvrzení)"},
           {"production correct Z/S/U/N", "oprava potvrzeného výrobního dokladu odpočtem"},
           {"production show Z/S/U/N", "textová kopie výrobního dokladu"}},
-         {QStringLiteral("confirm")},
-         [](const QStringList& args, const QCommandLineParser& parser) {
-             const QString action = args.value(1);
-             if (parser.isSet(QStringLiteral("confirm")) && action != QLatin1String("save"))
-                 return QStringLiteral("Volbu --confirm má jen příkaz production save.");
-             if (args.size() == 3
-                 && (action == QLatin1String("save") || action == QLatin1String("correct")
-                     || action == QLatin1String("show")))
-                 return QString();
-             return QStringLiteral("Příkaz production je save SOUBOR.json, correct Z/S/U/N nebo show Z/S/U/N.");
-         },
+         {QStringLiteral("confirm")}, documentCheck("production"),
          [](VerbContext& c) {
-             QTextStream out(stdout);
-             const QString action = c.args[1];
-             if (action == QLatin1String("save"))
-                 return productionSave(c.global, c.file(2), c.option("confirm"), out);
-             if (action == QLatin1String("correct")) {
-                 // Naming the document is the answer to the question.
-                 c.dialogs.setAnswerYes(true);
-                 return productionCorrect(c.global, c.args[2], out);
-             }
-             return productionShow(c.global, c.args[2], out);
+             return runDocumentVerb(c, productionSave, productionCorrect, productionShow);
          }},
+        {"note",
+         {{"note save SOUBOR.json [--confirm]", "zápis dodacího listu ze souboru JSON (s --confirm i potvrzení)"},
+          {"note correct Z/S/U/N", "oprava potvrzeného dodacího listu odpočtem"},
+          {"note show Z/S/U/N", "textová kopie dodacího listu"}},
+         {QStringLiteral("confirm")}, documentCheck("note"),
+         [](VerbContext& c) { return runDocumentVerb(c, noteSave, noteCorrect, noteShow); }},
         {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
          {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -253,7 +269,7 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
-    {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm má jen příkaz production save.")},
+    {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
 };
 
 QString usageText()

@@ -335,11 +335,11 @@ void ProductionDocument::showKey(const QVariantList& key)
         vl.locate(kDokladKey, key);
 }
 
-std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem()
+std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem(bool ask)
 {
     if (!NastavZamceni().correct)
         return {};
-    if (!global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
+    if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
     Database& cis = global_.FDConnectionCiselnik;
     const QVariantList original = currentKey();

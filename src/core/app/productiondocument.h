@@ -2,6 +2,7 @@
 
 #include "base/event.h"
 #include "data/dataset.h"
+#include "documents/working.h"
 
 #include <QHash>
 #include <QString>
@@ -35,13 +36,7 @@ public:
     // document cursor, except during a correction.
     void NaplnDataSet();
 
-    enum class SaveResult {
-        Saved,     // written, not stamped
-        Confirmed, // written and stamped
-        Locked,    // a stamped document: nothing written
-        Refused,   // the working tables hold something that cannot be saved
-        Failed,    // the database refused it; nothing written
-    };
+    using SaveResult = kmenak::SaveResult;
     // Writes the working tables back (the header, every record anew) in one
     // transaction; stamps it when potvrdit. The user has been told of
     // everything but Saved and Confirmed, and of a confirmation refused for
@@ -67,12 +62,13 @@ public:
         QVariantList correction;  // Oprava 1, stamped, the m3 negated
         QVariantList replacement; // Oprava 0, open
     };
-    // "Oprava odpočtem" on the current stamped document: asks, then in one
+    // "Oprava odpočtem" on the current stamped document: asks (unless told
+    // not to), then in one
     // transaction supersedes it, adds the stamped correction document with
     // the m3 negated and the open replacement; the data module's cursor
     // ends on the replacement. None when declined or refused (nothing
     // changed; the user has been told why).
-    std::optional<Correction> OpravaOdpoctem();
+    std::optional<Correction> OpravaOdpoctem(bool ask = true);
     bool correcting() const { return correcting_; }
 
     // Replaces the working header's year, month, batch and kind of

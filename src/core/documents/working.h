@@ -21,6 +21,15 @@ struct WorkingColumn {
     bool hidden = false;
 };
 
+// How saving a document from its working tables ended.
+enum class SaveResult {
+    Saved,     // written, not stamped
+    Confirmed, // written and stamped
+    Locked,    // a stamped document: nothing written
+    Refused,   // the working tables hold something that cannot be saved
+    Failed,    // the database refused it; nothing written
+};
+
 // Drops the table and creates it empty with the columns.
 void createWorkingTable(Database& codeLists, const QString& table, const QList<WorkingColumn>& columns);
 

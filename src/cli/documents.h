@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace kmenak {
+
+class TFGlobal;
+
+// The production documents and the delivery notes on the command line,
+// through the routines the screens use. A document is named
+// plant/centre/section/number ("1/2/3/7"). Each returns the exit code; what
+// went wrong has been told.
+
+// Saves the document of a JSON file ("unit", optional "number", "header",
+// "records"); confirms it too when confirm. Prints the document.
+int productionSave(TFGlobal& global, const QString& file, bool confirm, QTextStream& out);
+// The correction by subtraction; prints the three documents.
+int productionCorrect(TFGlobal& global, const QString& document, QTextStream& out);
+// Prints the document's text copy.
+int productionShow(TFGlobal& global, const QString& document, QTextStream& out);
+
+// Saves the note of a JSON file ("unit", optional "number", "header",
+// "lines"); confirms it too when confirm. Prints the note.
+int noteSave(TFGlobal& global, const QString& file, bool confirm, QTextStream& out);
+// The correction by subtraction; prints the three notes.
+int noteCorrect(TFGlobal& global, const QString& note, QTextStream& out);
+// Prints the note's text copy.
+int noteShow(TFGlobal& global, const QString& note, QTextStream& out);
+
+} // namespace kmenak

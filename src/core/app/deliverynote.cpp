@@ -1,0 +1,581 @@
+#include "app/deliverynote.h"
+
+#include "app/tfglobal.h"
+#include "base/error.h"
+#include "base/safefile.h"
+#include "domain/codes.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace kmenak {
+
+namespace {
+
+const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
+const QStringList kKeyFields = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"),
+                                QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Usek"),
+                                QStringLiteral("ID_Doklad")};
+const QString kKeyWhere =
+    QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
+
+QVariant orZero(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
+
+QHash<qint64, QString> descriptions(Database& db, const QString& sql)
+{
+    QHash<qint64, QString> map;
+    Statement st = db.prepare(sql);
+    while (st.step())
+        map.insert(st.value(0).toLongLong(), st.value(1).toString());
+    return map;
+}
+
+QString described(const QHash<qint64, QString>& map, const QVariant& code)
+{
+    bool ok = false;
+    const qint64 n = code.toString().trimmed().toLongLong(&ok);
+    return ok ? map.value(n) : QString();
+}
+
+QVariantMap headerRow(Database& codeLists)
+{
+    QVariantMap row;
+    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kDeliveryHeader);
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c).toUpper(), st.value(c));
+    return row;
+}
+
+bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehouseBase; }
+
+} // namespace
+
+DeliveryNote::DeliveryNote(TFGlobal& global)
+    : header(global.FDConnectionCiselnik, kDeliveryHeader),
+      lines(global.FDConnectionCiselnik, kDeliveryLines),
+      global_(global)
+{
+    subscriptions_.push_back(global.FDTDodaciList.afterScroll.subscribe([this] {
+        if (!correcting_ && !loading_ && tablesReady_)
+            NaplnDodList();
+    }));
+}
+
+void DeliveryNote::ensureTables()
+{
+    if (tablesReady_)
+        return;
+    createDeliveryWorkingTables(global_.FDConnectionCiselnik);
+    header.open();
+    lines.open();
+    tablesReady_ = true;
+}
+
+QVariantList DeliveryNote::currentKey() const
+{
+    const TableDataSet& dl = global_.FDTDodaciList;
+    if (!dl.isActive() || dl.currentRow() < 0 || dl.state() == DataSet::State::Insert)
+        return {};
+    QVariantList key;
+    for (const QString& f : kKeyFields)
+        key.append(dl.storedValue(f));
+    return key;
+}
+
+bool DeliveryNote::stamped() const
+{
+    return !currentKey().isEmpty() && !global_.FDTDodaciList.storedValue(QStringLiteral("Razitko")).isNull();
+}
+
+QVariant DeliveryNote::headerValue(const char* column) const
+{
+    if (!header.isActive() || header.isEmpty())
+        return {};
+    return header.value(QLatin1String(column));
+}
+
+NoteKind DeliveryNote::kind() const
+{
+    switch (headerValue("20").toLongLong()) {
+    case qint64(NoteKind::Sale):
+        return NoteKind::Sale;
+    case qint64(NoteKind::Purchase):
+        return NoteKind::Purchase;
+    default:
+        return NoteKind::Haulage;
+    }
+}
+
+void DeliveryNote::NaplnDodList()
+{
+    ensureTables();
+    Database& cis = global_.FDConnectionCiselnik;
+    const TableDataSet& dl = global_.FDTDodaciList;
+    sortiment_ = descriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
+    pohyb_ = descriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
+    {
+        Transaction t(cis);
+        cis.exec(QStringLiteral("delete from ") + kDeliveryLines);
+        cis.exec(QStringLiteral("delete from ") + kDeliveryHeader);
+        if (dl.isActive() && dl.currentRow() >= 0) {
+            const auto v = [&dl](const char* f) { return dl.value(QLatin1String(f)); };
+            const bool purchase = v("DruhPohybu").toLongLong() == qint64(NoteKind::Purchase);
+            const QVariant cislo = global_.FDTPodnik.isActive() && global_.FDTPodnik.currentRow() >= 0
+                                       ? global_.FDTPodnik.value(QStringLiteral("Cislo"))
+                                       : QVariant();
+            cis.execute(QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kDeliveryHeader),
+                        {orZero(v("Rok")), orZero(v("Mesic")), orZero(cislo), orZero(v("ID_Zavod")),
+                         orZero(v("ID_Stredisko")), orZero(v("ID_Usek")),
+                         orZero(purchase ? v("ID_ExterniSklad") : v("Dodavatel_ID_Sklad")), orZero(v("ID_Doklad")),
+                         orZero(v("Davka")), orZero(v("DruhPohybu")), orZero(v("Vykon")),
+                         orZero(v("Odberatel_ID_Zavod")), orZero(v("Odberatel_ID_Stredisko")),
+                         orZero(v("Odberatel_ID_Usek")), orZero(v("Odberatel_ID_Sklad")), orZero(v("Oprava")),
+                         v("ID_Faktura"), v("DPH").toBool(), orZero(v("ID_Podnik"))});
+        }
+        const QVariantList key = currentKey();
+        if (!key.isEmpty()) {
+            const QHash<qint64, QString> moisture =
+                descriptions(cis, QStringLiteral("select ID_Vlhkost, Popis from C_Vlhkost"));
+            Statement st = global_.FDConnectionKmenak.prepare(
+                QStringLiteral("select Vlhkost, Sortiment, Mnozstvi, MnozstviPrm, CenaF, Pohyb, ID_Dodavka, ElPrejimka "
+                               "from Dodavka") + kKeyWhere + QStringLiteral(" order by ID_Dodavka"));
+            st.bindAll(key);
+            Statement insert = cis.prepare(
+                QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?)").arg(kDeliveryLines));
+            while (st.step()) {
+                const QVariant m3 = st.value(2);
+                const QVariant price = st.value(4);
+                insert.bindAll({st.value(0).isNull() ? QVariant() : QVariant(moisture.value(st.value(0).toLongLong())),
+                                st.value(1), m3, st.value(3), price,
+                                m3.isNull() || price.isNull() ? QVariant() : QVariant(m3.toDouble() * price.toDouble()),
+                                st.value(5), st.value(6), st.value(0), st.value(7)});
+                insert.execute();
+                insert.reset();
+            }
+        }
+        t.commit();
+    }
+    header.refresh();
+    lines.refresh();
+    controlsChanged();
+}
+
+DeliveryNote::Controls DeliveryNote::NastavOvladani() const
+{
+    Controls c;
+    const bool hasLines = lines.isActive() && !lines.isEmpty();
+    const qint64 oprava = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Oprava")).toLongLong();
+    const bool corrected = oprava == -1 || oprava == 1;
+    const bool isStamped = stamped();
+    if (!hasLines) {
+        c.acceptanceOk = false;
+        c.correct = false;
+        c.invoiceEnabled = false;
+        c.acceptance = false;
+    }
+    if (corrected || !isStamped)
+        c.correct = false;
+    if (corrected) {
+        c.invoiceEnabled = false;
+        c.acceptance = false;
+    }
+    c.invoiceVisible = isCustomer(headerValue("15").toLongLong());
+    if (kind() == NoteKind::Purchase) {
+        c.supplierVisible = true;
+        c.customerVisible = false;
+        c.invoiceVisible = false;
+        c.acceptance = false;
+    } else {
+        c.supplierVisible = !global_.StrediskoJeES();
+        c.customerVisible = true;
+    }
+    c.vatVisible = c.invoiceVisible;
+    c.vatEnabled = c.invoiceEnabled;
+    if (isStamped) {
+        c.lineEditorOk = false;
+        c.choosersOk = false;
+        c.lineNavigator = false;
+        c.confirm = false;
+        c.vatEnabled = false;
+        c.radios = false;
+        const qint64 druh = headerValue("20").toLongLong();
+        if (druh == 6 || druh == 7)
+            c.acceptanceOk = false;
+    }
+    return c;
+}
+
+bool DeliveryNote::chooseCustomer(qint64 idSklad)
+{
+    ensureTables();
+    if (header.isEmpty())
+        return false;
+    if (idSklad == headerValue("29").toLongLong()) {
+        global_.dialogs().message(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
+        return false;
+    }
+    QVariant zavod = 0;
+    QVariant stredisko = 0;
+    Statement st = global_.FDConnectionKmenak.prepare(
+        QStringLiteral("select ID_Zavod, ID_Stredisko from Stredisko where ES=?"));
+    st.bindAll({idSklad});
+    if (st.step()) {
+        zavod = st.value(0);
+        stredisko = st.value(1);
+    }
+    header.edit();
+    header.setValue(QStringLiteral("15"), idSklad);
+    header.setValue(QStringLiteral("12"), zavod);
+    header.setValue(QStringLiteral("13"), stredisko);
+    header.setValue(QStringLiteral("14"), 0);
+    const bool posted = header.post();
+    controlsChanged();
+    return posted;
+}
+
+void DeliveryNote::chooseSupplier(qint64 id)
+{
+    ensureTables();
+    if (header.isEmpty())
+        return;
+    header.edit();
+    header.setValue(QStringLiteral("29"), id);
+    header.post();
+}
+
+QString DeliveryNote::supplierFilter() const
+{
+    return kind() == NoteKind::Haulage ? QStringLiteral("Lokalita=2") : QString();
+}
+
+SaveResult DeliveryNote::ZapisDodList(bool potvrdit)
+{
+    const SaveResult result = save(potvrdit);
+    finishSave();
+    return result;
+}
+
+void DeliveryNote::finishSave()
+{
+    controlsChanged();
+    global_.DodListFNull();
+    global_.FaktDodListNull();
+    global_.ObnovStav();
+}
+
+SaveResult DeliveryNote::save(bool potvrdit)
+{
+    ensureTables();
+    TableDataSet& dl = global_.FDTDodaciList;
+    Database& stock = global_.FDConnectionKmenak;
+    Database& cis = global_.FDConnectionCiselnik;
+    Dialogs& dialogs = global_.dialogs();
+    if (header.isEditing() && !header.post())
+        return SaveResult::Refused;
+    if (lines.isEditing() && !lines.post())
+        return SaveResult::Refused;
+    const QVariantMap h = headerRow(cis);
+    if (!dl.isActive() || h.isEmpty())
+        return SaveResult::Refused;
+    if (dl.state() == DataSet::State::Edit && !dl.post())
+        return SaveResult::Refused;
+    const bool inserting = dl.state() == DataSet::State::Insert;
+    if (!correcting_ && stamped()) {
+        dialogs.message(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
+                                       "odpočtem chybného a novým záznamem správného množství."));
+        return SaveResult::Locked;
+    }
+    const QString problem = deliveryNoteProblem(cis, stock);
+    if (!problem.isEmpty()) {
+        dialogs.message(problem);
+        return SaveResult::Refused;
+    }
+
+    const auto v = [&h](const char* column) { return h.value(QString::fromLatin1(column).toUpper()); };
+    const QVariantList key = {v("ID_Podnik"), v("11"), v("26"), v("27"), v("18")};
+    const qint64 oprava = v("Oprava").toLongLong();
+    const QVariantList oldKey = currentKey();
+    const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
+    const bool purchase = v("20").toLongLong() == qint64(NoteKind::Purchase);
+    const bool confirmable = v("7").toLongLong() >= 1 && v("8").toLongLong() >= 1;
+    const QVariant podvykon = stock
+                                  .scalar(QStringLiteral("select 1 from Stredisko where ID_Podnik=? and ID_Zavod=? and "
+                                                         "ID_Stredisko=? and ES>0"),
+                                          {v("ID_Podnik"), v("11"), v("26")})
+                                  .isNull()
+                                  ? 1
+                                  : 2;
+    const QVariant faktura = v("ID_Faktura").isNull() || v("ID_Faktura").toLongLong() == 0 ? QVariant() : v("ID_Faktura");
+    const QVariantList values = {v("7"), v("8"), purchase ? QVariant() : v("29"), v("19"), v("20"),
+                                 purchase ? v("29") : QVariant(), v("36"), podvykon, v("12"), v("13"), v("14"),
+                                 v("15"), v("DPH").toBool(), oprava, faktura};
+    const QString columns = QStringLiteral("Rok, Mesic, Dodavatel_ID_Sklad, Davka, DruhPohybu, ID_ExterniSklad, Vykon, "
+                                           "Podvykon, Odberatel_ID_Zavod, Odberatel_ID_Stredisko, Odberatel_ID_Usek, "
+                                           "Odberatel_ID_Sklad, DPH, Oprava, ID_Faktura");
+    try {
+        Transaction t(stock);
+        if (appendNew) {
+            stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                         "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              .arg(columns),
+                          key + values);
+        } else {
+            // The lines go first, so none is ever left under a number the
+            // note gives up.
+            stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, oldKey);
+            QStringList sets;
+            for (const QString& c : QStringLiteral("ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ")
+                                            .append(columns)
+                                            .split(QStringLiteral(", ")))
+                sets.append(c + QStringLiteral("=?"));
+            stock.execute(QStringLiteral("update DodaciList set ") + sets.join(QStringLiteral(", ")) + kKeyWhere,
+                          key + values + oldKey);
+        }
+        stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, key);
+        Statement rows = cis.prepare(QStringLiteral("select Id_Dodavka, Vlhkost, \"54\", \"56\", \"57\", \"58\", ElPrejimka, "
+                                                    "Pohyb from %1 order by rowid")
+                                         .arg(kDeliveryLines));
+        Statement insert = stock.prepare(QStringLiteral(
+            "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Vlhkost, Sortiment, "
+            "Mnozstvi, MnozstviPrm, CenaF, ElPrejimka, Pohyb) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        while (rows.step()) {
+            QVariantList line = key;
+            for (int c = 0; c < 8; ++c)
+                line.append(rows.value(c));
+            insert.reset();
+            insert.bindAll(line);
+            insert.execute();
+        }
+        if (potvrdit && confirmable)
+            stock.execute(QStringLiteral("update DodaciList set UserName=?, ComputerName=?, Razitko=?") + kKeyWhere,
+                          QVariantList{global_.UserName, global_.ComputerName,
+                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
+                              + key);
+        t.commit();
+    } catch (const DbError& e) {
+        dialogs.message(e.isUniqueViolation()
+                            ? QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal.").arg(key[4].toLongLong())
+                            : QStringLiteral("Dodací list se nezapsal.\n") + e.message());
+        return SaveResult::Failed;
+    }
+
+    {
+        loading_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{loading_};
+        if (inserting)
+            dl.cancel();
+        dl.refresh();
+        dl.locate(kDokladKey, key);
+    }
+    NaplnDodList();
+    if (potvrdit && !confirmable) {
+        dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        return SaveResult::Saved;
+    }
+    return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
+}
+
+void DeliveryNote::showKey(const QVariantList& key)
+{
+    TableDataSet& dl = global_.FDTDodaciList;
+    dl.refresh();
+    if (!key.isEmpty())
+        dl.locate(kDokladKey, key);
+}
+
+std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
+{
+    if (!NastavOvladani().correct)
+        return {};
+    if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
+        return {};
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    const QVariantList original = currentKey();
+    correcting_ = true;
+    Correction made;
+    bool done = false;
+    try {
+        Transaction t(stock);
+        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
+        if (save(true) == SaveResult::Confirmed) {
+            made.superseded = currentKey();
+            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
+            cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
+            if (save(true) == SaveResult::Confirmed) {
+                made.correction = currentKey();
+                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader),
+                            {global_.VolnyDokl()});
+                cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
+                if (save(false) == SaveResult::Saved) {
+                    made.replacement = currentKey();
+                    // Only the replacement stays on the invoice.
+                    for (const QVariantList& key : {made.superseded, made.correction})
+                        stock.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
+                    t.commit();
+                    done = true;
+                }
+            }
+        }
+    } catch (...) {
+        correcting_ = false;
+        showKey(original);
+        NaplnDodList();
+        finishSave();
+        throw;
+    }
+    correcting_ = false;
+    showKey(done ? made.replacement : original);
+    NaplnDodList();
+    finishSave();
+    if (!done)
+        return {};
+    return made;
+}
+
+bool DeliveryNote::appendLine()
+{
+    ensureTables();
+    if (!NastavOvladani().lineNavigator || header.isEmpty())
+        return false;
+    const QVariant max =
+        global_.FDConnectionCiselnik.scalar(QStringLiteral("select max(ID_Dodavka) from ") + kDeliveryLines);
+    if (!lines.append())
+        return false;
+    lines.setValue(QStringLiteral("Id_Dodavka"), max.isNull() ? 1 : max.toLongLong() + 1);
+    return true;
+}
+
+bool DeliveryNote::deleteLine()
+{
+    ensureTables();
+    if (!NastavOvladani().lineNavigator || lines.currentRow() < 0)
+        return false;
+    if (lines.isEditing() && lines.state() == DataSet::State::Insert) {
+        lines.cancel();
+    } else if (!lines.remove()) {
+        return false;
+    }
+    global_.DodListFNull();
+    controlsChanged();
+    return true;
+}
+
+void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& lineValues)
+{
+    ensureTables();
+    static const QHash<QString, QString> headerColumns = {
+        {QStringLiteral("ROK"), QStringLiteral("7")},
+        {QStringLiteral("MESIC"), QStringLiteral("8")},
+        {QStringLiteral("DAVKA"), QStringLiteral("19")},
+        {QStringLiteral("DRUHPOHYBU"), QStringLiteral("20")},
+        {QStringLiteral("VYKON"), QStringLiteral("36")},
+        {QStringLiteral("DODAVATEL_ID_SKLAD"), QStringLiteral("29")},
+        {QStringLiteral("ID_EXTERNISKLAD"), QStringLiteral("29")},
+        {QStringLiteral("ODBERATEL_ID_SKLAD"), QStringLiteral("15")},
+        {QStringLiteral("DPH"), QStringLiteral("DPH")},
+    };
+    static const QHash<QString, QString> lineColumns = {
+        {QStringLiteral("ID_DODAVKA"), QStringLiteral("Id_Dodavka")}, {QStringLiteral("VLHKOST"), QStringLiteral("Vlhkost")},
+        {QStringLiteral("SORTIMENT"), QStringLiteral("54")},         {QStringLiteral("MNOZSTVI"), QStringLiteral("56")},
+        {QStringLiteral("MNOZSTVIPRM"), QStringLiteral("57")},       {QStringLiteral("CENAF"), QStringLiteral("58")},
+        {QStringLiteral("ELPREJIMKA"), QStringLiteral("ElPrejimka")}, {QStringLiteral("POHYB"), QStringLiteral("Pohyb")},
+    };
+    Database& cis = global_.FDConnectionCiselnik;
+    Database& stock = global_.FDConnectionKmenak;
+    const auto upper = [](const QVariantMap& m) {
+        QVariantMap u;
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            u.insert(it.key().toUpper(), it.value());
+        return u;
+    };
+    const QVariantMap h = upper(headerValues);
+    // A purchase names its external locality; when it names the supplier
+    // too, the locality must be that supplier's.
+    if (h.contains(QStringLiteral("ID_EXTERNISKLAD")) && h.contains(QStringLiteral("DODAVATEL_ID_SKLAD"))) {
+        const QVariant owner = stock.scalar(QStringLiteral("select ID_Dodavatel from Lokalita_Ext where ID_Lokalita=?"),
+                                            {h.value(QStringLiteral("ID_EXTERNISKLAD"))});
+        if (owner.isNull() || owner.toString() != h.value(QStringLiteral("DODAVATEL_ID_SKLAD")).toString())
+            throw AppError(QStringLiteral("Lokalita externího dodavatele %1 nepatří dodavateli %2.")
+                               .arg(h.value(QStringLiteral("ID_EXTERNISKLAD")).toString(),
+                                    h.value(QStringLiteral("DODAVATEL_ID_SKLAD")).toString()));
+    }
+    if (lines.isEditing())
+        lines.cancel();
+    Transaction t(cis);
+    QStringList sets;
+    QVariantList params;
+    for (auto it = h.cbegin(); it != h.cend(); ++it) {
+        if (it.key() == QLatin1String("DODAVATEL_ID_SKLAD") && h.contains(QStringLiteral("ID_EXTERNISKLAD")))
+            continue;
+        const QString column = headerColumns.value(it.key());
+        if (column.isEmpty())
+            throw AppError(QStringLiteral("Hlavička dodacího listu: neznámý sloupec „%1“.").arg(it.key()));
+        sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
+        params.append(it.value());
+    }
+    if (!sets.isEmpty())
+        cis.execute(QStringLiteral("update %1 set %2").arg(kDeliveryHeader, sets.join(QLatin1Char(','))), params);
+    cis.exec(QStringLiteral("delete from ") + kDeliveryLines);
+    for (int i = 0; i < lineValues.size(); ++i) {
+        QStringList columns;
+        QVariantList values;
+        for (auto it = lineValues[i].cbegin(); it != lineValues[i].cend(); ++it) {
+            const QString column = lineColumns.value(it.key().toUpper());
+            if (column.isEmpty())
+                throw AppError(QStringLiteral("Řádek %1 (pořadí): neznámý sloupec „%2“.").arg(i + 1).arg(it.key()));
+            columns.append(quoteIdentifier(column));
+            values.append(it.value());
+        }
+        if (columns.isEmpty())
+            continue;
+        cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(kDeliveryLines, columns.join(QLatin1Char(',')),
+                             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    values);
+    }
+    t.commit();
+    header.refresh();
+    lines.refresh();
+    controlsChanged();
+}
+
+QString DeliveryNote::text(const QStringList& headerOrder, const QStringList& lineOrder)
+{
+    ensureTables();
+    if ((header.isEditing() && !header.post()) || (lines.isEditing() && !lines.post()))
+        return {};
+    QStringList headerColumns = headerOrder;
+    if (headerColumns.isEmpty())
+        for (const QStringList& grid : deliveryHeaderGrids())
+            headerColumns += grid;
+    return deliveryNoteText(global_.FDConnectionCiselnik, headerColumns,
+                            lineOrder.isEmpty() ? visibleColumns(deliveryLineColumns()) : lineOrder);
+}
+
+QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringList& lineOrder)
+{
+    const QString text = this->text(headerOrder, lineOrder);
+    if (text.isEmpty())
+        return {};
+    SafeFile file(QDir(global_.paths().dataDir).filePath(QStringLiteral("DodaciList.txt")));
+    file.write(text.toUtf8());
+    file.commit();
+    return text;
+}
+
+QString DeliveryNote::assortmentText(const QVariant& code) const { return described(sortiment_, code); }
+QString DeliveryNote::movementText(const QVariant& code) const { return described(pohyb_, code); }
+
+void DeliveryNote::dropPendingNote()
+{
+    TableDataSet& dl = global_.FDTDodaciList;
+    if (dl.isActive() && dl.isEditing())
+        dl.cancel();
+}
+
+} // namespace kmenak

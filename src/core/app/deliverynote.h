@@ -1,0 +1,139 @@
+#pragma once
+
+#include "base/event.h"
+#include "data/dataset.h"
+#include "documents/delivery.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kmenak {
+
+class TFGlobal;
+
+// The delivery or purchase note "Dodací a výkupní lístek" being edited: the
+// current row of the data module's DodaciList copied with its lines into
+// the working tables of the code-list database, changed there by the
+// screens and the command line, and written back in one transaction.
+class DeliveryNote {
+public:
+    explicit DeliveryNote(TFGlobal& global);
+    DeliveryNote(const DeliveryNote&) = delete;
+    DeliveryNote& operator=(const DeliveryNote&) = delete;
+
+    // The working tables: one header row, the lines.
+    TableDataSet header;
+    TableDataSet lines;
+
+    // Loads the data module's current note into the working tables;
+    // unsaved changes there are dropped. Runs on every move of the note
+    // cursor, except during a correction.
+    void NaplnDodList();
+
+    // Writes the working tables back (the header, every line anew) in one
+    // transaction; stamps the note when potvrdit. Then the invoice links
+    // are tidied and the stock rebuilt, whatever the result. The user has
+    // been told of everything but Saved and Confirmed.
+    SaveResult ZapisDodList(bool potvrdit);
+
+    // The kind of the note in the working header.
+    NoteKind kind() const;
+
+    // Which controls the note allows.
+    struct Controls {
+        bool save = true;          // "Zapsat bez potvrzení"
+        bool confirm = true;       // "Zapsat a potvrdit"
+        bool correct = true;       // "Oprava odpočtem"
+        bool lineNavigator = true;
+        bool lineEditorOk = true;  // OK of the line editor
+        bool choosersOk = true;    // OK of the supplier and customer choosers
+        bool acceptance = true;    // "Elektronická přejímka"
+        bool acceptanceOk = true;  // OK of the acceptance dialog
+        bool radios = true;
+        bool invoiceVisible = false; // "Faktura"
+        bool invoiceEnabled = true;
+        bool vatVisible = false;     // "Fakturovat s DPH"
+        bool vatEnabled = true;
+        bool supplierVisible = false; // "Dodávající"
+        bool customerVisible = true;  // "Přejímající"
+    };
+    Controls NastavOvladani() const;
+    // After every load, save, choice and correction.
+    Event controlsChanged;
+
+    // The customer chooser's OK: the warehouse as customer, with the unit
+    // of an own centre's expedition warehouse. False when it is the
+    // supplier (the user has been told; nothing changed).
+    bool chooseCustomer(qint64 idSklad);
+    // The supplier choosers' OK.
+    void chooseSupplier(qint64 id);
+    // The locality chooser's filter for the supplier: landings for a
+    // haulage, every locality for a sale.
+    QString supplierFilter() const;
+    // Whether the customer chooser offers a sale's customers only.
+    bool sale() const { return kind() == NoteKind::Sale; }
+
+    // The notes of a correction by subtraction, by their keys.
+    struct Correction {
+        QVariantList superseded;
+        QVariantList correction;
+        QVariantList replacement;
+    };
+    // "Oprava odpočtem" on the current stamped note with lines: asks (unless
+    // told not to), then
+    // in one transaction supersedes it, adds the stamped correction note
+    // with the m3 negated and the open replacement, and removes the invoice
+    // link of the first two. None when declined or refused.
+    std::optional<Correction> OpravaOdpoctem(bool ask = true);
+    bool correcting() const { return correcting_; }
+
+    // A new line numbered one above the highest; false when the note may
+    // not be changed.
+    bool appendLine();
+    // Removes the current line (no question: the note is saved later).
+    bool deleteLine();
+
+    // Replaces the header's values (named as the columns of DodaciList) and
+    // every line (named as the columns of Dodavka); values are kept as
+    // given, so the save refuses a text in a number column. Throws AppError
+    // for a column it does not know or an external locality of another
+    // supplier.
+    void fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& lineValues);
+
+    // The text copy with the columns in the order given (the grids' columns
+    // when empty); empty when the note has no header or no lines.
+    QString text(const QStringList& headerOrder = {}, const QStringList& lineOrder = {});
+    // The same, written to "DodaciList.txt" in the data folder when not
+    // empty. Throws FileError when it cannot be written.
+    QString exportText(const QStringList& headerOrder = {}, const QStringList& lineOrder = {});
+
+    // Hints: the assortment and the movement kind.
+    QString assortmentText(const QVariant& code) const;
+    QString movementText(const QVariant& code) const;
+
+    // "Zpět": a new note never saved is dropped.
+    void dropPendingNote();
+    // The key of the data module's current stored note; empty when none.
+    QVariantList currentKey() const;
+
+private:
+    void ensureTables();
+    SaveResult save(bool potvrdit);
+    void finishSave();
+    void showKey(const QVariantList& key);
+    bool stamped() const;
+    QVariant headerValue(const char* column) const;
+
+    TFGlobal& global_;
+    bool tablesReady_ = false;
+    bool correcting_ = false;
+    bool loading_ = false;
+    QHash<qint64, QString> sortiment_, pohyb_;
+    std::vector<Subscription> subscriptions_;
+};
+
+} // namespace kmenak
