@@ -84,10 +84,10 @@ public:
         QVariantList replacement;
     };
     // "Oprava odpočtem" on the current stamped note with lines: asks (unless
-    // told not to), then
-    // in one transaction supersedes it, adds the stamped correction note
-    // with the m3 negated and the open replacement, and removes the invoice
-    // link of the first two. None when declined or refused.
+    // told not to), then in one transaction supersedes it, adds the stamped
+    // correction note with the m3 negated and the open replacement, and
+    // removes the invoice link of the first two. None when declined or
+    // refused.
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
     bool correcting() const { return correcting_; }
 

@@ -63,11 +63,10 @@ public:
         QVariantList replacement; // Oprava 0, open
     };
     // "Oprava odpočtem" on the current stamped document: asks (unless told
-    // not to), then in one
-    // transaction supersedes it, adds the stamped correction document with
-    // the m3 negated and the open replacement; the data module's cursor
-    // ends on the replacement. None when declined or refused (nothing
-    // changed; the user has been told why).
+    // not to), then in one transaction supersedes it, adds the stamped
+    // correction document with the m3 negated and the open replacement; the
+    // data module's cursor ends on the replacement. None when declined or
+    // refused (nothing changed; the user has been told why).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
     bool correcting() const { return correcting_; }
 

@@ -1,0 +1,270 @@
+#include "app/deliverynote.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+// Plant 1: centre 1 a forest district with section 1 and its landing 2;
+// centre 2 an expedition warehouse. A customer, a supplier with an
+// external locality, and invoice 5.
+const char* const kEnterprise = R"(
+update Podnik set Cislo=7;
+insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);
+insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila Hrádek'),(91200000,'ES'),(23456789,'Dřevo Kolář');
+insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,1,1,NULL),(1,1,2,91200000);
+insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1),(1,1,2,0);
+insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) values
+  (1,1,1,1,1,1,'P'),(1,1,1,1,2,2,'OM');
+insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5,23456789,1,'P');
+insert into Faktura (ID_Podnik, ID_Faktura, Cislo, Odberatel) values (1,5,2024001,45678901);
+)";
+
+// A note of section 1/1/1 (or of the expedition centre when centre is 2).
+QString note(int number, int druh, int vykon, const char* supplier, const char* customer, const char* stamp = nullptr,
+             int oprava = 0, const char* faktura = "NULL", int centre = 1)
+{
+    return QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Davka, "
+                          "DruhPohybu, Vykon, Rok, Mesic, Dodavatel_ID_Sklad, ID_ExterniSklad, Odberatel_ID_Sklad, "
+                          "Oprava, ID_Faktura, DPH, Razitko) values (1,1,%1,%2,%3,%3,%4,%5,2024,6,%6,%7,%8,%9,%10,1,%11);")
+        .arg(centre)
+        .arg(centre == 1 ? 1 : 0)
+        .arg(number)
+        .arg(druh)
+        .arg(vykon)
+        .arg(druh == 10 ? QStringLiteral("NULL") : QLatin1String(supplier),
+             druh == 10 ? QLatin1String(supplier) : QStringLiteral("NULL"), QLatin1String(customer))
+        .arg(oprava)
+        .arg(QLatin1String(faktura), stamp ? QStringLiteral("'%1'").arg(QLatin1String(stamp)) : QStringLiteral("NULL"));
+}
+
+QString line(int number, int id, int sortiment, double m3, const char* price = "1200", int centre = 1)
+{
+    return QStringLiteral("insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, "
+                          "Vlhkost, Sortiment, Mnozstvi, MnozstviPrm, CenaF) values (1,1,%1,%2,%3,%4,2,%5,%6,%7,%8);")
+        .arg(centre)
+        .arg(centre == 1 ? 1 : 0)
+        .arg(number)
+        .arg(id)
+        .arg(sortiment)
+        .arg(m3)
+        .arg(m3 * 1.6)
+        .arg(QLatin1String(price));
+}
+
+const char* const kStamp = "2024-06-30 10:00:00";
+
+struct Notes {
+    Folders folders;
+    std::unique_ptr<Started> app;
+    std::unique_ptr<DeliveryNote> note;
+
+    explicit Notes(const QString& more = {}, int onNote = 0, int centre = 1)
+    {
+        app = std::make_unique<Started>(folders.paths());
+        db().exec(QString::fromUtf8(kEnterprise) + more);
+        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {centre}));
+        note = std::make_unique<DeliveryNote>(global());
+        if (onNote > 0) {
+            EXPECT_TRUE(global().FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {onNote}));
+        }
+        note->NaplnDodList();
+    }
+    TFGlobal& global() const { return *app->global; }
+    Database& db() const { return global().FDConnectionKmenak; }
+    Database& cis() const { return global().FDConnectionCiselnik; }
+    ScriptedDialogs& dialogs() const { return app->dialogs; }
+    QStringList documents() const
+    {
+        return rowTexts(db(), QStringLiteral("select * from DodaciList order by ID_Stredisko, ID_Doklad"))
+               + rowTexts(db(), QStringLiteral("select * from Dodavka order by ID_Stredisko, ID_Doklad, ID_Dodavka"));
+    }
+    QStringList working() const
+    {
+        return rowTexts(cis(), QStringLiteral("select * from DodListHlavPrac"))
+               + rowTexts(cis(), QStringLiteral("select * from DodListDodPrac order by rowid"));
+    }
+};
+
+} // namespace
+
+TEST(Delivery, ControlsFollowTheKindAndState)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        int centre;
+        bool confirm, correct, lines, invoiceVisible, invoiceEnabled, supplier, customer, acceptance;
+    };
+    const QString haulage = note(1, 3, 131, "2", "45678901");
+    const Case cases[] = {
+        {"open haulage to a customer", haulage + line(1, 1, 101, 5), 1, true, false, true, true, true, true, true, true},
+        {"open haulage without lines", haulage, 1, true, false, true, true, false, true, true, false},
+        {"stamped haulage", note(1, 3, 131, "2", "45678901", kStamp) + line(1, 1, 101, 5), 1, false, true, false, true,
+         true, true, true, true},
+        {"superseded", note(1, 3, 131, "2", "45678901", kStamp, -1) + line(1, 1, 101, 5), 1, false, false, false, true,
+         false, true, true, false},
+        {"haulage to an expedition warehouse", note(1, 3, 131, "2", "91200000") + line(1, 1, 101, 5), 1, true, false,
+         true, false, true, true, true, true},
+        {"sale", note(1, 11, 141, "1", "45678901") + line(1, 1, 101, 5), 1, true, false, true, true, true, true, true,
+         true},
+        {"purchase", note(1, 10, 142, "5", "NULL") + line(1, 1, 101, 5), 1, true, false, true, false, true, true, false,
+         false},
+        {"haulage of the expedition centre",
+         note(1, 3, 131, "91200000", "45678901", nullptr, 0, "NULL", 2) + line(1, 1, 101, 5, "1200", 2), 2, true, false,
+         true, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes n(c.sql, 1, c.centre);
+        const DeliveryNote::Controls k = n.note->NastavOvladani();
+        EXPECT_TRUE(k.save);
+        EXPECT_EQ(k.confirm, c.confirm);
+        EXPECT_EQ(k.correct, c.correct);
+        EXPECT_EQ(k.lineNavigator, c.lines);
+        EXPECT_EQ(k.lineEditorOk, c.lines);
+        EXPECT_EQ(k.invoiceVisible, c.invoiceVisible);
+        EXPECT_EQ(k.vatVisible, c.invoiceVisible);
+        EXPECT_EQ(k.invoiceEnabled, c.invoiceEnabled);
+        EXPECT_EQ(k.supplierVisible, c.supplier);
+        EXPECT_EQ(k.customerVisible, c.customer);
+        EXPECT_EQ(k.acceptance, c.acceptance);
+    }
+}
+
+TEST(Delivery, LoadingComputesTheLineTotals)
+{
+    Notes n(note(1, 10, 142, "5", "NULL") + line(1, 1, 101, 10.5) + line(1, 2, 102, 3, "NULL"), 1);
+    EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"7\", \"8\", \"10\", \"29\", \"18\", \"20\", \"15\", DPH, "
+                                               "ID_Faktura from DodListHlavPrac")),
+              QStringList{QStringLiteral("2024|6|7|5|1|10|0|1|NULL")});
+    EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"53\", \"54\", \"56\", \"59\" from DodListDodPrac order by rowid")),
+              (QStringList{QStringLiteral("Syrové|101|10.5|12600"), QStringLiteral("Syrové|102|3|NULL")}));
+}
+
+TEST(Delivery, SavingWritesTheNoteAsItsKindStoresIt)
+{
+    // A purchase keeps its external locality apart; a note of the
+    // expedition centre is the second sub-performance.
+    Notes n(note(1, 10, 142, "5", "NULL") + line(1, 1, 101, 4), 1);
+    ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select Dodavatel_ID_Sklad, ID_ExterniSklad, Podvykon, DPH, "
+                                              "Razitko is not null from DodaciList")),
+              QStringList{QStringLiteral("NULL|5|1|1|1")});
+
+    Notes es(note(1, 3, 131, "91200000", "45678901", nullptr, 0, "NULL", 2) + line(1, 1, 101, 5, "1200", 2), 1, 2);
+    ASSERT_EQ(es.note->ZapisDodList(false), SaveResult::Saved);
+    EXPECT_EQ(es.db().scalar(QStringLiteral("select Podvykon from DodaciList")).toInt(), 2);
+
+    // Saved without lines: the stored lines go.
+    Notes empty(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5), 1);
+    empty.cis().exec(QStringLiteral("delete from DodListDodPrac"));
+    ASSERT_EQ(empty.note->ZapisDodList(false), SaveResult::Saved);
+    EXPECT_EQ(count(empty.db(), QStringLiteral("Dodavka")), 0);
+}
+
+TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        const char* change;
+        const char* message;
+    };
+    const QString haulage = note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5) + line(1, 2, 102, 3);
+    const Case cases[] = {
+        {"text in m3", haulage, "update DodListDodPrac set \"56\"='pět' where Id_Dodavka=2",
+         "Řádek 2: sloupec 56 (Množství m3) obsahuje „pět“, což není číslo."},
+        {"text in a price", haulage, "update DodListDodPrac set \"58\"='1 200,-' where Id_Dodavka=1",
+         "Řádek 1: sloupec 58 (Cena za m3) obsahuje „1 200,-“, což není číslo."},
+        {"a line number twice", haulage, "update DodListDodPrac set Id_Dodavka=1",
+         "Číslo řádku 1 je v dodacím listu dvakrát; list se nezapsal."},
+        {"a customer that does not exist", haulage, "update DodListHlavPrac set \"15\"=11111111",
+         "Odběratel 11111111 (sloupec 15) v databázi není."},
+        {"a purchase without a supplier", note(1, 10, 142, "5", "NULL") + line(1, 1, 101, 5),
+         "update DodListHlavPrac set \"29\"=0",
+         "Nákup nemá dodavatele: sloupec 29 (Sklad (lok.)) musí být lokalita externího dodavatele."},
+        {"a month out of range", haulage, "update DodListHlavPrac set \"8\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes n(c.sql, 1);
+        n.cis().exec(QString::fromUtf8(c.change));
+        const QStringList documents = n.documents();
+        const QStringList working = n.working();
+        EXPECT_EQ(n.note->ZapisDodList(true), SaveResult::Refused);
+        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(n.documents(), documents);
+        EXPECT_EQ(n.working(), working);
+    }
+}
+
+TEST(Delivery, CorrectionMakesThreeNotesAndOnlyTheReplacementStaysInvoiced)
+{
+    Notes n(note(1, 3, 131, "2", "45678901", kStamp, 0, "5") + line(1, 1, 101, 12.35), 1);
+    n.dialogs().answers = {true};
+    const auto made = n.note->OpravaOdpoctem();
+    ASSERT_TRUE(made) << n.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(made->correction.value(4).toInt(), 2);
+    EXPECT_EQ(made->replacement.value(4).toInt(), 3);
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select d.ID_Doklad, Oprava, Razitko is not null, d.ID_Faktura, Davka, "
+                                              "DPH, sum(Mnozstvi), sum(MnozstviPrm) from DodaciList d join Dodavka l "
+                                              "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
+                                              "group by d.ID_Doklad order by d.ID_Doklad")),
+              (QStringList{QStringLiteral("1|-1|1|NULL|1|1|12.35|19.76"), QStringLiteral("2|1|1|NULL|1|1|-12.35|19.76"),
+                           QStringLiteral("3|0|0|5|1|1|12.35|19.76")}));
+    // Confirmed notes only: the superseded and the correction cancel.
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(abs(Mnozstvi)),0) from Stav where Vykon=131")).toDouble(),
+              0.0);
+    EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
+}
+
+TEST(Delivery, CustomerChoice)
+{
+    Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5), 1);
+    ASSERT_TRUE(n.note->chooseCustomer(91200000));
+    EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"12\", \"13\", \"14\", \"15\" from DodListHlavPrac")),
+              QStringList{QStringLiteral("1|2|0|91200000")});
+    ASSERT_TRUE(n.note->chooseCustomer(45678901));
+    EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"12\", \"13\", \"14\", \"15\" from DodListHlavPrac")),
+              QStringList{QStringLiteral("0|0|0|45678901")});
+    EXPECT_FALSE(n.note->chooseCustomer(2));
+    EXPECT_EQ(n.dialogs().messages, QStringList{QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný.")});
+    EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"15\" from DodListHlavPrac")).toLongLong(), 45678901);
+    EXPECT_EQ(n.note->supplierFilter(), QStringLiteral("Lokalita=2"));
+}
+
+TEST(Delivery, TextCopyIsTheNoteInUtf8WithCrLf)
+{
+    Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 10.5), 1);
+    const QString text = n.note->exportText({QStringLiteral("7"), QStringLiteral("18"), QStringLiteral("15")},
+                                            {QStringLiteral("54"), QStringLiteral("56"), QStringLiteral("59")});
+    const QByteArray expected = QStringLiteral("44\tDODACÍ A VÝKUPNÍ LÍSTEK\r\n\r\nRok\tDoklad\tSklad\r\n"
+                                               "2024\t1\t45678901\r\n\r\nSortiment\tMnožství m3\tCena celkem (bez DPH)\r\n"
+                                               "54\t56\t59\r\n101\t10,5\t12600\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(text.toUtf8(), expected);
+    QFile written(QDir(n.folders.paths().dataDir).filePath(QStringLiteral("DodaciList.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+
+    Notes empty(note(1, 3, 131, "2", "45678901"), 1);
+    EXPECT_TRUE(empty.note->exportText().isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(empty.folders.paths().dataDir).filePath(QStringLiteral("DodaciList.txt"))));
+}
+
+TEST(Delivery, NewNoteClosedWithoutSavingLeavesNoRow)
+{
+    Notes n;
+    ASSERT_TRUE(n.global().NovyDodaciList());
+    n.note->NaplnDodList();
+    EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"18\" from DodListHlavPrac")).toInt(), 1);
+    n.note->dropPendingNote();
+    EXPECT_EQ(count(n.db(), QStringLiteral("DodaciList")), 0);
+}
