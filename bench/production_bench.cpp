@@ -1,8 +1,10 @@
-// A production document of 2,000 records on the year demo: loaded into the
-// working tables, saved, confirmed and the stock rebuilt, as the screen and
-// the command line do it; the rebuild alone; and the same header and rows
-// inserted by the sqlite3 shell in one transaction. The save without the
-// rebuild is the first less the second.
+// A production document of 2,000 records and a delivery note of 500 lines
+// on the year demo: loaded into the working tables, saved, confirmed and
+// the stock rebuilt, as the screens and the command line do it; the
+// rebuild alone; and the same header and rows inserted by the sqlite3 shell
+// in one transaction. The save without the rebuild is timed by hand: the
+// whole save less a rebuild of the same data run right after it.
+#include "app/deliverynote.h"
 #include "app/productiondocument.h"
 #include "bench_support.h"
 
@@ -10,16 +12,23 @@
 
 #include <QProcess>
 
+#include <chrono>
+
 using namespace kmenak;
 
 namespace {
 
 constexpr int kRecords = 2000;
 
+constexpr int kLines = 500;
+
 struct YearApp {
     bench::DemoApp app{DemoSize::Year};
     ProductionDocument document{*app.global};
+    DeliveryNote note{*app.global};
     QList<QVariantMap> records;
+    QList<QVariantMap> lines;
+    QVariant customer;
 
     YearApp()
     {
@@ -42,6 +51,14 @@ struct YearApp {
                             {QStringLiteral("Sortiment"), 101 + i % 7},
                             {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
                             {QStringLiteral("MnozstviPrm"), 1.0}});
+        for (int i = 1; i <= kLines; ++i)
+            lines.append({{QStringLiteral("ID_Dodavka"), i},
+                          {QStringLiteral("Vlhkost"), 2},
+                          {QStringLiteral("Sortiment"), 101 + i % 7},
+                          {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
+                          {QStringLiteral("MnozstviPrm"), 1.0},
+                          {QStringLiteral("CenaF"), 1200.0 + i % 5}});
+        customer = g.FDConnectionKmenak.scalar(QStringLiteral("select min(ID_Sklad) from Sklady where ID_Sklad<90000000"));
     }
 };
 
@@ -73,6 +90,35 @@ void BM_ProductionRebuildAlone(benchmark::State& state)
         g.forceObnovStav();
 }
 BENCHMARK(BM_ProductionRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The seconds of the save less those of a rebuild of what it left.
+template <class Save>
+double withoutRebuild(TFGlobal& g, Save save)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    save();
+    const auto t1 = Clock::now();
+    g.forceObnovStav();
+    const auto t2 = Clock::now();
+    return std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count();
+}
+
+void BM_ProductionSaveWithoutRebuild(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    for (auto _ : state) {
+        g.NovyVyrobniList();
+        g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
+        y.document.NaplnDataSet();
+        state.SetIterationTime(withoutRebuild(g, [&] {
+            y.document.fillWorking({}, y.records);
+            y.document.ZapisDoklad(true);
+        }));
+    }
+}
+BENCHMARK(BM_ProductionSaveWithoutRebuild)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
 {
@@ -118,5 +164,77 @@ void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProductionInsertSqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NoteSaveConfirmRebuild(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    for (auto _ : state) {
+        g.NovyDodaciList();
+        y.note.NaplnDodList();
+        y.note.fillWorking({{QStringLiteral("Odberatel_ID_Sklad"), y.customer}}, y.lines);
+        if (y.note.ZapisDodList(true) != SaveResult::Confirmed)
+            state.SkipWithError("not confirmed");
+    }
+}
+BENCHMARK(BM_NoteSaveConfirmRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NoteSaveWithoutRebuild(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    for (auto _ : state) {
+        g.NovyDodaciList();
+        y.note.NaplnDodList();
+        state.SetIterationTime(withoutRebuild(g, [&] {
+            y.note.fillWorking({{QStringLiteral("Odberatel_ID_Sklad"), y.customer}}, y.lines);
+            y.note.ZapisDodList(true);
+        }));
+    }
+}
+BENCHMARK(BM_NoteSaveWithoutRebuild)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_NoteInsertSqlite3Shell(benchmark::State& state)
+{
+    YearApp& y = yearApp();
+    TFGlobal& g = *y.app.global;
+    const QVariantList section = g.currentSection();
+    const QString unit = QStringLiteral("%1,%2,%3,%4")
+                             .arg(section[0].toString(), section[1].toString(), section[2].toString(),
+                                  section[3].toString());
+    static qint64 number = 900000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++number;
+        QString script = QStringLiteral("begin;\ninsert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                        "ID_Doklad, Davka, Rok, Mesic, DruhPohybu, Vykon, Podvykon, Dodavatel_ID_Sklad, "
+                                        "Odberatel_ID_Sklad, DPH, Oprava, Razitko) values (%1,%2,%2,2024,1,3,131,1,1,%3,"
+                                        "1,0,'2024-01-31 10:00:00');\n")
+                             .arg(unit)
+                             .arg(number)
+                             .arg(y.customer.toLongLong());
+        for (const QVariantMap& l : y.lines)
+            script += QStringLiteral("insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                     "ID_Dodavka, Vlhkost, Sortiment, Mnozstvi, MnozstviPrm, CenaF) values "
+                                     "(%1,%2,%3,2,%4,%5,1.0,%6);\n")
+                          .arg(unit)
+                          .arg(number)
+                          .arg(l.value(QStringLiteral("ID_Dodavka")).toInt())
+                          .arg(l.value(QStringLiteral("Sortiment")).toInt())
+                          .arg(l.value(QStringLiteral("Mnozstvi")).toDouble())
+                          .arg(l.value(QStringLiteral("CenaF")).toDouble());
+        script += QStringLiteral("commit;\n");
+        state.ResumeTiming();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {g.FDConnectionKmenak.path()});
+        shell.write(script.toUtf8());
+        shell.closeWriteChannel();
+        if (!shell.waitForFinished() || shell.exitCode() != 0) {
+            state.SkipWithError(shell.readAllStandardError().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NoteInsertSqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

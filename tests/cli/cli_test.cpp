@@ -557,3 +557,94 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
     EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3")}).exitCode, 1);
     EXPECT_EQ(cli(dir, {QStringLiteral("stock"), QStringLiteral("--confirm")}).exitCode, 2);
 }
+
+TEST(Cli, DeliveryNoteSaveCorrectShow)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,2);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,2,3);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,3,4);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,2,3,4,2,2,'OM');"
+            "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila'),(23456789,'Kolář'),(34567890,'Jiný');"
+            "insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5,23456789,1,'P');"));
+    }
+    const auto write = [&](const char* json) {
+        QFile f(inDir(dir, "note.json"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(json);
+        return inDir(dir, "note.json");
+    };
+    const auto rows = [&](const char* sql) {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        QStringList out;
+        Statement st = db.prepare(QLatin1String(sql));
+        while (st.step()) {
+            QStringList cells;
+            for (int i = 0; i < st.columnCount(); ++i)
+                cells.append(st.value(i).toString());
+            out.append(cells.join(QLatin1Char('|')));
+        }
+        return out;
+    };
+
+    CliRun r = cli(dir, {QStringLiteral("note"), QStringLiteral("save"),
+                         write(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 5, "Dodavatel_ID_Sklad": 2,
+                                   "Odberatel_ID_Sklad": 45678901},
+                                   "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 12.35, "CenaF": 1500},
+                                             {"ID_Dodavka": 2, "Sortiment": 102, "Mnozstvi": 4}]})"),
+                         QStringLiteral("--confirm")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    EXPECT_EQ(rows("select ID_Doklad, DruhPohybu, Vykon, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, DPH, "
+                   "Razitko is not null from DodaciList"),
+              QStringList{QStringLiteral("1|3|131|2|45678901|1|1")});
+
+    const auto documents = [&] { return rows("select * from DodaciList") + rows("select * from Dodavka"); };
+    const QStringList before = documents();
+    struct Bad {
+        const char* json;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {R"({"unit": "2/3/4", "lines": [{"ID_Dodavka": 1, "Mnozstvi": 3, "CenaF": "drahé"}]})",
+         "Řádek 1: sloupec 58 (Cena za m3) obsahuje „drahé“, což není číslo."},
+        {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 11111111}})", "Odběratel 11111111 (sloupec 15) v databázi není."},
+        // A new note starts from the section's locality, which is no
+        // external locality.
+        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142}})",
+         "Lokalita externího dodavatele 2 (sloupec 29) v databázi není."},
+        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 5,
+             "Dodavatel_ID_Sklad": 34567890}})", "Lokalita externího dodavatele 5 nepatří dodavateli 34567890."},
+        {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
+    };
+    for (const Bad& b : bad) {
+        r = cli(dir, {QStringLiteral("note"), QStringLiteral("save"), write(b.json)});
+        EXPECT_EQ(r.exitCode, 1) << b.json;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.message))) << r.err.toStdString();
+        EXPECT_EQ(documents(), before) << b.json;
+    }
+
+    r = cli(dir, {QStringLiteral("note"), QStringLiteral("save"),
+                  write(R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 5,
+                            "Dodavatel_ID_Sklad": 23456789, "Odberatel_ID_Sklad": 45678901},
+                            "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 2}]})")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rows("select ID_Doklad, Dodavatel_ID_Sklad is null, ID_ExterniSklad from DodaciList where ID_Doklad=2"),
+              QStringList{QStringLiteral("2|1|5")});
+
+    r = cli(dir, {QStringLiteral("note"), QStringLiteral("correct"), QStringLiteral("2/3/4/1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n2/3/4/3\n2/3/4/4\n"));
+    r = cli(dir, {QStringLiteral("note"), QStringLiteral("show"), QStringLiteral("2/3/4/3")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("44\tDODACÍ A VÝKUPNÍ LÍSTEK\r\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\t101\t-12,35\t"))) << r.out.toStdString();
+    EXPECT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("show"), QStringLiteral("2/3/4/9")}).exitCode, 1);
+}

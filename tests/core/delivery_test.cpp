@@ -268,3 +268,16 @@ TEST(Delivery, NewNoteClosedWithoutSavingLeavesNoRow)
     n.note->dropPendingNote();
     EXPECT_EQ(count(n.db(), QStringLiteral("DodaciList")), 0);
 }
+
+TEST(Delivery, InvoicesNoNoteRefersToAreOfferedForDeletion)
+{
+    // Invoice 5 is the note's; invoices 6 and 7 belong to no note.
+    Notes n(note(1, 3, 131, "2", "45678901", nullptr, 0, "5") + line(1, 1, 101, 5)
+            + QStringLiteral("insert into Faktura (ID_Podnik, ID_Faktura, Cislo) values (1,6,2024002),(1,7,2024003);"),
+            1);
+    n.dialogs().answers = {true, false};
+    ASSERT_EQ(n.note->ZapisDodList(false), SaveResult::Saved);
+    EXPECT_EQ(n.dialogs().questions, QStringList(2, QStringLiteral("Vymazat záznam ?")));
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select ID_Faktura from Faktura order by ID_Faktura")),
+              (QStringList{QStringLiteral("5"), QStringLiteral("7")}));
+}

@@ -521,6 +521,7 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
     if (!sets.isEmpty())
         cis.execute(QStringLiteral("update %1 set %2").arg(kDeliveryHeader, sets.join(QLatin1Char(','))), params);
     cis.exec(QStringLiteral("delete from ") + kDeliveryLines);
+    RowInserter inserter(cis, kDeliveryLines);
     for (int i = 0; i < lineValues.size(); ++i) {
         QStringList columns;
         QVariantList values;
@@ -528,15 +529,11 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
             const QString column = lineColumns.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("Řádek %1 (pořadí): neznámý sloupec „%2“.").arg(i + 1).arg(it.key()));
-            columns.append(quoteIdentifier(column));
+            columns.append(column);
             values.append(it.value());
         }
-        if (columns.isEmpty())
-            continue;
-        cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(kDeliveryLines, columns.join(QLatin1Char(',')),
-                             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                    values);
+        if (!columns.isEmpty())
+            inserter.insert(columns, values);
     }
     t.commit();
     header.refresh();

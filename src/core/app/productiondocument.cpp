@@ -429,18 +429,18 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))), params);
     cis.exec(QStringLiteral("delete from ") + kProductionRecords);
     Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, ETAZ, POR, LHC_KOD from LhpEtaz where IdEtaz=?"));
+    RowInserter inserter(cis, kProductionRecords);
     for (int i = 0; i < recordValues.size(); ++i) {
         sets.clear();
         params.clear();
         const QVariantMap& r = recordValues[i];
         assignments(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1), sets, params);
         QStringList columns;
-        for (const QString& s : sets)
-            columns.append(s.chopped(2));
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            columns.append(recordColumns.value(it.key().toUpper()));
         const auto put = [&](const char* column, const QVariant& value) {
-            const QString quoted = quoteIdentifier(QLatin1String(column));
-            if (!columns.contains(quoted)) {
-                columns.append(quoted);
+            if (!columns.contains(QLatin1String(column))) {
+                columns.append(QLatin1String(column));
                 params.append(value);
             }
         };
@@ -463,10 +463,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
             }
         }
         put("72", 0);
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(kProductionRecords, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    params);
+        inserter.insert(columns, params);
     }
     t.commit();
     header.refresh();

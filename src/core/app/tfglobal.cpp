@@ -268,21 +268,17 @@ void TFGlobal::FaktDodListNull()
 {
     if (!FDTFaktura.isActive())
         return;
-    Statement referenced = FDConnectionKmenak.prepare(QStringLiteral(
-        "select 1 from DodaciList where ID_Podnik=:ID_Podnik and ID_Faktura=:ID_Faktura limit 1"));
-    FDTFaktura.first();
-    while (!FDTFaktura.isEmpty() && !FDTFaktura.eof()) {
-        referenced.bind(QStringLiteral(":ID_Podnik"), FDTFaktura.value(QStringLiteral("ID_Podnik")));
-        referenced.bind(QStringLiteral(":ID_Faktura"), FDTFaktura.value(QStringLiteral("ID_Faktura")));
-        const bool used = referenced.step();
-        referenced.reset();
-        if (used) {
-            FDTFaktura.next();
+    // One statement finds them; each is then asked about in invoice order.
+    QList<QVariantList> orphans;
+    Statement st = FDConnectionKmenak.prepare(QStringLiteral(
+        "select ID_Podnik, ID_Faktura from Faktura f where not exists (select 1 from DodaciList d where "
+        "d.ID_Podnik=f.ID_Podnik and d.ID_Faktura=f.ID_Faktura) order by ID_Podnik, ID_Faktura"));
+    while (st.step())
+        orphans.append({st.value(0), st.value(1)});
+    for (const QVariantList& key : orphans) {
+        if (!FDTFaktura.locate(QStringLiteral("ID_Podnik;ID_Faktura"), key))
             continue;
-        }
-        // After a deletion the table stands on the following invoice.
-        const bool wasLast = FDTFaktura.currentRow() == FDTFaktura.recordCount() - 1;
-        if (!FDTFaktura.remove() || wasLast)
+        if (!FDTFaktura.remove())
             return;
     }
 }

@@ -85,6 +85,26 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
         .arg(where, column.name, column.caption.simplified(), value.toString(), expected);
 }
 
+void RowInserter::insert(const QStringList& columns, const QVariantList& values)
+{
+    const QString key = columns.join(QLatin1Char(','));
+    auto it = statements_.find(key);
+    if (it == statements_.end()) {
+        QStringList quoted;
+        for (const QString& c : columns)
+            quoted.append(quoteIdentifier(c));
+        it = statements_
+                 .emplace(key, db_.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                               .arg(table_, quoted.join(QLatin1Char(',')),
+                                                    QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
+                 .first;
+    }
+    Statement& st = it->second;
+    st.reset();
+    st.bindAll(values);
+    st.execute();
+}
+
 QString selectColumns(const QString& table, const QStringList& columns, const QString& tail)
 {
     QStringList quoted;

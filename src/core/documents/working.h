@@ -1,13 +1,15 @@
 #pragma once
 
+#include "data/sqlite.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-namespace kmenak {
+#include <map>
 
-class Database;
+namespace kmenak {
 
 // A column of a document's working table: its name (the field number of
 // the paper form), the caption printed above it, its kind and whether the
@@ -42,6 +44,20 @@ const WorkingColumn* workingColumn(const QList<WorkingColumn>& columns, const QS
 // column and the value when it does not.
 bool fitsKind(const QVariant& value, WorkingColumn::Kind kind);
 QString wrongKindMessage(const QString& where, const WorkingColumn& column, const QVariant& value);
+
+// Inserts rows of varying columns into one table, preparing each set of
+// columns once.
+class RowInserter {
+public:
+    RowInserter(Database& db, const QString& table) : db_(db), table_(table) {}
+    // columns are plain names; values in their order.
+    void insert(const QStringList& columns, const QVariantList& values);
+
+private:
+    Database& db_;
+    QString table_;
+    std::map<QString, Statement> statements_;
+};
 
 // "select "a", "b" from table" with an optional tail.
 QString selectColumns(const QString& table, const QStringList& columns, const QString& tail = {});
