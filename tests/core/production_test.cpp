@@ -309,3 +309,15 @@ TEST(Production, TextCopyIsTheDocumentInUtf8WithCrLf)
     EXPECT_TRUE(empty.document->exportText().isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(empty.folders.paths().dataDir).filePath(QStringLiteral("VyrobniList.txt"))));
 }
+
+TEST(Production, ChangesNotSavedStayWithTheDocumentLeft)
+{
+    Production p(doc(1) + doc(2) + rec(1, 1, 1, "0", 1, 101, 5), 1);
+    ASSERT_TRUE(p.document->header.edit());
+    p.document->header.setValue(QStringLiteral("10"), 99);
+    ASSERT_TRUE(p.document->appendRecord());
+    ASSERT_TRUE(p.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {2}));
+    EXPECT_EQ(rowTexts(p.cis(), QStringLiteral("select \"18\", \"10\" from VyrListHPrac")),
+              QStringList{QStringLiteral("2|2")});
+    EXPECT_EQ(count(p.cis(), QStringLiteral("VyrListDetPrac")), 0);
+}

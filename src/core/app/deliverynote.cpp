@@ -110,6 +110,10 @@ NoteKind DeliveryNote::kind() const
 void DeliveryNote::NaplnDodList()
 {
     ensureTables();
+    // Changes not saved belong to the document being left.
+    for (TableDataSet* ds : {&header, &lines})
+        if (ds->isEditing())
+            ds->cancel();
     Database& cis = global_.FDConnectionCiselnik;
     const TableDataSet& dl = global_.FDTDodaciList;
     sortiment_ = descriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));

@@ -88,6 +88,10 @@ QVariantList ProductionDocument::currentKey() const
 void ProductionDocument::NaplnDataSet()
 {
     ensureTables();
+    // Changes not saved belong to the document being left.
+    for (TableDataSet* ds : {&header, &records})
+        if (ds->isEditing())
+            ds->cancel();
     Database& cis = global_.FDConnectionCiselnik;
     Database& stock = global_.FDConnectionKmenak;
     const TableDataSet& vl = global_.FDTVyrobniList;
