@@ -6,6 +6,7 @@
 #include "app/tform1.h"
 #include "app/version.h"
 #include "documents/tfsklady.h"
+#include "documents/tfvyrobnilist.h"
 #include "master/tfeditextlokalita.h"
 #include "master/tfeditlokalita.h"
 #include "master/tfeditodberatel.h"
@@ -29,6 +30,30 @@ using namespace kmenak;
 
 namespace {
 
+// Puts the chain on the production document with the most records and
+// loads it, so its picture shows records; without records anywhere the
+// current document is loaded.
+void showFullestDocument(const Screens& screens)
+{
+    TFGlobal& g = screens.global();
+    try {
+        Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+            "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad from Vykon "
+            "group by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad order by count(*) desc limit 1"));
+        if (!st.step())
+            return;
+        const auto at = [&st](DataSet& table, const char* field, int column) {
+            return table.locate(QString::fromLatin1(field), {st.value(column)});
+        };
+        if (at(g.FDTPodnik, "ID_Podnik", 0) && at(g.FDTZavod, "ID_Zavod", 1) && at(g.FDTStredisko, "ID_Stredisko", 2)
+            && at(g.FDTUsek, "ID_Usek", 3))
+            at(g.FDTVyrobniList, "ID_Doklad", 4);
+    } catch (const Error&) {
+        // The picture then shows the document the start left current.
+    }
+    screens.screen<TFVyrobniList>().NaplnDataSet();
+}
+
 // Renders every form to DIR/<class>.png.
 bool screenshots(const Screens& screens, const QString& dir)
 {
@@ -49,6 +74,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     screens.screen<TFVyberOdberatel>().fill();
     screens.screen<TFVyberExtLokalita>().fill();
     screens.screen<TFSklady>().FormShow();
+    showFullestDocument(screens);
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

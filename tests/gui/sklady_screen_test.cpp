@@ -206,10 +206,10 @@ private slots:
             QCOMPARE(n->hint(Button::Insert), QStringLiteral("Vložit záznam"));
             QVERIFY(!n->confirmDelete());
         }
-        for (QPushButton* b : {s.BBVyrDokl(), s.BBDodaciDokl()}) {
-            QVERIFY(!b->isEnabled());
-            QCOMPARE(b->toolTip(), kNotYet);
-        }
+        QVERIFY(s.BBVyrDokl()->isEnabled());
+        QCOMPARE(s.BBVyrDokl()->toolTip(), QStringLiteral("Upravit Záznam"));
+        QVERIFY(!s.BBDodaciDokl()->isEnabled());
+        QCOMPARE(s.BBDodaciDokl()->toolTip(), kNotYet);
         QCOMPARE(s.BBLokalita()->toolTip(), QStringLiteral("Upravit záznam"));
         QCOMPARE(s.CBPotvrzene()->text(), QStringLiteral("Zahrnout jen potvrzené záznamy"));
         QCOMPARE(s.zoomBar()->position(), 5);

@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "documents/tfsklady.h"
+#include "documents/tfvyrobnilist.h"
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
 #include "master/tfeditextlokalita.h"
@@ -45,7 +46,7 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     podnik.setEditZavod(&add<TFEditZavod>());
     podnik.setEditStredisko(&add<TFEditStredisko>());
     podnik.setEditUsek(&add<TFEditUsek>());
-    add<TFCisSortiment>();
+    TFCisSortiment& cisSortiment = add<TFCisSortiment>();
     TFCenikSort& cenikSort = add<TFCenikSort>(QStringLiteral("Ceník sortimentů"));
     cenikSort.setSazbaDph(&add<TFSazbaDph>());
     TFStav& stav = add<TFStav>(QStringLiteral("Stav"));
@@ -65,10 +66,25 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     sklady.setEditOdberatel(&editOdberatel);
     sklady.setEditExtLokalita(&editExtLokalita);
     podnik.setDocumentRegister(&sklady);
+    TFVyrobniList& vyrobniList = add<TFVyrobniList>(QStringLiteral("Výrobní lístek"));
+    vyrobniList.setMainWindow(&form1());
+    vyrobniList.setSklady(&sklady);
+    vyrobniList.setPodnik(&podnik);
+    vyrobniList.setCisSortiment(&cisSortiment);
+    sklady.setVyrobniList(&vyrobniList);
+    // A restored or emptied database: the document shown is read anew.
+    form1().afterDataReplaced([&vyrobniList] {
+        if (vyrobniList.isVisible())
+            vyrobniList.NaplnDataSet();
+    });
     form1().registerGridLayout(QStringLiteral("DBGVyroba"),
                                [&sklady] { return sklady.DBGVyroba()->visibleColumnsInDisplayOrder(); });
     form1().registerGridLayout(QStringLiteral("DBGDodaci"),
                                [&sklady] { return sklady.DBGDodaci()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGrid1"),
+                               [&vyrobniList] { return vyrobniList.DBGrid1()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGrid2"),
+                               [&vyrobniList] { return vyrobniList.DBGrid2()->visibleColumnsInDisplayOrder(); });
 }
 
 Screens::~Screens() = default;

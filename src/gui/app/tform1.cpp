@@ -134,12 +134,24 @@ void TForm1::ZalohaClick()
 
 void TForm1::ObnovaClick()
 {
-    runMaintenance([this] { global_->ObnovaDatabaze(); });
+    runMaintenance([this] {
+        if (global_->ObnovaDatabaze())
+            dataReplaced();
+    });
 }
 
 void TForm1::PrazdnaClick()
 {
-    runMaintenance([this] { global_->PrazdnaDatabaze(); });
+    runMaintenance([this] {
+        if (global_->PrazdnaDatabaze())
+            dataReplaced();
+    });
+}
+
+void TForm1::dataReplaced()
+{
+    for (const auto& action : std::as_const(afterDataReplaced_))
+        action();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

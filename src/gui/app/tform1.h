@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -41,6 +42,9 @@ public:
     // A grid whose column layout is written to the ini file on exit.
     void registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns);
 
+    // Runs after a restore or an empty database has replaced the data.
+    void afterDataReplaced(std::function<void()> action) { afterDataReplaced_.append(std::move(action)); }
+
     // The maintenance buttons, as clicking them does.
     void ZalohaClick();
     void ObnovaClick();
@@ -57,12 +61,14 @@ protected:
 private:
     void addButton(const QString& caption, const QString& hint);
     void runMaintenance(const std::function<void()>& action);
+    void dataReplaced();
 
     const AppPaths& paths_;
     TFGlobal* global_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     QMap<QString, QPushButton*> buttons_;
     QList<QPair<QString, std::function<GridLayoutFile::Columns()>>> gridLayouts_;
+    QList<std::function<void()>> afterDataReplaced_;
     QLabel* lVerze_;
     ZoomBar* zoomBar_;
     ScreenZoom* zoom_;

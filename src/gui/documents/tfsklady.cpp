@@ -164,8 +164,17 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     navVyroba_->beforeAction = [this](Button b) {
         if (b != Button::Insert)
             return true;
-        guard([this] { this->global().NovyVyrobniList(); });
+        bool added = false;
+        guard([&] { added = this->global().NovyVyrobniList(); });
+        // The new document is filled in, and saved or dropped, there.
+        if (added && vyrobniList_)
+            vyrobniList_->showDocument();
         return false;
+    };
+    // A date or batch typed in the list is what the open document shows.
+    navVyroba_->clicked = [this](Button b) {
+        if (b == Button::Post && vyrobniList_)
+            vyrobniList_->NaplnDataSet();
     };
     navOdvoz_->beforeAction = [this](Button b) {
         if (b != Button::Insert)
@@ -174,13 +183,13 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         return false;
     };
     vyrDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
-    dodaciDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
-    // The document screens come later; a new document stays in its list
+    vyrDokl_->setToolTip(QStringLiteral("Upravit Záznam"));
+    connect(vyrDokl_, &QPushButton::clicked, this, &TFSklady::BBVyrDoklClick);
+    // The delivery-note screen comes later; a new note stays in its list
     // until posted.
-    for (QPushButton* b : {vyrDokl_, dodaciDokl_}) {
-        b->setEnabled(false);
-        b->setToolTip(notYetAvailable());
-    }
+    dodaciDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
+    dodaciDokl_->setEnabled(false);
+    dodaciDokl_->setToolTip(notYetAvailable());
 
     usek_ = addGrid(global.FDTUsek, usekFields(), true);
 
@@ -421,6 +430,12 @@ void TFSklady::BBPodnikClick()
     podnik_->show();
     podnik_->raise();
     podnik_->activateWindow();
+}
+
+void TFSklady::BBVyrDoklClick()
+{
+    if (vyrobniList_ && hasRow(global().FDTVyrobniList))
+        vyrobniList_->showDocument();
 }
 
 QString TFSklady::localityHint(const QModelIndex& index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/documentregister.h"
+#include "documents/tfvyrobnilist.h"
 #include "master/tfeditextlokalita.h"
 #include "master/tfeditlokalita.h"
 #include "master/tfeditodberatel.h"
@@ -52,6 +53,8 @@ public:
     void setEditLokalita(TFEditLokalita* editor) { editLokalita_ = editor; }
     void setEditOdberatel(TFEditOdberatel* editor) { editOdberatel_ = editor; }
     void setEditExtLokalita(TFEditExtLokalita* editor) { editExtLokalita_ = editor; }
+    // The production document screen that "Doklad" and a new document open.
+    void setVyrobniList(TFVyrobniList* screen) { vyrobniList_ = screen; }
 
     // What showing the screen does: the stock rebuilt when anything changed,
     // the places and their stock read, the shared switch copied in.
@@ -64,6 +67,7 @@ public:
     void BBExtDodavatelClick();
     void BBHlavniOknoClick();
     void BBPodnikClick();
+    void BBVyrDoklClick();
 
     // The hint over a cell of the locality list: the type's description over
     // "Kód", the stand over "IdEtáž", none elsewhere.
@@ -117,6 +121,7 @@ private:
     QPointer<TFEditLokalita> editLokalita_;
     QPointer<TFEditOdberatel> editOdberatel_;
     QPointer<TFEditExtLokalita> editExtLokalita_;
+    QPointer<TFVyrobniList> vyrobniList_;
     QSplitter* splitter_;
     DBGrid* vyroba_;
     DBGrid* dodaci_;
