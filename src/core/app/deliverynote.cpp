@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "base/safefile.h"
+#include "documents/performance.h"
 #include "domain/codes.h"
 
 #include <QDateTime>
@@ -420,6 +421,129 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
                     // Only the replacement stays on the invoice.
                     for (const QVariantList& key : {made.superseded, made.correction})
                         stock.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
+                    t.commit();
+                    done = true;
+                }
+            }
+        }
+    } catch (...) {
+        correcting_ = false;
+        showKey(original);
+        NaplnDodList();
+        finishSave();
+        throw;
+    }
+    correcting_ = false;
+    showKey(done ? made.replacement : original);
+    NaplnDodList();
+    finishSave();
+    if (!done)
+        return {};
+    return made;
+}
+
+qint64 DeliveryNote::NoveIdPrejimka()
+{
+    return global_.FDConnectionKmenak
+        .scalar(QStringLiteral("select case when not exists (select 1 from Dodavka where Pohyb in (6,7) and "
+                               "ElPrejimka=1) then 1 else (select min(a.ElPrejimka)+1 from Dodavka a where a.Pohyb in "
+                               "(6,7) and a.ElPrejimka>0 and not exists (select 1 from Dodavka b where b.Pohyb in "
+                               "(6,7) and b.ElPrejimka=a.ElPrejimka+1)) end"))
+        .toLongLong();
+}
+
+QList<DeliveryNote::AcceptanceRow> DeliveryNote::acceptanceRows()
+{
+    ensureTables();
+    QList<AcceptanceRow> rows;
+    Statement st = global_.FDConnectionCiselnik.prepare(
+        QStringLiteral("select Id_Dodavka, \"54\", \"56\", \"57\" from %1 order by rowid").arg(kDeliveryLines));
+    while (st.step())
+        rows.append({st.value(0), st.value(1), sortimentPopis(global_.FDConnectionKmenak, st.value(1)), st.value(2),
+                     st.value(3), st.value(2), st.value(3)});
+    return rows;
+}
+
+QVariant DeliveryNote::receivedPrm(const QVariant& kodSort, const QVariant& m3)
+{
+    const QVariant prm = kodSort.toLongLong() > 0
+                             ? prmFromM3(m3.isNull() ? QVariant(0.0) : m3, sortimentRfp(global_.FDConnectionKmenak, kodSort))
+                             : QVariant();
+    return prm.isNull() ? QVariant(0.0) : prm;
+}
+
+std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVariant& id, const QList<QVariant>& received,
+                                                                     bool ask)
+{
+    ensureTables();
+    Dialogs& dialogs = global_.dialogs();
+    const Controls controls = NastavOvladani();
+    const qint64 oprava = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Oprava")).toLongLong();
+    if (!stamped() || oprava != 0 || !controls.acceptance || !controls.acceptanceOk) {
+        dialogs.message(QStringLiteral("Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, "
+                                       "který není opravou ani opravený."));
+        return {};
+    }
+    bool ok = false;
+    const qint64 identifier = id.toString().trimmed().toLongLong(&ok);
+    if (!ok || identifier < 1) {
+        dialogs.message(QStringLiteral("Identifikátor elektronické přejímky musí být kladné celé číslo."));
+        return {};
+    }
+    if (!global_.FDConnectionKmenak
+             .scalar(QStringLiteral("select 1 from Dodavka where Pohyb in (6,7) and ElPrejimka=?"), {identifier})
+             .isNull()) {
+        dialogs.message(QStringLiteral("Identifikátor %1 už má jiná elektronická přejímka.").arg(identifier));
+        return {};
+    }
+    for (int i = 0; i < received.size(); ++i) {
+        bool number = false;
+        const double m3 = received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+        if (!number || m3 < 0) {
+            dialogs.message(QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.")
+                                .arg(i + 1)
+                                .arg(received[i].toString()));
+            return {};
+        }
+    }
+    if (ask && !dialogs.question(QStringLiteral("Elektronická přejímka.\r\nMají se změny uložit?"))) {
+        controlsChanged();
+        return {};
+    }
+    Database& cis = global_.FDConnectionCiselnik;
+    if (cis.scalar(QStringLiteral("select count(*) from ") + kDeliveryLines).toLongLong() != received.size()) {
+        dialogs.message(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
+        controlsChanged();
+        return {};
+    }
+    const QVariantList original = currentKey();
+    correcting_ = true;
+    Correction made;
+    bool done = false;
+    try {
+        Transaction t(global_.FDConnectionKmenak);
+        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
+        cis.execute(QStringLiteral("update %1 set ElPrejimka=?").arg(kDeliveryLines), {identifier});
+        if (save(true) == SaveResult::Confirmed) {
+            made.superseded = currentKey();
+            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
+            cis.execute(QStringLiteral("update %1 set \"56\"=-\"56\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines),
+                        {identifier});
+            if (save(true) == SaveResult::Confirmed) {
+                made.correction = currentKey();
+                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
+                // The working lines and the accepted quantities, in step.
+                QList<qint64> rowids;
+                Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
+                while (st.step())
+                    rowids.append(st.value(0).toLongLong());
+                for (int i = 0; i < rowids.size() && i < received.size(); ++i)
+                    cis.execute(QStringLiteral("update %1 set \"56\"=?, Pohyb=7, ElPrejimka=? where rowid=?")
+                                    .arg(kDeliveryLines),
+                                {received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+                                 identifier, rowids[i]});
+                if (save(false) == SaveResult::Saved) {
+                    made.replacement = currentKey();
                     t.commit();
                     done = true;
                 }

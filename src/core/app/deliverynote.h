@@ -91,6 +91,28 @@ public:
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
     bool correcting() const { return correcting_; }
 
+    // Electronic acceptance. The first identifier no issued or received
+    // line of any note carries.
+    qint64 NoveIdPrejimka();
+    // The acceptance dialog's rows: every working line, received as issued.
+    struct AcceptanceRow {
+        QVariant idDodavka;
+        QVariant kodSort;
+        QString sortiment;
+        QVariant vydejM3, vydejPrm;
+        QVariant prijemM3, prijemPrm;
+    };
+    QList<AcceptanceRow> acceptanceRows();
+    // prm of a received quantity, to two decimals; 0 without an RFP.
+    QVariant receivedPrm(const QVariant& kodSort, const QVariant& m3);
+    // The acceptance of the current stamped note with the identifier and
+    // the received m3 of every line in line order: asks (unless told not
+    // to), then in one transaction supersedes the note, adds the stamped
+    // note issuing its quantities to the acceptance and the open note
+    // receiving the accepted ones. None when declined or refused (the user
+    // has been told why; nothing written).
+    std::optional<Correction> ZapisElPrejimku(const QVariant& id, const QList<QVariant>& received, bool ask = true);
+
     // A new line numbered one above the highest; false when the note may
     // not be changed.
     bool appendLine();

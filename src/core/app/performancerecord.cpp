@@ -90,8 +90,10 @@ bool PerformanceRecord::begin(bool insert)
             target.etaz = str(st.value(3));
         }
     }
-    if (global_.StrediskoJeES())
+    if (global_.StrediskoJeES()) {
         expeditionWarehouse = global_.FDTStredisko.value(QStringLiteral("ES"));
+        set("26", expeditionWarehouse);
+    }
     NastavPanely();
     return true;
 }
@@ -109,6 +111,7 @@ PerformanceRecord::Panels PerformanceRecord::NastavPanely()
     panels.quantity = !panels.manipulation;
     if (panels.manipulation)
         NactiManipulaci();
+    panels_ = panels;
     return panels;
 }
 
@@ -165,15 +168,9 @@ void PerformanceRecord::setCodes(const QString& pohyb, const QString& vykon, con
     }
 }
 
-QString PerformanceRecord::localityFilter() const
-{
-    return localityTypeFilter(sourceLocalityType(rowValue("33"), rowValue("52")));
-}
+int PerformanceRecord::localityType() const { return sourceLocalityType(rowValue("33"), rowValue("52")); }
 
-QString PerformanceRecord::targetFilter() const
-{
-    return localityTypeFilter(targetLocalityType(rowValue("52")));
-}
+int PerformanceRecord::targetType() const { return targetLocalityType(rowValue("52")); }
 
 void PerformanceRecord::takeLocality(const DataSet& chosen)
 {

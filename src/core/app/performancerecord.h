@@ -67,15 +67,18 @@ public:
         bool manipulation = false;
     };
     Panels NastavPanely();
+    // The panels as the last NastavPanely (run by begin) left them.
+    Panels panels() const { return panels_; }
     void NactiManipulaci();
 
     // The code chooser's OK: each string that is a whole number of at least
     // 0 replaces its column ("52" follows the full sub-performance).
     void setCodes(const QString& pohyb, const QString& vykon, const QString& podvykon);
 
-    // The locality chooser's filter for the place and for the target.
-    QString localityFilter() const;
-    QString targetFilter() const;
+    // The locality type the chooser offers for the place and for the
+    // target; 0 for every type.
+    int localityType() const;
+    int targetType() const;
     // The chooser's current row taken as the place or the target.
     void takeLocality(const DataSet& chosen);
     void takeTarget(const DataSet& chosen);
@@ -111,6 +114,7 @@ private:
     TFGlobal& global_;
     ProductionDocument& document_;
     bool insert_ = false;
+    Panels panels_;
 };
 
 } // namespace kmenak

@@ -1,0 +1,113 @@
+#include "app/deliveryline.h"
+
+#include "app/deliverynote.h"
+#include "app/tfglobal.h"
+#include "documents/performance.h"
+
+namespace kmenak {
+
+DeliveryLine::DeliveryLine(TFGlobal& global, DeliveryNote& note) : global_(global), note_(note) {}
+
+bool DeliveryLine::mayWrite() const { return note_.NastavOvladani().lineEditorOk; }
+
+bool DeliveryLine::haulage() const { return note_.kind() == NoteKind::Haulage; }
+
+bool DeliveryLine::begin(bool insert)
+{
+    DataSet& lines = note_.lines;
+    sortimentPopis.clear();
+    if (!note_.header.isActive() || note_.header.isEmpty())
+        return false;
+    insert_ = insert;
+    if (insert) {
+        if (lines.state() != DataSet::State::Insert && !note_.appendLine())
+            return false;
+    } else {
+        if (lines.currentRow() < 0 || (!lines.isEditing() && !lines.edit()))
+            return false;
+        sortimentPopis = kmenak::sortimentPopis(global_.FDConnectionKmenak, lines.value(QStringLiteral("54")));
+    }
+    ownMeans = note_.header.value(QStringLiteral("36")).toLongLong() != 132;
+    return true;
+}
+
+double DeliveryLine::rfp() const
+{
+    const QVariant kod = note_.lines.value(QStringLiteral("54"));
+    return kod.toLongLong() > 0 ? sortimentRfp(global_.FDConnectionKmenak, kod) : 0.0;
+}
+
+bool DeliveryLine::prmEnabled() const { return rfp() > 0; }
+
+void DeliveryLine::chooseSortiment(const QVariant& kod, const QString& popis, const QVariant& cenaF)
+{
+    DataSet& lines = note_.lines;
+    lines.setValue(QStringLiteral("54"), kod);
+    lines.setValue(QStringLiteral("58"), cenaF);
+    sortimentPopis = popis;
+    if (!prmEnabled())
+        lines.setValue(QStringLiteral("57"), QVariant());
+    else
+        m3Changed();
+}
+
+void DeliveryLine::m3Changed()
+{
+    const double r = rfp();
+    if (r > 0)
+        note_.lines.setValue(QStringLiteral("57"), prmFromM3(note_.lines.value(QStringLiteral("56")), r));
+}
+
+void DeliveryLine::prmChanged()
+{
+    const double r = rfp();
+    if (r > 0)
+        note_.lines.setValue(QStringLiteral("56"), m3FromPrm(note_.lines.value(QStringLiteral("57")), r));
+}
+
+bool DeliveryLine::write()
+{
+    DataSet& lines = note_.lines;
+    DataSet& header = note_.header;
+    if (!mayWrite() || !lines.isEditing())
+        return false;
+    for (const char* column : {"56", "57", "58"})
+        if (lines.value(QLatin1String(column)).toDouble() < 0) {
+            global_.dialogs().message(QStringLiteral("Množství ani cena nesmí být záporné."));
+            return false;
+        }
+    const QVariant kod = lines.value(QStringLiteral("54"));
+    if (!kod.isNull()
+        && global_.FDConnectionKmenak.scalar(QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {kod}).isNull()) {
+        global_.dialogs().message(QStringLiteral("Sortiment %1 není v ceníku.").arg(kod.toLongLong()));
+        return false;
+    }
+    const QVariant vlhkost = lines.value(QStringLiteral("Vlhkost"));
+    lines.setValue(QStringLiteral("53"),
+                   vlhkost.isNull() ? QVariant()
+                                    : global_.FDConnectionCiselnik.scalar(
+                                          QStringLiteral("select Popis from C_Vlhkost where ID_Vlhkost=?"), {vlhkost}));
+    const QVariant m3 = lines.value(QStringLiteral("56"));
+    if (!m3.isNull())
+        lines.setValue(QStringLiteral("59"), m3.toDouble() * lines.value(QStringLiteral("58")).toDouble());
+    Transaction t(global_.FDConnectionCiselnik);
+    if (haulage()) {
+        header.edit();
+        header.setValue(QStringLiteral("36"), ownMeans ? 131 : 132);
+        if (!header.post())
+            return false;
+    }
+    if (!lines.post())
+        return false;
+    t.commit();
+    note_.controlsChanged();
+    return true;
+}
+
+void DeliveryLine::cancel()
+{
+    if (note_.lines.isEditing())
+        note_.lines.cancel();
+}
+
+} // namespace kmenak
