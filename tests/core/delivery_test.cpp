@@ -1,3 +1,4 @@
+#include "app/deliveryline.h"
 #include "app/deliverynote.h"
 #include "test_support.h"
 
@@ -280,4 +281,145 @@ TEST(Delivery, InvoicesNoNoteRefersToAreOfferedForDeletion)
     EXPECT_EQ(n.dialogs().questions, QStringList(2, QStringLiteral("Vymazat záznam ?")));
     EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select ID_Faktura from Faktura order by ID_Faktura")),
               (QStringList{QStringLiteral("5"), QStringLiteral("7")}));
+}
+
+TEST(DeliveryLine, QuantitiesFollowEachOtherThroughTheRfp)
+{
+    Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5)
+                + QStringLiteral("update CenikSortimentu set RFP=0.8 where Kod=101;"
+                                 "update CenikSortimentu set RFP=0 where Kod=102;"),
+            1);
+    DeliveryLine editor(n.global(), *n.note);
+    ASSERT_TRUE(editor.begin(true));
+    DataSet& lines = n.note->lines;
+    EXPECT_EQ(lines.value(QStringLiteral("Id_Dodavka")).toInt(), 2);
+    editor.chooseSortiment(101, QStringLiteral("Kulatina"), 1500.0);
+    EXPECT_TRUE(editor.prmEnabled());
+    lines.setValue(QStringLiteral("56"), 10);
+    editor.m3Changed();
+    EXPECT_EQ(lines.value(QStringLiteral("57")).toDouble(), 12.5);
+    lines.setValue(QStringLiteral("57"), 5);
+    editor.prmChanged();
+    EXPECT_EQ(lines.value(QStringLiteral("56")).toDouble(), 4.0);
+    // Without an RFP prm is emptied and m3 stays.
+    editor.chooseSortiment(102, QStringLiteral("Vláknina"), 900.0);
+    EXPECT_FALSE(editor.prmEnabled());
+    EXPECT_TRUE(lines.value(QStringLiteral("57")).isNull());
+    EXPECT_EQ(lines.value(QStringLiteral("56")).toDouble(), 4.0);
+    // An empty quantity gives no prm.
+    editor.chooseSortiment(101, QStringLiteral("Kulatina"), 1500.0);
+    lines.setValue(QStringLiteral("56"), QVariant());
+    editor.m3Changed();
+    EXPECT_TRUE(lines.value(QStringLiteral("57")).isNull());
+    lines.setValue(QStringLiteral("56"), 2);
+    editor.m3Changed();
+    ASSERT_TRUE(editor.write());
+    EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select Id_Dodavka, \"54\", \"56\", \"57\", \"58\", \"59\" from "
+                                               "DodListDodPrac order by rowid")),
+              (QStringList{QStringLiteral("1|101|5|8|1200|6000"), QStringLiteral("2|101|2|2.5|1500|3000")}));
+}
+
+TEST(DeliveryLine, HaulageMeansWriteThePerformance)
+{
+    struct Case {
+        int druh, vykon;
+        bool ownMeansShown; // what the editor opens with
+        bool chosen;
+        int written;
+    };
+    const Case cases[] = {{3, 132, false, true, 131}, {3, 131, true, false, 132}, {11, 141, true, false, 141}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vykon);
+        Notes n(note(1, c.druh, c.vykon, "2", "45678901") + line(1, 1, 101, 5), 1);
+        DeliveryLine editor(n.global(), *n.note);
+        ASSERT_TRUE(editor.begin(false));
+        EXPECT_EQ(editor.ownMeans, c.ownMeansShown);
+        EXPECT_EQ(editor.haulage(), c.druh == 3);
+        editor.ownMeans = c.chosen;
+        ASSERT_TRUE(editor.write());
+        EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"36\" from DodListHlavPrac")).toInt(), c.written);
+    }
+}
+
+TEST(DeliveryLine, ZpetLeavesTheLines)
+{
+    Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5), 1);
+    const QStringList before = n.working();
+    DeliveryLine editor(n.global(), *n.note);
+    ASSERT_TRUE(editor.begin(true));
+    editor.cancel();
+    ASSERT_TRUE(editor.begin(false));
+    n.note->lines.setValue(QStringLiteral("56"), 99);
+    editor.cancel();
+    EXPECT_EQ(n.working(), before);
+}
+
+TEST(Acceptance, ThreeNotesOfTheAcceptedQuantities)
+{
+    // Identifiers 1 and 2 are taken by acceptances; 4 by a line that is none.
+    Notes n(note(1, 3, 131, "2", "45678901", kStamp, 0, "5") + line(1, 1, 101, 10) + line(1, 2, 102, 5)
+                + note(7, 3, 131, "2", "45678901", kStamp, 1)
+                + QStringLiteral("insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, "
+                                 "Pohyb, ElPrejimka, Mnozstvi) values (1,1,1,1,7,1,6,1,0),(1,1,1,1,7,2,7,2,0),"
+                                 "(1,1,1,1,7,3,NULL,4,0);"),
+            1);
+    EXPECT_EQ(n.note->NoveIdPrejimka(), 3);
+    const QList<DeliveryNote::AcceptanceRow> rows = n.note->acceptanceRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].prijemM3.toDouble(), 10.0);
+    n.dialogs().answers = {true};
+    const auto made = n.note->ZapisElPrejimku(3, {9.8, 5.0});
+    ASSERT_TRUE(made) << n.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(n.dialogs().questions, QStringList{QStringLiteral("Elektronická přejímka.\r\nMají se změny uložit?")});
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select d.ID_Doklad, Oprava, Razitko is not null, d.ID_Faktura, "
+                                              "ID_Dodavka, Mnozstvi, MnozstviPrm, Pohyb, ElPrejimka from DodaciList d "
+                                              "join Dodavka l using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                              "ID_Doklad) where d.ID_Doklad<>7 order by d.ID_Doklad, ID_Dodavka")),
+              (QStringList{QStringLiteral("1|-1|1|5|1|10|16|NULL|3"), QStringLiteral("1|-1|1|5|2|5|8|NULL|3"),
+                           QStringLiteral("2|1|1|5|1|-10|16|6|3"), QStringLiteral("2|1|1|5|2|-5|8|6|3"),
+                           QStringLiteral("3|0|0|5|1|9.8|16|7|3"), QStringLiteral("3|0|0|5|2|5|8|7|3")}));
+    EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
+    // Confirmed notes only: the delivered and the issuing note cancel.
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav where ID_Sklad=45678901")).toDouble(),
+              0.0);
+}
+
+TEST(Acceptance, RefusedAcceptanceWritesNothing)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        QVariant id;
+        QList<QVariant> received;
+        const char* message;
+    };
+    const QString stamped = note(1, 3, 131, "2", "45678901", kStamp) + line(1, 1, 101, 10) + line(1, 2, 102, 5);
+    const QString used = QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
+                                        "values (1,1,1,1,9);"
+                                        "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                        "ID_Dodavka, Pohyb, ElPrejimka) values (1,1,1,1,9,1,7,4);");
+    const Case cases[] = {
+        {"identifier zero", stamped, 0, {9.8, 5}, "Identifikátor elektronické přejímky musí být kladné celé číslo."},
+        {"identifier negative", stamped, -3, {9.8, 5}, "Identifikátor elektronické přejímky musí být kladné celé číslo."},
+        {"identifier text", stamped, QStringLiteral("abc"), {9.8, 5},
+         "Identifikátor elektronické přejímky musí být kladné celé číslo."},
+        {"identifier used", stamped + used, 4, {9.8, 5}, "Identifikátor 4 už má jiná elektronická přejímka."},
+        {"a quantity that is no number", stamped, 3, {QStringLiteral("hodně"), 5},
+         "Přijaté množství na řádku 1 („hodně“) není nezáporné číslo."},
+        {"a negative quantity", stamped, 3, {9.8, -1}, "Přijaté množství na řádku 2 („-1“) není nezáporné číslo."},
+        {"a line missing", stamped, 3, {9.8}, "Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "},
+        {"an open note", note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 10), 3, {9.8},
+         "Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, který není opravou ani opravený."},
+        {"a superseded note", note(1, 3, 131, "2", "45678901", kStamp, -1) + line(1, 1, 101, 10), 3, {9.8},
+         "Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, který není opravou ani opravený."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes n(c.sql, 1);
+        n.dialogs().answers = {true};
+        const QStringList documents = n.documents();
+        EXPECT_FALSE(n.note->ZapisElPrejimku(c.id, c.received));
+        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(n.documents(), documents);
+    }
 }
