@@ -214,6 +214,24 @@ int noteCorrect(TFGlobal& g, const QString& text, QTextStream& out)
     return 0;
 }
 
+int noteAccept(TFGlobal& g, const QString& text, const QString& id, const QStringList& accepted, QTextStream& out)
+{
+    goToDocument(g, text, true);
+    DeliveryNote note(g);
+    note.NaplnDodList();
+    QList<QVariant> received;
+    for (const QString& m3 : accepted)
+        received.append(m3);
+    // Naming the note is the answer to the question.
+    const auto made = note.ZapisElPrejimku(id, received, false);
+    if (!made)
+        return 1;
+    out << documentName(made->superseded) << '\n'
+        << documentName(made->correction) << '\n'
+        << documentName(made->replacement) << '\n';
+    return 0;
+}
+
 int noteShow(TFGlobal& g, const QString& text, QTextStream& out)
 {
     goToDocument(g, text, true);

@@ -25,6 +25,9 @@ int productionShow(TFGlobal& global, const QString& document, QTextStream& out);
 int noteSave(TFGlobal& global, const QString& file, bool confirm, QTextStream& out);
 // The correction by subtraction; prints the three notes.
 int noteCorrect(TFGlobal& global, const QString& note, QTextStream& out);
+// The electronic acceptance with the identifier and the received m3 of
+// every line in line order; prints the three notes.
+int noteAccept(TFGlobal& global, const QString& note, const QString& id, const QStringList& accepted, QTextStream& out);
 // Prints the note's text copy.
 int noteShow(TFGlobal& global, const QString& note, QTextStream& out);
 

@@ -242,9 +242,29 @@ const QList<Verb>& verbs()
         {"note",
          {{"note save SOUBOR.json [--confirm]", "zápis dodacího listu ze souboru JSON (s --confirm i potvrzení)"},
           {"note correct Z/S/U/N", "oprava potvrzeného dodacího listu odpočtem"},
+          {"note accept Z/S/U/N --id ID --accepted M1,M2,…",
+           "elektronická přejímka potvrzeného dodacího listu: přijatá m3 každého řádku v pořadí řádků"},
           {"note show Z/S/U/N", "textová kopie dodacího listu"}},
-         {QStringLiteral("confirm")}, documentCheck("note"),
-         [](VerbContext& c) { return runDocumentVerb(c, noteSave, noteCorrect, noteShow); }},
+         {QStringLiteral("confirm"), QStringLiteral("id"), QStringLiteral("accepted")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             const bool accept = args.value(1) == QLatin1String("accept");
+             const bool acceptOptions = parser.isSet(QStringLiteral("id")) || parser.isSet(QStringLiteral("accepted"));
+             if (accept)
+                 return args.size() == 3 && parser.isSet(QStringLiteral("id")) && parser.isSet(QStringLiteral("accepted"))
+                            ? QString()
+                            : QStringLiteral("Příkaz note accept je note accept Z/S/U/N --id ID --accepted M1,M2,….");
+             if (acceptOptions)
+                 return QStringLiteral("Volby --id a --accepted má jen příkaz note accept.");
+             return documentCheck("note")(args, parser);
+         },
+         [](VerbContext& c) {
+             if (c.args[1] == QLatin1String("accept")) {
+                 QTextStream out(stdout);
+                 return noteAccept(c.global, c.args[2], c.parser.value(QStringLiteral("id")),
+                                   c.parser.value(QStringLiteral("accepted")).split(QLatin1Char(',')), out);
+             }
+             return runDocumentVerb(c, noteSave, noteCorrect, noteShow);
+         }},
         {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
          {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -270,6 +290,8 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
     {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
+    {QStringLiteral("id"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
+    {QStringLiteral("accepted"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
 };
 
 QString usageText()
@@ -381,8 +403,10 @@ int main(int argc, char** argv)
     const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
     const QCommandLineOption confirm(QStringLiteral("confirm"));
+    const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
+    const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

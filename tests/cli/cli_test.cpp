@@ -648,3 +648,43 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
     EXPECT_TRUE(r.out.contains(QStringLiteral("\t101\t-12,35\t"))) << r.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("show"), QStringLiteral("2/3/4/9")}).exitCode, 1);
 }
+
+TEST(Cli, DeliveryNoteAcceptance)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,2);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,2,3);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,3,4);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,2,3,4,2,2,'OM');"
+            "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila');"));
+    }
+    QFile f(inDir(dir, "note.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 5, "Odberatel_ID_Sklad": 45678901},
+                "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 10},
+                          {"ID_Dodavka": 2, "Sortiment": 102, "Mnozstvi": 5}]})");
+    f.close();
+    ASSERT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("save"), inDir(dir, "note.json"), QStringLiteral("--confirm")})
+                  .exitCode,
+              0);
+    const QStringList accept = {QStringLiteral("note"), QStringLiteral("accept"), QStringLiteral("2/3/4/1"),
+                                QStringLiteral("--id"), QStringLiteral("1")};
+    CliRun r = cli(dir, accept + QStringList{QStringLiteral("--accepted"), QStringLiteral("9.8,x")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Přijaté množství na řádku 2 („x“) není nezáporné číslo."))) << r.err.toStdString();
+    EXPECT_EQ(cli(dir, accept).exitCode, 2);
+    r = cli(dir, accept + QStringList{QStringLiteral("--accepted"), QStringLiteral("9.8,5")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n2/3/4/2\n2/3/4/3\n"));
+    Database db;
+    db.open(inDir(dir, "Kmenak.sl3"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Mnozstvi || '/' || Pohyb) from Dodavka where ID_Doklad=3"))
+                  .toString(),
+              QStringLiteral("9.8/7,5.0/7"));
+}
