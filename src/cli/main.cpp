@@ -13,6 +13,7 @@
 #include "app/version.h"
 #include "demo/demoenterprise.h"
 #include "invoicing/fakturaexcel.h"
+#include "invoicing/invoices.h"
 #include "master/pricelist.h"
 #include "reports/lhpimport.h"
 #include "stock/stockqueries.h"
@@ -193,6 +194,19 @@ const QList<Verb>& verbs()
              const qint64 id = c.args[1].toLongLong();
              const InvoiceHeader header = invoiceHeader(db, id);
              FakturaExcel(db, header, invoiceLines(db, header.podnik, id), c.file(2));
+             return 0;
+         }},
+        {"invoices", {{"invoices", "faktury podniku: číslo, odběratel, vystaveno, splatnost, Kč bez DPH, DPH, s DPH"}}, {},
+         argumentCount(0),
+         [](VerbContext& c) {
+             QTextStream out(stdout);
+             out << "Cislo\tOdberatel\tVystaveno\tSplatnost\tBezDPH\tDPH\tCelkem\n";
+             const auto money = [](double v) { return QString::number(v, 'f', 2); };
+             for (const InvoiceSummary& s : invoiceSummaries(c.global.FDConnectionKmenak, 1))
+                 out << s.cislo.toString() << '\t' << s.odberatel.toString() << '\t'
+                     << s.vystaveno.toString(QStringLiteral("d.M.yyyy")) << '\t'
+                     << s.splatnost.toString(QStringLiteral("d.M.yyyy")) << '\t' << money(s.totals.base) << '\t'
+                     << money(s.totals.vat) << '\t' << money(s.totals.total) << '\n';
              return 0;
          }},
         {"plan-import", {{"plan-import SOUBOR", "načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH"}}, {}, argumentCount(1),

@@ -688,3 +688,30 @@ TEST(Cli, DeliveryNoteAcceptance)
                   .toString(),
               QStringLiteral("9.8/7,5.0/7"));
 }
+
+TEST(Cli, InvoicesListsTotalsRoundedPerLine)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
+            "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila');"
+            "delete from CenikSortimentu;"
+            "insert into CenikSortimentu (Kod, Popis, CenaF, DPH) values (102,'Štěpka',1,21);"
+            "insert into Faktura (ID_Podnik, ID_Faktura, Cislo, Odberatel, Vystaveno, Splatnost) values "
+            "(1,1,2024001,45678901,'2024-06-30','2024-07-14');"
+            "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, DPH, "
+            "ID_Faktura) values (1,1,1,1,1,3,1,1);"
+            "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, "
+            "Mnozstvi) values (1,1,1,1,1,1,102,1.005),(1,1,1,1,1,2,102,1.005);"));
+    }
+    const CliRun r = cli(dir, {QStringLiteral("invoices")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Cislo\tOdberatel\tVystaveno\tSplatnost\tBezDPH\tDPH\tCelkem\n"
+                                    "2024001\t45678901\t30.6.2024\t14.7.2024\t2.02\t0.42\t2.44\n"));
+}

@@ -283,6 +283,23 @@ void TFGlobal::FaktDodListNull()
     }
 }
 
+bool TFGlobal::deleteCurrentInvoice()
+{
+    if (!FDTFaktura.isActive() || FDTFaktura.currentRow() < 0)
+        return false;
+    try {
+        // The deletion's own clean-up unlinks the notes inside it.
+        Transaction t(FDConnectionKmenak);
+        if (!FDTFaktura.remove())
+            return false;
+        t.commit();
+    } catch (...) {
+        FDTFaktura.refresh();
+        throw;
+    }
+    return true;
+}
+
 void TFGlobal::EmptyWorkingTables()
 {
     for (const char* table : {"DODLISTDODPRAC", "DODLISTHLAVPRAC", "VYRLISTDETPRAC", "VYRLISTHPRAC"})

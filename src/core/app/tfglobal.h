@@ -91,6 +91,9 @@ public:
     // Deletes the enterprise's invoices that no note refers to; each deletion
     // asks, and "Ne" ends the clean-up.
     void FaktDodListNull();
+    // Deletes the current invoice after the question, its notes' links in
+    // the same transaction. False when declined.
+    bool deleteCurrentInvoice();
     // Empties the working tables of the document screens.
     void EmptyWorkingTables();
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/safefile.h"
 #include "data/sqlite.h"
+#include "invoicing/invoices.h"
 #include "workbook/uexceltaba.h"
 
 #include <QDate>
@@ -220,18 +221,20 @@ void FakturaExcel(Database& db, const InvoiceHeader& header, const QList<Invoice
         ExcelKopirujOblast(wb, kSheet, unitAt.row, unitAt.column + 1, unitAt.row, unitAt.column + 1, kSheet, r, mj);
         ExcelZapisCisloFormat(wb, kSheet, r, cena, cenaF, QStringLiteral("0,00"));
         ExcelZapisCisloFormat(wb, kSheet, r, sazba, rate, QStringLiteral("0"));
-        const double base = line.mnozstvi * cenaF;
-        const double vat = base * rate / 100;
+        // Rounded line by line, so the lines add up to the summary.
+        const LineAmounts amounts = lineAmounts(line.mnozstvi, cenaF, rate, line.dph);
+        const double base = amounts.base;
+        const double vat = amounts.vat;
         ExcelZapisCisloFormat(wb, kSheet, r, bezDph, base, QStringLiteral("0,00"));
         ExcelZapisCisloFormat(wb, kSheet, r, dph, vat, QStringLiteral("0,00"));
         ExcelZapisText(wb, kSheet, r, dph + 1, QStringLiteral("%"));
-        ExcelZapisCisloFormat(wb, kSheet, r, celkem, base + vat, QStringLiteral("0,00"));
+        ExcelZapisCisloFormat(wb, kSheet, r, celkem, amounts.total, QStringLiteral("0,00"));
         ExcelZapisText(wb, kSheet, r, celkem + 1, QStringLiteral("Kč"));
 
         VatClass& c = classes[!line.dph ? 0 : snizena ? 1 : 2];
-        c.base += base;
-        c.vat += vat;
-        c.total += base + vat;
+        c.base = hellers(c.base + base);
+        c.vat = hellers(c.vat + vat);
+        c.total = hellers(c.total + amounts.total);
 
         if (line.mnozstviPrm > 0) {
             ++r;
@@ -251,9 +254,9 @@ void FakturaExcel(Database& db, const InvoiceHeader& header, const QList<Invoice
         ExcelZapisCisloFormat(wb, kSheet, s.row + k, s.column + 2, c.vat, QStringLiteral("0,00"));
         ExcelZapisCisloFormat(wb, kSheet, s.row + k, s.column + 4, c.total, QStringLiteral("0,00"));
         ExcelZapisText(wb, kSheet, s.row + k, s.column + 5, QStringLiteral("Kč"));
-        all.base += c.base;
-        all.vat += c.vat;
-        all.total += c.total;
+        all.base = hellers(all.base + c.base);
+        all.vat = hellers(all.vat + c.vat);
+        all.total = hellers(all.total + c.total);
     }
     ExcelZapisCisloFormat(wb, kSheet, s.row + 3, s.column, all.base, QStringLiteral("0,00"));
     ExcelZapisCisloFormat(wb, kSheet, s.row + 3, s.column + 2, all.vat, QStringLiteral("0,00"));

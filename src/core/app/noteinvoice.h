@@ -1,0 +1,63 @@
+#pragma once
+
+#include "invoicing/invoices.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace kmenak {
+
+class DeliveryNote;
+class TFGlobal;
+
+// The invoice "Faktura" of the delivery note being edited: the invoice the
+// note refers to, or a new one, being edited in the data module's invoice
+// table until it is linked (OK) or dropped.
+class NoteInvoice {
+public:
+    NoteInvoice(TFGlobal& global, DeliveryNote& note);
+    NoteInvoice(const NoteInvoice&) = delete;
+    NoteInvoice& operator=(const NoteInvoice&) = delete;
+
+    // Opening: the clean-ups, then the note's invoice put into editing, or
+    // a new one numbered on, filled from the note. False (and told) when
+    // the note is not invoiced: a purchase, a note to an expedition
+    // warehouse, a note without a header.
+    bool open();
+    bool isNew() const { return isNew_; }
+    // Whether OK may link: the note is not confirmed.
+    bool mayLink() const;
+
+    // A date picked: stored in its column; the date of issue also becomes
+    // the taxable supply's date while that is empty.
+    enum class Date { Splatnost, Vystaveno, ZdanitelnePlneni, Dodano, ObjDatum };
+    void pickDate(Date which, const QDate& day);
+
+    // The note's working lines with their amounts, and their totals.
+    struct Line {
+        QVariant idDodavka, sortiment, m3, prm, cenaF;
+        double ratePercent = 0;
+        LineAmounts amounts;
+    };
+    QList<Line> lines() const;
+    InvoiceTotals totals() const;
+
+    // OK: a due date before the issue asks first ("Ne" keeps the screen
+    // open); then in one transaction the invoice is written and the note
+    // (stored and working) linked to it. False when refused or declined.
+    bool link();
+    // Closing without OK: a new invoice dropped, changes cancelled; the
+    // clean-ups run.
+    void cancel();
+    // The workbook of the invoice as it stands, with the note's lines.
+    void exportWorkbook(const QString& file);
+
+private:
+    TFGlobal& global_;
+    DeliveryNote& note_;
+    bool isNew_ = false;
+};
+
+} // namespace kmenak
