@@ -15,6 +15,8 @@
 #include "invoicing/fakturaexcel.h"
 #include "invoicing/invoices.h"
 #include "master/pricelist.h"
+#include "reports/les101.h"
+#include "reports/les101excel.h"
 #include "reports/lhpimport.h"
 #include "stock/stockqueries.h"
 
@@ -148,6 +150,23 @@ const QList<Verb>& verbs()
              c.global.forceObnovStav();
              Statement st = c.global.FDConnectionKmenak.prepare(FDQKonStav());
              return printTable(st);
+         }},
+        {"les101", {{"les101 [--all] [--xls SOUBOR]",
+                     "ukazatele výkazu Les 1-01 (jen potvrzené doklady, s --all všechny), s --xls i sešit"}},
+         {QStringLiteral("all"), QStringLiteral("xls")}, argumentCount(0),
+         [](VerbContext& c) {
+             const QList<Les101Row> rows = les101(c.global.FDConnectionKmenak, !c.option("all"));
+             if (c.option("xls")) {
+                 QList<double> amounts;
+                 for (const Les101Row& r : rows)
+                     amounts.append(r.mnozstvi);
+                 Les101Excel(amounts, QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("xls"))));
+             }
+             QTextStream out(stdout);
+             out << "Ukazatel\tMnožství\n";
+             for (const Les101Row& r : rows)
+                 out << r.ukazatel << '\t' << QString::number(r.mnozstvi, 'f', 2) << '\n';
+             return 0;
          }},
         {"close-year",
          {{"close-year --copy SOUBOR --year ROK [--all]",
@@ -299,7 +318,8 @@ const QList<Verb>& verbs()
 // one.
 const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("force"), QStringLiteral("Volbu --force má jen příkaz backup.")},
-    {QStringLiteral("all"), QStringLiteral("Volbu --all mají jen příkazy stock a close-year.")},
+    {QStringLiteral("all"), QStringLiteral("Volbu --all mají jen příkazy stock, les101 a close-year.")},
+    {QStringLiteral("xls"), QStringLiteral("Volbu --xls SOUBOR má jen příkaz les101.")},
     {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
@@ -417,10 +437,11 @@ int main(int argc, char** argv)
     const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
     const QCommandLineOption confirm(QStringLiteral("confirm"));
+    const QCommandLineOption xls(QStringLiteral("xls"), QString(), QStringLiteral("file"));
     const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
     const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

@@ -715,3 +715,22 @@ TEST(Cli, InvoicesListsTotalsRoundedPerLine)
     EXPECT_EQ(r.out, QStringLiteral("Cislo\tOdberatel\tVystaveno\tSplatnost\tBezDPH\tDPH\tCelkem\n"
                                     "2024001\t45678901\t30.6.2024\t14.7.2024\t2.02\t0.42\t2.44\n"));
 }
+
+TEST(Cli, Les101PrintsTheIndicatorsAndWritesTheWorkbook)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    CliRun r = cli(dir, {QStringLiteral("les101"), QStringLiteral("--xls"), inDir(dir, "Les1-01.xls")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines[0], QStringLiteral("Ukazatel\tMnožství"));
+    EXPECT_EQ(lines[1], QStringLiteral("Prodej dřeva celkem\t0.00"));
+    EXPECT_EQ(lines[15], QStringLiteral("Realizace dříví\t0.00"));
+    EXPECT_GT(QFileInfo(inDir(dir, "Les1-01.xls")).size(), 0);
+
+    r = cli(dir, {QStringLiteral("les101"), QStringLiteral("--xls"), inDir(dir, "chybi/Les1-01.xls")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--xls"), QStringLiteral("x.xls")}).exitCode, 2);
+}
