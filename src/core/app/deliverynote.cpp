@@ -6,17 +6,12 @@
 #include "documents/performance.h"
 #include "domain/codes.h"
 
-#include <QDateTime>
 #include <QDir>
 
 namespace kmenak {
 
 namespace {
 
-const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
-const QStringList kKeyFields = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"),
-                                QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Usek"),
-                                QStringLiteral("ID_Doklad")};
 const QString kKeyWhere =
     QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
 
@@ -53,14 +48,10 @@ bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehous
 } // namespace
 
 DeliveryNote::DeliveryNote(TFGlobal& global)
-    : header(global.FDConnectionCiselnik, kDeliveryHeader),
-      lines(global.FDConnectionCiselnik, kDeliveryLines),
-      global_(global)
+    : DocumentEditor(global, global.FDTDodaciList),
+      header(global.FDConnectionCiselnik, kDeliveryHeader),
+      lines(global.FDConnectionCiselnik, kDeliveryLines)
 {
-    subscriptions_.push_back(global.FDTDodaciList.afterScroll.subscribe([this] {
-        if (!correcting_ && !loading_ && tablesReady_)
-            NaplnDodList();
-    }));
 }
 
 void DeliveryNote::ensureTables()
@@ -71,17 +62,6 @@ void DeliveryNote::ensureTables()
     header.open();
     lines.open();
     tablesReady_ = true;
-}
-
-QVariantList DeliveryNote::currentKey() const
-{
-    const TableDataSet& dl = global_.FDTDodaciList;
-    if (!dl.isActive() || dl.currentRow() < 0 || dl.state() == DataSet::State::Insert)
-        return {};
-    QVariantList key;
-    for (const QString& f : kKeyFields)
-        key.append(dl.storedValue(f));
-    return key;
 }
 
 bool DeliveryNote::stamped() const
@@ -354,9 +334,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
         }
         if (potvrdit && confirmable)
             stock.execute(QStringLiteral("update DodaciList set UserName=?, ComputerName=?, Razitko=?") + kKeyWhere,
-                          QVariantList{global_.UserName, global_.ComputerName,
-                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
-                              + key);
+                          QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
         t.commit();
     } catch (const DbError& e) {
         dialogs.message(e.isUniqueViolation()
@@ -365,31 +343,12 @@ SaveResult DeliveryNote::save(bool potvrdit)
         return SaveResult::Failed;
     }
 
-    {
-        loading_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{loading_};
-        if (inserting)
-            dl.cancel();
-        dl.refresh();
-        dl.locate(kDokladKey, key);
-    }
-    NaplnDodList();
+    showSaved(inserting, key);
     if (potvrdit && !confirmable) {
         dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
         return SaveResult::Saved;
     }
     return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
-}
-
-void DeliveryNote::showKey(const QVariantList& key)
-{
-    TableDataSet& dl = global_.FDTDodaciList;
-    dl.refresh();
-    if (!key.isEmpty())
-        dl.locate(kDokladKey, key);
 }
 
 std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
@@ -399,44 +358,27 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
     if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
     Database& cis = global_.FDConnectionCiselnik;
-    Database& stock = global_.FDConnectionKmenak;
-    const QVariantList original = currentKey();
-    correcting_ = true;
     Correction made;
-    bool done = false;
-    try {
-        Transaction t(stock);
+    const bool done = runSequence([&](QVariantList& end) {
         cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
-        if (save(true) == SaveResult::Confirmed) {
-            made.superseded = currentKey();
-            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
-            cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
-            if (save(true) == SaveResult::Confirmed) {
-                made.correction = currentKey();
-                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader),
-                            {global_.VolnyDokl()});
-                cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
-                if (save(false) == SaveResult::Saved) {
-                    made.replacement = currentKey();
-                    // Only the replacement stays on the invoice.
-                    for (const QVariantList& key : {made.superseded, made.correction})
-                        stock.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
-                    t.commit();
-                    done = true;
-                }
-            }
-        }
-    } catch (...) {
-        correcting_ = false;
-        showKey(original);
-        NaplnDodList();
-        finishSave();
-        throw;
-    }
-    correcting_ = false;
-    showKey(done ? made.replacement : original);
-    NaplnDodList();
-    finishSave();
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.superseded = currentKey();
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.correction = currentKey();
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
+        if (save(false) != SaveResult::Saved)
+            return false;
+        made.replacement = end = currentKey();
+        // Only the replacement stays on the invoice.
+        for (const QVariantList& key : {made.superseded, made.correction})
+            global_.FDConnectionKmenak.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
+        return true;
+    });
     if (!done)
         return {};
     return made;
@@ -516,50 +458,37 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
         controlsChanged();
         return {};
     }
-    const QVariantList original = currentKey();
-    correcting_ = true;
     Correction made;
-    bool done = false;
-    try {
-        Transaction t(global_.FDConnectionKmenak);
+    const bool done = runSequence([&](QVariantList& end) {
+        // The delivered note, superseded.
         cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
         cis.execute(QStringLiteral("update %1 set ElPrejimka=?").arg(kDeliveryLines), {identifier});
-        if (save(true) == SaveResult::Confirmed) {
-            made.superseded = currentKey();
-            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
-            cis.execute(QStringLiteral("update %1 set \"56\"=-\"56\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines),
-                        {identifier});
-            if (save(true) == SaveResult::Confirmed) {
-                made.correction = currentKey();
-                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
-                // The working lines and the accepted quantities, in step.
-                QList<qint64> rowids;
-                Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
-                while (st.step())
-                    rowids.append(st.value(0).toLongLong());
-                for (int i = 0; i < rowids.size() && i < received.size(); ++i)
-                    cis.execute(QStringLiteral("update %1 set \"56\"=?, Pohyb=7, ElPrejimka=? where rowid=?")
-                                    .arg(kDeliveryLines),
-                                {received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
-                                 identifier, rowids[i]});
-                if (save(false) == SaveResult::Saved) {
-                    made.replacement = currentKey();
-                    t.commit();
-                    done = true;
-                }
-            }
-        }
-    } catch (...) {
-        correcting_ = false;
-        showKey(original);
-        NaplnDodList();
-        finishSave();
-        throw;
-    }
-    correcting_ = false;
-    showKey(done ? made.replacement : original);
-    NaplnDodList();
-    finishSave();
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.superseded = currentKey();
+        // The issue of its quantities to the acceptance.
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.execute(QStringLiteral("update %1 set \"56\"=-\"56\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines),
+                    {identifier});
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.correction = currentKey();
+        // The receipt of the accepted quantities, the working lines and the
+        // accepted quantities in step.
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        QList<qint64> rowids;
+        Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
+        while (st.step())
+            rowids.append(st.value(0).toLongLong());
+        for (int i = 0; i < rowids.size() && i < received.size(); ++i)
+            cis.execute(QStringLiteral("update %1 set \"56\"=?, Pohyb=7, ElPrejimka=? where rowid=?").arg(kDeliveryLines),
+                        {received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), identifier,
+                         rowids[i]});
+        if (save(false) != SaveResult::Saved)
+            return false;
+        made.replacement = end = currentKey();
+        return true;
+    });
     if (!done)
         return {};
     return made;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documenteditor.h"
 #include "base/event.h"
 #include "data/dataset.h"
 #include "documents/delivery.h"
@@ -19,11 +20,9 @@ class TFGlobal;
 // current row of the data module's DodaciList copied with its lines into
 // the working tables of the code-list database, changed there by the
 // screens and the command line, and written back in one transaction.
-class DeliveryNote {
+class DeliveryNote : public DocumentEditor {
 public:
     explicit DeliveryNote(TFGlobal& global);
-    DeliveryNote(const DeliveryNote&) = delete;
-    DeliveryNote& operator=(const DeliveryNote&) = delete;
 
     // The working tables: one header row, the lines.
     TableDataSet header;
@@ -89,7 +88,6 @@ public:
     // removes the invoice link of the first two. None when declined or
     // refused.
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
-    bool correcting() const { return correcting_; }
 
     // Electronic acceptance. The first identifier no issued or received
     // line of any note carries.
@@ -139,23 +137,16 @@ public:
 
     // "Zpět": a new note never saved is dropped.
     void dropPendingNote();
-    // The key of the data module's current stored note; empty when none.
-    QVariantList currentKey() const;
 
 private:
+    void reload() override { NaplnDodList(); }
+    void finishSave() override;
     void ensureTables();
     SaveResult save(bool potvrdit);
-    void finishSave();
-    void showKey(const QVariantList& key);
     bool stamped() const;
     QVariant headerValue(const char* column) const;
 
-    TFGlobal& global_;
-    bool tablesReady_ = false;
-    bool correcting_ = false;
-    bool loading_ = false;
     QHash<qint64, QString> sortiment_, pohyb_;
-    std::vector<Subscription> subscriptions_;
 };
 
 } // namespace kmenak

@@ -5,17 +5,11 @@
 #include "base/safefile.h"
 #include "documents/production.h"
 
-#include <QDateTime>
 #include <QDir>
 
 namespace kmenak {
 
 namespace {
-
-const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
-const QStringList kKeyFields = {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"),
-                                QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Usek"),
-                                QStringLiteral("ID_Doklad")};
 
 QVariant orZero(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
 QVariant orZeroF(const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; }
@@ -47,21 +41,14 @@ QVariantMap headerRow(Database& codeLists)
     return row;
 }
 
-// The stamp as the documents store it.
-QString stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
 } // namespace
 
 ProductionDocument::ProductionDocument(TFGlobal& global)
-    : header(global.FDConnectionCiselnik, kProductionHeader),
-      records(global.FDConnectionCiselnik, kProductionRecords),
-      global_(global)
+    : DocumentEditor(global, global.FDTVyrobniList),
+      header(global.FDConnectionCiselnik, kProductionHeader),
+      records(global.FDConnectionCiselnik, kProductionRecords)
 {
     records.setIndexFieldNames(QStringLiteral("34"));
-    subscriptions_.push_back(global.FDTVyrobniList.afterScroll.subscribe([this] {
-        if (!correcting_ && !loading_ && tablesReady_)
-            NaplnDataSet();
-    }));
 }
 
 void ProductionDocument::ensureTables()
@@ -72,17 +59,6 @@ void ProductionDocument::ensureTables()
     header.open();
     records.open();
     tablesReady_ = true;
-}
-
-QVariantList ProductionDocument::currentKey() const
-{
-    const TableDataSet& vl = global_.FDTVyrobniList;
-    if (!vl.isActive() || vl.currentRow() < 0 || vl.state() == DataSet::State::Insert)
-        return {};
-    QVariantList key;
-    for (const QString& f : kKeyFields)
-        key.append(vl.storedValue(f));
-    return key;
 }
 
 void ProductionDocument::NaplnDataSet()
@@ -312,31 +288,12 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
 
     // The data module's list shows what was written; the working tables
     // are loaded from it.
-    {
-        loading_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{loading_};
-        if (inserting)
-            vl.cancel();
-        vl.refresh();
-        vl.locate(kDokladKey, key);
-    }
-    NaplnDataSet();
+    showSaved(inserting, key);
     if (potvrdit && !confirmable) {
         dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
         return SaveResult::Saved;
     }
     return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
-}
-
-void ProductionDocument::showKey(const QVariantList& key)
-{
-    TableDataSet& vl = global_.FDTVyrobniList;
-    vl.refresh();
-    if (!key.isEmpty())
-        vl.locate(kDokladKey, key);
 }
 
 std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem(bool ask)
@@ -346,44 +303,27 @@ std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem
     if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
     Database& cis = global_.FDConnectionCiselnik;
-    const QVariantList original = currentKey();
-    correcting_ = true;
-    bool done = false;
     Correction made;
-    try {
-        Transaction t(global_.FDConnectionKmenak);
+    const bool done = runSequence([&](QVariantList& end) {
         // The superseded document, stamped again.
         cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kProductionHeader));
-        if (save(true) == SaveResult::Confirmed) {
-            made.superseded = currentKey();
-            // The correction: the m3 negated under the next free number.
-            cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kProductionHeader),
-                        {global_.VolnyVyrL()});
-            cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
-            if (save(true) == SaveResult::Confirmed) {
-                made.correction = currentKey();
-                // The replacement, open, with the records as they were.
-                const qint64 number = global_.VolnyVyrL();
-                cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kProductionHeader), {number});
-                cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
-                if (save(false) == SaveResult::Saved) {
-                    made.replacement = currentKey();
-                    t.commit();
-                    done = true;
-                }
-            }
-        }
-    } catch (...) {
-        correcting_ = false;
-        showKey(original);
-        finishSave();
-        throw;
-    }
-    correcting_ = false;
-    // After a refusal the data module shows the original again.
-    showKey(done ? made.replacement : original);
-    NaplnDataSet();
-    finishSave();
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.superseded = currentKey();
+        // The correction: the m3 negated under the next free number.
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kProductionHeader), {global_.VolnyVyrL()});
+        cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.correction = currentKey();
+        // The replacement, open, with the records as they were.
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kProductionHeader), {global_.VolnyVyrL()});
+        cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
+        if (save(false) != SaveResult::Saved)
+            return false;
+        made.replacement = end = currentKey();
+        return true;
+    });
     if (!done)
         return {};
     return made;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documenteditor.h"
 #include "base/event.h"
 #include "data/dataset.h"
 #include "documents/working.h"
@@ -20,11 +21,9 @@ class TFGlobal;
 // the data module's VyrobniList copied with its records into the working
 // tables of the code-list database, where the screens and the command line
 // change it, and written back from there in one transaction.
-class ProductionDocument {
+class ProductionDocument : public DocumentEditor {
 public:
     explicit ProductionDocument(TFGlobal& global);
-    ProductionDocument(const ProductionDocument&) = delete;
-    ProductionDocument& operator=(const ProductionDocument&) = delete;
 
     // The working tables: one header row, the records ordered by "34".
     TableDataSet header;
@@ -68,7 +67,6 @@ public:
     // data module's cursor ends on the replacement. None when declined or
     // refused (nothing changed; the user has been told why).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
-    bool correcting() const { return correcting_; }
 
     // Replaces the working header's year, month, batch and kind of
     // administration and every record by values named as the columns of
@@ -105,22 +103,13 @@ public:
     // current row cancelled.
     void dropPendingDocument();
 
-    // The key (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) of
-    // the data module's current document; empty when none is stored.
-    QVariantList currentKey() const;
-
 private:
+    void reload() override { NaplnDataSet(); }
+    void finishSave() override;
     void ensureTables();
     SaveResult save(bool potvrdit);
-    void finishSave();
-    void showKey(const QVariantList& key);
 
-    TFGlobal& global_;
-    bool tablesReady_ = false;
-    bool correcting_ = false;
-    bool loading_ = false;
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_;
-    std::vector<Subscription> subscriptions_;
 };
 
 } // namespace kmenak

@@ -1,0 +1,83 @@
+#include "app/documenteditor.h"
+
+#include "app/tfglobal.h"
+
+#include <QDateTime>
+
+namespace kmenak {
+
+namespace {
+
+const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
+
+} // namespace
+
+DocumentEditor::DocumentEditor(TFGlobal& global, TableDataSet& documents) : global_(global), documents_(documents)
+{
+    subscriptions_.push_back(documents.afterScroll.subscribe([this] {
+        if (!correcting_ && !loading_ && tablesReady_)
+            reload();
+    }));
+}
+
+QVariantList DocumentEditor::currentKey() const
+{
+    if (!documents_.isActive() || documents_.currentRow() < 0 || documents_.state() == DataSet::State::Insert)
+        return {};
+    QVariantList key;
+    for (const QString& f : kDokladKey.split(QLatin1Char(';')))
+        key.append(documents_.storedValue(f));
+    return key;
+}
+
+void DocumentEditor::showKey(const QVariantList& key)
+{
+    loading_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{loading_};
+    documents_.refresh();
+    if (!key.isEmpty())
+        documents_.locate(kDokladKey, key);
+}
+
+void DocumentEditor::showSaved(bool inserting, const QVariantList& key)
+{
+    if (inserting) {
+        loading_ = true;
+        documents_.cancel();
+        loading_ = false;
+    }
+    showKey(key);
+    reload();
+}
+
+bool DocumentEditor::runSequence(const std::function<bool(QVariantList& end)>& steps)
+{
+    const QVariantList original = currentKey();
+    QVariantList end;
+    bool done = false;
+    correcting_ = true;
+    try {
+        Transaction t(global_.FDConnectionKmenak);
+        done = steps(end);
+        if (done)
+            t.commit();
+    } catch (...) {
+        correcting_ = false;
+        showKey(original);
+        reload();
+        finishSave();
+        throw;
+    }
+    correcting_ = false;
+    showKey(done ? end : original);
+    reload();
+    finishSave();
+    return done;
+}
+
+QString DocumentEditor::stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+} // namespace kmenak

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/event.h"
+#include "data/dataset.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+namespace kmenak {
+
+class TFGlobal;
+
+// What the production document and the delivery note share: the document
+// edited is the current row of a header table of the data module, loaded
+// anew on every move of its cursor; a save leaves the cursor on what it
+// wrote; a correction runs several saves as one.
+class DocumentEditor {
+public:
+    DocumentEditor(const DocumentEditor&) = delete;
+    DocumentEditor& operator=(const DocumentEditor&) = delete;
+
+    // The key (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) of the
+    // data module's current stored document; empty when none is stored.
+    QVariantList currentKey() const;
+    // Whether a correction (or an acceptance) is running.
+    bool correcting() const { return correcting_; }
+
+protected:
+    DocumentEditor(TFGlobal& global, TableDataSet& documents);
+    virtual ~DocumentEditor() = default;
+
+    // Loads the data module's current document into the working tables.
+    virtual void reload() = 0;
+    // What follows every save, whatever its result.
+    virtual void finishSave() = 0;
+
+    // After a save: the data module's list read again and on the key (a
+    // new document that was being inserted dropped first), then loaded.
+    void showSaved(bool inserting, const QVariantList& key);
+    // Runs the saves of a correction with the correction flag set, in one
+    // transaction of the stock database, committed when steps returns true;
+    // steps names the document the cursor ends on. Otherwise the original
+    // document is shown again. Then loaded and finishSave run. Whether it
+    // was committed.
+    bool runSequence(const std::function<bool(QVariantList& end)>& steps);
+    // The stamp of a confirmation as the documents store it.
+    static QString stampNow();
+
+    TFGlobal& global_;
+    TableDataSet& documents_;
+    bool tablesReady_ = false;
+    bool correcting_ = false;
+
+private:
+    void showKey(const QVariantList& key);
+
+    bool loading_ = false;
+    std::vector<Subscription> subscriptions_;
+};
+
+} // namespace kmenak
