@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "app/version.h"
+#include "documents/tfdodacilist.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
 #include "master/tfeditextlokalita.h"
@@ -54,6 +55,28 @@ void showFullestDocument(const Screens& screens)
     screens.screen<TFVyrobniList>().NaplnDataSet();
 }
 
+// Puts the note cursor on the current section's delivery note with the
+// most lines and loads it; the section stays the production document's.
+void showFullestNote(const Screens& screens)
+{
+    TFGlobal& g = screens.global();
+    try {
+        const TableDataSet& usek = g.FDTUsek;
+        if (usek.isActive() && usek.currentRow() >= 0) {
+            Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+                "select ID_Doklad from Dodavka where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? "
+                "group by ID_Doklad order by count(*) desc limit 1"));
+            st.bindAll({usek.value(QStringLiteral("ID_Podnik")), usek.value(QStringLiteral("ID_Zavod")),
+                        usek.value(QStringLiteral("ID_Stredisko")), usek.value(QStringLiteral("ID_Usek"))});
+            if (st.step())
+                g.FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {st.value(0)});
+        }
+    } catch (const Error&) {
+        // The picture then shows the note the start left current.
+    }
+    screens.screen<TFDodaciList>().NaplnDodList();
+}
+
 // Renders every form to DIR/<class>.png.
 bool screenshots(const Screens& screens, const QString& dir)
 {
@@ -75,6 +98,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     screens.screen<TFVyberExtLokalita>().fill();
     screens.screen<TFSklady>().FormShow();
     showFullestDocument(screens);
+    showFullestNote(screens);
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);

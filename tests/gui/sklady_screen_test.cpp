@@ -208,8 +208,8 @@ private slots:
         }
         QVERIFY(s.BBVyrDokl()->isEnabled());
         QCOMPARE(s.BBVyrDokl()->toolTip(), QStringLiteral("Upravit Záznam"));
-        QVERIFY(!s.BBDodaciDokl()->isEnabled());
-        QCOMPARE(s.BBDodaciDokl()->toolTip(), kNotYet);
+        QVERIFY(s.BBDodaciDokl()->isEnabled());
+        QCOMPARE(s.BBDodaciDokl()->toolTip(), QStringLiteral("Upravit Záznam"));
         QCOMPARE(s.BBLokalita()->toolTip(), QStringLiteral("Upravit záznam"));
         QCOMPARE(s.CBPotvrzene()->text(), QStringLiteral("Zahrnout jen potvrzené záznamy"));
         QCOMPARE(s.zoomBar()->position(), 5);

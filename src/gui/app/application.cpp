@@ -2,6 +2,7 @@
 
 #include "app/tfglobal.h"
 #include "app/tform1.h"
+#include "documents/tfdodacilist.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
 #include "master/tfceniksort.h"
@@ -56,9 +57,12 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     TFEditLokalita& editLokalita = add<TFEditLokalita>();
     editLokalita.setStandChooser(&porosty);
     TFEditExtLokalita& editExtLokalita = add<TFEditExtLokalita>();
-    add<TFVyberlokalita>().setEditLokalita(&editLokalita);
-    add<TFVyberOdberatel>().setEditOdberatel(&editOdberatel);
-    add<TFVyberExtLokalita>().setEditExtLokalita(&editExtLokalita);
+    TFVyberlokalita& vyberLokalita = add<TFVyberlokalita>();
+    vyberLokalita.setEditLokalita(&editLokalita);
+    TFVyberOdberatel& vyberOdberatel = add<TFVyberOdberatel>();
+    vyberOdberatel.setEditOdberatel(&editOdberatel);
+    TFVyberExtLokalita& vyberExtLokalita = add<TFVyberExtLokalita>();
+    vyberExtLokalita.setEditExtLokalita(&editExtLokalita);
     TFSklady& sklady = add<TFSklady>(QStringLiteral("Doklady, sklady"));
     sklady.setMainWindow(&form1());
     sklady.setPodnik(&podnik);
@@ -72,10 +76,20 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     vyrobniList.setPodnik(&podnik);
     vyrobniList.setCisSortiment(&cisSortiment);
     sklady.setVyrobniList(&vyrobniList);
-    // A restored or emptied database: the document shown is read anew.
-    form1().afterDataReplaced([&vyrobniList] {
+    TFDodaciList& dodaciList = add<TFDodaciList>(QStringLiteral("Dodací a výkupní lístek"));
+    dodaciList.setMainWindow(&form1());
+    dodaciList.setSklady(&sklady);
+    dodaciList.setPodnik(&podnik);
+    dodaciList.setVyberOdberatel(&vyberOdberatel);
+    dodaciList.setVyberlokalita(&vyberLokalita);
+    dodaciList.setVyberExtLokalita(&vyberExtLokalita);
+    sklady.setDodaciList(&dodaciList);
+    // A restored or emptied database: the documents shown are read anew.
+    form1().afterDataReplaced([&vyrobniList, &dodaciList] {
         if (vyrobniList.isVisible())
             vyrobniList.NaplnDataSet();
+        if (dodaciList.isVisible())
+            dodaciList.NaplnDodList();
     });
     form1().registerGridLayout(QStringLiteral("DBGVyroba"),
                                [&sklady] { return sklady.DBGVyroba()->visibleColumnsInDisplayOrder(); });
@@ -85,6 +99,14 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
                                [&vyrobniList] { return vyrobniList.DBGrid1()->visibleColumnsInDisplayOrder(); });
     form1().registerGridLayout(QStringLiteral("DBGrid2"),
                                [&vyrobniList] { return vyrobniList.DBGrid2()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGridHlav1"),
+                               [&dodaciList] { return dodaciList.DBGridHlav1()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGridHlav2"),
+                               [&dodaciList] { return dodaciList.DBGridHlav2()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGridHlav3"),
+                               [&dodaciList] { return dodaciList.DBGridHlav3()->visibleColumnsInDisplayOrder(); });
+    form1().registerGridLayout(QStringLiteral("DBGridDod"),
+                               [&dodaciList] { return dodaciList.DBGridDod()->visibleColumnsInDisplayOrder(); });
 }
 
 Screens::~Screens() = default;

@@ -6,7 +6,6 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
 #include "widgets/gridlayoutfile.h"
-#include "widgets/notyet.h"
 #include "widgets/zoombar.h"
 
 #include <QCheckBox>
@@ -179,17 +178,18 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     navOdvoz_->beforeAction = [this](Button b) {
         if (b != Button::Insert)
             return true;
-        guard([this] { this->global().NovyDodaciList(); });
+        bool added = false;
+        guard([&] { added = this->global().NovyDodaciList(); });
+        if (added && dodaciList_)
+            dodaciList_->showNote();
         return false;
     };
     vyrDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
     vyrDokl_->setToolTip(QStringLiteral("Upravit Záznam"));
     connect(vyrDokl_, &QPushButton::clicked, this, &TFSklady::BBVyrDoklClick);
-    // The delivery-note screen comes later; a new note stays in its list
-    // until posted.
     dodaciDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
-    dodaciDokl_->setEnabled(false);
-    dodaciDokl_->setToolTip(notYetAvailable());
+    dodaciDokl_->setToolTip(QStringLiteral("Upravit Záznam"));
+    connect(dodaciDokl_, &QPushButton::clicked, this, &TFSklady::BBDodaciDoklClick);
 
     usek_ = addGrid(global.FDTUsek, usekFields(), true);
 
@@ -436,6 +436,12 @@ void TFSklady::BBVyrDoklClick()
 {
     if (vyrobniList_ && hasRow(global().FDTVyrobniList))
         vyrobniList_->showDocument();
+}
+
+void TFSklady::BBDodaciDoklClick()
+{
+    if (dodaciList_ && hasRow(global().FDTDodaciList))
+        dodaciList_->showNote();
 }
 
 QString TFSklady::localityHint(const QModelIndex& index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/documentregister.h"
+#include "documents/tfdodacilist.h"
 #include "documents/tfvyrobnilist.h"
 #include "master/tfeditextlokalita.h"
 #include "master/tfeditlokalita.h"
@@ -55,6 +56,8 @@ public:
     void setEditExtLokalita(TFEditExtLokalita* editor) { editExtLokalita_ = editor; }
     // The production document screen that "Doklad" and a new document open.
     void setVyrobniList(TFVyrobniList* screen) { vyrobniList_ = screen; }
+    // The delivery-note screen that "Doklad" and a new note open.
+    void setDodaciList(TFDodaciList* screen) { dodaciList_ = screen; }
 
     // What showing the screen does: the stock rebuilt when anything changed,
     // the places and their stock read, the shared switch copied in.
@@ -68,6 +71,7 @@ public:
     void BBHlavniOknoClick();
     void BBPodnikClick();
     void BBVyrDoklClick();
+    void BBDodaciDoklClick();
 
     // The hint over a cell of the locality list: the type's description over
     // "Kód", the stand over "IdEtáž", none elsewhere.
@@ -122,6 +126,7 @@ private:
     QPointer<TFEditOdberatel> editOdberatel_;
     QPointer<TFEditExtLokalita> editExtLokalita_;
     QPointer<TFVyrobniList> vyrobniList_;
+    QPointer<TFDodaciList> dodaciList_;
     QSplitter* splitter_;
     DBGrid* vyroba_;
     DBGrid* dodaci_;

@@ -1,12 +1,12 @@
 #include "documents/tfvyrobnilist.h"
 
 #include "app/tfglobal.h"
+#include "documents/documentgrids.h"
 #include "documents/production.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
-#include "widgets/fieldform.h"
 #include "widgets/gridlayoutfile.h"
 #include "widgets/notyet.h"
 #include "widgets/picklistdelegate.h"
@@ -14,16 +14,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace kmenak {
 
@@ -52,44 +47,6 @@ int columnWidth(const WorkingColumn& c)
     return c.kind == WorkingColumn::Float ? 56 : 44;
 }
 
-// The grid's columns: titled by their names, the captions go above them.
-QList<FieldSpec> gridFields(const QList<WorkingColumn>& columns, const QStringList& typed)
-{
-    QList<FieldSpec> fields;
-    for (const WorkingColumn& c : columns) {
-        FieldSpec f{c.name, c.name, {}, c.hidden, columnWidth(c)};
-        f.readOnly = !typed.isEmpty() && !typed.contains(c.name);
-        fields.append(f);
-    }
-    return fields;
-}
-
-QList<QPair<QString, QString>> captionsOf(const QList<WorkingColumn>& columns)
-{
-    QList<QPair<QString, QString>> captions;
-    for (const WorkingColumn& c : columns)
-        if (!c.hidden)
-            captions.append({c.name, c.caption});
-    return captions;
-}
-
-QStringList namesOf(const DBGrid::Columns& columns)
-{
-    QStringList names;
-    for (const auto& c : columns)
-        names.append(c.first);
-    return names;
-}
-
-void bringToFront(QWidget* window)
-{
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 } // namespace
@@ -100,16 +57,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     setWindowTitle(QStringLiteral("Výrobní doklad"));
 
     const auto addGrid = [this](DataSet& ds, const QList<WorkingColumn>& columns, const QStringList& typed) {
-        auto* model = new DataSetModel(&ds, this);
-        model->setDialogs(&dialogs());
-        auto* grid = new DBGrid(this);
-        grid->setDialogs(&dialogs());
-        grid->setModel(model);
-        grid->setWordWrap(false);
-        // The columns exist before the tables are first loaded, so the
-        // layout file can place them at once.
-        applyColumns(*model, *grid, gridFields(columns, typed));
-        return grid;
+        return workingGrid(this, ds, &dialogs(), workingFields(columns, typed, columnWidth));
     };
 
     headerGrid_ = addGrid(document_.header, productionHeaderColumns(), kHeaderTyped);
@@ -118,7 +66,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     headerGrid_->setItemDelegate(pickLists_);
     fillPickLists();
     headerCaptions_ = new ColumnCaptions(headerGrid_, this);
-    headerCaptions_->setCaptions(captionsOf(productionHeaderColumns()));
+    headerCaptions_->setCaptions(workingCaptions(productionHeaderColumns()));
 
     // Records change only through the editor and the assortment chooser.
     recordGrid_ = addGrid(document_.records, productionRecordColumns(), {});
@@ -135,7 +83,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
             chooseAssortment();
     });
     recordCaptions_ = new ColumnCaptions(recordGrid_, this);
-    recordCaptions_->setCaptions(captionsOf(productionRecordColumns()));
+    recordCaptions_->setCaptions(workingCaptions(productionRecordColumns()));
 
     // A value typed in the header is kept once the user moves on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -215,42 +163,20 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     restoreLayout();
     new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1(), 5);
     // The header's one row, whatever size the zoom gives the font.
-    const auto fitHeader = [this] {
-        headerGrid_->setFixedHeight(headerGrid_->horizontalHeader()->sizeHint().height()
-                                    + headerGrid_->verticalHeader()->defaultSectionSize() + 2 * headerGrid_->frameWidth()
-                                    + headerGrid_->horizontalScrollBar()->sizeHint().height());
-    };
-    fitHeader();
-    connect(zoomBar_, &ZoomBar::positionChanged, this, fitHeader);
+    fitToOneRow(*headerGrid_);
+    connect(zoomBar_, &ZoomBar::positionChanged, this, [this] { fitToOneRow(*headerGrid_); });
 }
 
 TFVyrobniList::~TFVyrobniList() = default;
 
-void TFVyrobniList::fillPickLists()
-{
-    const int year = QDate::currentDate().year();
-    QStringList years;
-    for (int y = year - 5; y <= year + 10; ++y)
-        years.append(QString::number(y));
-    QStringList months;
-    for (int m = 1; m <= 12; ++m)
-        months.append(QString::number(m));
-    pickLists_->setPickList(QStringLiteral("12"), years);
-    pickLists_->setPickList(QStringLiteral("13"), months);
-}
+void TFVyrobniList::fillPickLists() { setYearMonthPickLists(*pickLists_, QStringLiteral("12"), QStringLiteral("13")); }
 
 void TFVyrobniList::restoreLayout()
 {
     GridLayoutFile file(global().paths().layoutFile());
     file.load();
-    for (const auto& [section, grid] : {std::pair{kHeaderSection, headerGrid_}, std::pair{kRecordSection, recordGrid_}}) {
-        DBGrid::Columns columns;
-        // A width below one pixel would hide the column for good.
-        for (const auto& column : file.columns(section))
-            if (column.second > 0)
-                columns.append(column);
-        grid->applyLayout(columns);
-    }
+    restoreGridLayout(file, kHeaderSection, *headerGrid_);
+    restoreGridLayout(file, kRecordSection, *recordGrid_);
 }
 
 void TFVyrobniList::applyLock()
@@ -309,8 +235,8 @@ void TFVyrobniList::BBCopyVyrListClick()
     if (!postWorking())
         return;
     guard([this] {
-        const QString text = document_.exportText(namesOf(headerGrid_->visibleColumnsInDisplayOrder()),
-                                                  namesOf(recordGrid_->visibleColumnsInDisplayOrder()));
+        const QString text = document_.exportText(fieldNames(headerGrid_->visibleColumnsInDisplayOrder()),
+                                                  fieldNames(recordGrid_->visibleColumnsInDisplayOrder()));
         QApplication::clipboard()->setText(text);
     });
 }
