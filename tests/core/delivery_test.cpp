@@ -238,7 +238,7 @@ TEST(Delivery, CustomerChoice)
     EXPECT_FALSE(n.note->chooseCustomer(2));
     EXPECT_EQ(n.dialogs().messages, QStringList{QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný.")});
     EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"15\" from DodListHlavPrac")).toLongLong(), 45678901);
-    EXPECT_EQ(n.note->supplierFilter(), QStringLiteral("Lokalita=2"));
+    EXPECT_EQ(n.note->supplierType(), std::optional<int>(2));
 }
 
 TEST(Delivery, TextCopyIsTheNoteInUtf8WithCrLf)

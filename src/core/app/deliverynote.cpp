@@ -229,9 +229,11 @@ void DeliveryNote::chooseSupplier(qint64 id)
     header.post();
 }
 
-QString DeliveryNote::supplierFilter() const
+std::optional<int> DeliveryNote::supplierType() const
 {
-    return kind() == NoteKind::Haulage ? QStringLiteral("Lokalita=2") : QString();
+    if (kind() == NoteKind::Haulage)
+        return int(LocalityType::Landing);
+    return std::nullopt;
 }
 
 SaveResult DeliveryNote::ZapisDodList(bool potvrdit)

@@ -70,9 +70,9 @@ public:
     bool chooseCustomer(qint64 idSklad);
     // The supplier choosers' OK.
     void chooseSupplier(qint64 id);
-    // The locality chooser's filter for the supplier: landings for a
-    // haulage, every locality for a sale.
-    QString supplierFilter() const;
+    // The locality type the chooser offers as the supplier: landings for a
+    // haulage, every type (none) for a sale.
+    std::optional<int> supplierType() const;
     // Whether the customer chooser offers a sale's customers only.
     bool sale() const { return kind() == NoteKind::Sale; }
 

@@ -64,16 +64,6 @@ QList<WorkingColumn> headerColumnsOf(const QStringList& names)
     return columns;
 }
 
-// The supplier's filter is stated as "Lokalita=<type>"; the chooser takes
-// the type. None lists every locality.
-std::optional<int> localityType(const QString& filter)
-{
-    const QString prefix = QStringLiteral("Lokalita=");
-    bool ok = false;
-    const int type = filter.startsWith(prefix) ? filter.mid(prefix.size()).toInt(&ok) : 0;
-    return ok ? std::optional<int>(type) : std::nullopt;
-}
-
 // The header row's value; none while no note is loaded.
 QVariant headerValue(const DataSet& header, const QString& field)
 {
@@ -357,7 +347,7 @@ void TFDodaciList::BBDodavatelClick()
         if (!vyberLokalita_ || global().StrediskoJeES())
             return;
         TFVyberlokalita& chooser = *vyberLokalita_;
-        chooser.setTypeFilter(localityType(note_.supplierFilter()));
+        chooser.setTypeFilter(note_.supplierType());
         chooser.BBOK()->setEnabled(okAllowed);
         chosen = chooser.choose(current.toLongLong());
         chooser.BBOK()->setEnabled(true);
