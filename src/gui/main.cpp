@@ -6,6 +6,10 @@
 #include "app/tform1.h"
 #include "app/version.h"
 #include "documents/tfdodacilist.h"
+#include "documents/tfeditdodavka.h"
+#include "documents/tfeditelprejimka.h"
+#include "documents/tfeditvykon.h"
+#include "documents/tfpovypo.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
 #include "master/tfeditextlokalita.h"
@@ -77,6 +81,29 @@ void showFullestNote(const Screens& screens)
     screens.screen<TFDodaciList>().NaplnDodList();
 }
 
+// The record editor and its code chooser on the shown document's first
+// record, the line editor on the shown note's first line and the acceptance
+// on that note.
+void prepareEditors(const Screens& screens)
+{
+    DataSet& records = screens.screen<TFVyrobniList>().document().records;
+    if (records.isActive() && records.recordCount() > 0) {
+        records.moveTo(0);
+        TFPoVyPo& chooser = screens.screen<TFPoVyPo>();
+        chooser.sPohyb = records.value(QStringLiteral("33")).toString();
+        chooser.sVykon = records.value(QStringLiteral("51")).toString();
+        chooser.sPodvykon = records.value(QStringLiteral("Podvykon")).toString();
+        chooser.Pohyby();
+        screens.screen<TFEditVykon>().openRecord(false);
+    }
+    DataSet& lines = screens.screen<TFDodaciList>().note().lines;
+    if (lines.isActive() && lines.recordCount() > 0) {
+        lines.moveTo(0);
+        screens.screen<TFEditDodavka>().openLine(false);
+    }
+    screens.screen<TFEditElPrejimka>().FormShow();
+}
+
 // Renders every form to DIR/<class>.png.
 bool screenshots(const Screens& screens, const QString& dir)
 {
@@ -99,11 +126,17 @@ bool screenshots(const Screens& screens, const QString& dir)
     screens.screen<TFSklady>().FormShow();
     showFullestDocument(screens);
     showFullestNote(screens);
+    // The modal editors on the first record and line, filled as opening them
+    // does but never shown: showing would wait for a click.
+    prepareEditors(screens);
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);
         saved = form->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))) && saved;
     }
+    // Their rows' editing dropped.
+    screens.screen<TFEditVykon>().reject();
+    screens.screen<TFEditDodavka>().reject();
     return saved;
 }
 

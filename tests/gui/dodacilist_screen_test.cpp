@@ -2,6 +2,7 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "documents/tfdodacilist.h"
+#include "documents/tfeditdodavka.h"
 #include "documents/tfsklady.h"
 #include "gui_support.h"
 #include "master/tfvyberextlokalita.h"
@@ -201,11 +202,11 @@ private slots:
         QVERIFY(s.DBCBoxDPH()->isChecked());
         QCOMPARE(s.DBNavigatorDodavka()->hint(Button::Insert), QStringLiteral("Vložit záznam"));
         QVERIFY(!s.DBNavigatorDodavka()->confirmDelete());
+        QVERIFY(s.BBDodavka()->isEnabled());
+        QVERIFY(s.BBElPrej()->isEnabled());
         // Not built yet.
-        for (const QPushButton* b : {s.BBDodavka(), s.BBElPrej(), s.BBFakturaOdvoz()}) {
-            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
-            QCOMPARE(b->toolTip(), notYetAvailable());
-        }
+        QVERIFY(!s.BBFakturaOdvoz()->isEnabled());
+        QCOMPARE(s.BBFakturaOdvoz()->toolTip(), notYetAvailable());
         // The kind shows only in the hidden radios.
         QVERIFY(s.kindPanel()->isHidden());
         QVERIFY(s.RBOdvoz()->isChecked());
@@ -361,6 +362,21 @@ private slots:
         QCOMPARE(lines[6], QStringLiteral("56\t53\t54\t57\t58\t59\tPohyb"));
     }
 
+    // A file that cannot be written is reported; the clipboard has the
+    // text all the same.
+    void copyWhenTheFileFails()
+    {
+        App app;
+        TFDodaciList& s = app.shownOn(1);
+        // A folder where the file should go.
+        QVERIFY(QDir(app.folders.paths().dataDir).mkdir(QStringLiteral("DodaciList.txt")));
+        QApplication::clipboard()->setText(QStringLiteral("před"));
+        s.BBCopyDodList()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QCOMPARE(QApplication::clipboard()->text(), s.note().text());
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("44\tDODACÍ A VÝKUPNÍ LÍSTEK")));
+    }
+
     // The customer chooser opens on the note's customer, offering a sale's
     // customers only; its OK sets the customer and, for an expedition
     // warehouse, its plant and centre. The supplier's own number is refused
@@ -476,10 +492,18 @@ private slots:
         App app;
         TFDodaciList& s = app.shownOn(1);
         DataSet& lines = s.note().lines;
+        // Insert opens the line editor on the new line; "Zpět" drops it.
+        bool opened = false;
+        whenModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFEditDodavka*>(w);
+            QVERIFY(editor);
+            opened = true;
+            QCOMPARE(lines.state(), DataSet::State::Insert);
+            QCOMPARE(editor->DBEdit1()->text(), QStringLiteral("3"));
+            editor->BitBtn2()->click();
+        });
         s.DBNavigatorDodavka()->click(Button::Insert);
-        QCOMPARE(lines.state(), DataSet::State::Insert);
-        QCOMPARE(lines.value(QStringLiteral("Id_Dodavka")).toInt(), 3);
-        s.DBNavigatorDodavka()->click(Button::Delete);
+        QVERIFY(opened);
         QCOMPARE(column(lines, QStringLiteral("Id_Dodavka")), (QStringList{"1", "2"}));
         QVERIFY(lines.locate(QStringLiteral("Id_Dodavka"), {1}));
         s.DBNavigatorDodavka()->click(Button::Delete);

@@ -1,12 +1,15 @@
 #include "app/application.h"
 #include "app/tfglobal.h"
+#include "app/performancerecord.h"
 #include "app/tform1.h"
+#include "documents/tfeditvykon.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
 #include "gui_support.h"
 #include "master/tfcissortiment.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
+#include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
@@ -172,8 +175,8 @@ private slots:
 
         QCOMPARE(s.DBNavigator2()->hint(Button::Insert), QStringLiteral("Vložit záznam"));
         QCOMPARE(s.DBNavigator2()->hint(Button::Delete), QStringLiteral("Odstranit záznam"));
-        QVERIFY(!s.BBVykon()->isEnabled());
-        QVERIFY(s.BBVykon()->toolTip().startsWith(QStringLiteral("Upravit záznam")));
+        QVERIFY(s.BBVykon()->isEnabled());
+        QCOMPARE(s.BBVykon()->toolTip(), QStringLiteral("Upravit záznam"));
         QCOMPARE(s.zoomBar()->position(), 5);
 
         // The main window's button opens it; it brings the others back.
@@ -316,6 +319,21 @@ private slots:
         QVERIFY2(lines[6].startsWith(QStringLiteral("62\t98\t34")), qPrintable(lines[6]));
     }
 
+    // A file that cannot be written is reported; the clipboard has the
+    // text all the same.
+    void copyWhenTheFileFails()
+    {
+        App app;
+        TFVyrobniList& s = app.shownOn(1);
+        // A folder where the file should go.
+        QVERIFY(QDir(app.folders.paths().dataDir).mkdir(QStringLiteral("VyrobniList.txt")));
+        QApplication::clipboard()->setText(QStringLiteral("před"));
+        s.BBCopyVyrList()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QCOMPARE(QApplication::clipboard()->text(), s.document().text());
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("těžba")));
+    }
+
     // The record navigator: a new record numbered after the last; deleting
     // a manipulation's row takes the whole manipulation after "Ano".
     void recordNavigator_data()
@@ -338,11 +356,66 @@ private slots:
         QCOMPARE(app.dialogs.questions, QStringList{"Vymazat záznamy manipulace ?"});
         QCOMPARE(column(records, QStringLiteral("34")), left);
 
+        // Insert opens the editor on a new record numbered after the last;
+        // "Zpět" drops it.
+        bool opened = false;
+        whenModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFEditVykon*>(w);
+            QVERIFY(editor);
+            opened = true;
+            QCOMPARE(records.state(), DataSet::State::Insert);
+            QCOMPARE(editor->DBE34Zaznam()->text(), QStringLiteral("6"));
+            editor->BBZpet()->click();
+        });
         s.DBNavigator2()->click(Button::Insert);
-        QCOMPARE(records.state(), DataSet::State::Insert);
-        QCOMPARE(records.value(QStringLiteral("34")).toInt(), 6);
+        QVERIFY(opened);
+        QCOMPARE(records.state(), DataSet::State::Browse);
+        QCOMPARE(column(records, QStringLiteral("34")), left);
         QCOMPARE(app.dialogs.questions.size(), 1);
         QVERIFY(app.dialogs.messages.isEmpty());
+    }
+
+    // "Výkon" opens the editor on the current record and Insert on a new
+    // one; OK lands the record in the working table, nothing in the store
+    // before the document is saved.
+    void recordEditor()
+    {
+        App app;
+        TFVyrobniList& s = app.shownOn(1);
+        DataSet& records = s.document().records;
+        QVERIFY(records.locate(QStringLiteral("34"), {1}));
+        whenModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFEditVykon*>(w);
+            QVERIFY(editor);
+            QVERIFY(!editor->VykonInsert);
+            QCOMPARE(editor->DBE34Zaznam()->text(), QStringLiteral("1"));
+            editor->DBE98PopisCinnost()->selectAll();
+            QTest::keyClicks(editor->DBE98PopisCinnost(), QStringLiteral("probirka"));
+            editor->BBOK()->click();
+        });
+        s.BBVykon()->click();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        QCOMPARE(records.state(), DataSet::State::Browse);
+        QCOMPARE(records.value(QStringLiteral("98")).toString(), QStringLiteral("probirka"));
+
+        whenModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFEditVykon*>(w);
+            QVERIFY(editor);
+            QVERIFY(editor->VykonInsert);
+            editor->record()->setCodes(QStringLiteral("1"), QStringLiteral("111"), QStringLiteral("1110101"));
+            editor->record()->setSortiment(101);
+            QTest::keyClicks(editor->DBEMnozstvi(), QStringLiteral("7,5"));
+            editor->BBOK()->click();
+        });
+        s.DBNavigator2()->click(Button::Insert);
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        QCOMPARE(records.state(), DataSet::State::Browse);
+        QCOMPARE(column(records, QStringLiteral("34")), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        QVERIFY(records.locate(QStringLiteral("34"), {6}));
+        QCOMPARE(records.value(QStringLiteral("33")).toInt(), 1);
+        QCOMPARE(records.value(QStringLiteral("71")).toInt(), 101);
+        QCOMPARE(records.value(QStringLiteral("62")).toDouble(), 7.5);
+        QCOMPARE(app.query(QStringLiteral("select count(*) from Vykon where ID_Doklad=1")), QStringList{"5"});
     }
 
     // A double click on "71" opens the chooser on the record's kind of wood

@@ -3,6 +3,10 @@
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "documents/tfdodacilist.h"
+#include "documents/tfeditdodavka.h"
+#include "documents/tfeditelprejimka.h"
+#include "documents/tfeditvykon.h"
+#include "documents/tfpovypo.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
 #include "master/tfceniksort.h"
@@ -76,6 +80,14 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     vyrobniList.setPodnik(&podnik);
     vyrobniList.setCisSortiment(&cisSortiment);
     sklady.setVyrobniList(&vyrobniList);
+    TFPoVyPo& poVyPo = add<TFPoVyPo>();
+    TFEditVykon& editVykon = add<TFEditVykon>();
+    editVykon.setDocument(&vyrobniList.document());
+    editVykon.setPoVyPo(&poVyPo);
+    editVykon.setVyberLokalita(&vyberLokalita);
+    editVykon.setCisSortiment(&cisSortiment);
+    editVykon.setPorostyXml(&porosty);
+    vyrobniList.setEditVykon(&editVykon);
     TFDodaciList& dodaciList = add<TFDodaciList>(QStringLiteral("Dodací a výkupní lístek"));
     dodaciList.setMainWindow(&form1());
     dodaciList.setSklady(&sklady);
@@ -83,6 +95,13 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     dodaciList.setVyberOdberatel(&vyberOdberatel);
     dodaciList.setVyberlokalita(&vyberLokalita);
     dodaciList.setVyberExtLokalita(&vyberExtLokalita);
+    TFEditDodavka& editDodavka = add<TFEditDodavka>();
+    editDodavka.setNote(&dodaciList.note());
+    editDodavka.setCisSortiment(&cisSortiment);
+    dodaciList.setEditDodavka(&editDodavka);
+    TFEditElPrejimka& editElPrejimka = add<TFEditElPrejimka>();
+    editElPrejimka.setNote(&dodaciList.note());
+    dodaciList.setEditElPrejimka(&editElPrejimka);
     sklady.setDodaciList(&dodaciList);
     // A restored or emptied database: the documents shown are read anew.
     form1().afterDataReplaced([&vyrobniList, &dodaciList] {

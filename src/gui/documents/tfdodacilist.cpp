@@ -3,6 +3,8 @@
 #include "app/tfglobal.h"
 #include "documents/delivery.h"
 #include "documents/documentgrids.h"
+#include "documents/tfeditdodavka.h"
+#include "documents/tfeditelprejimka.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
@@ -137,7 +139,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     navigator_->setConfirmDelete(false);
     navigator_->beforeAction = [this](Button b) {
         if (b == Button::Insert)
-            guard([this] { note_.appendLine(); });
+            insertLine();
         else if (b == Button::Delete)
             guard([this] { note_.deleteLine(); });
         else
@@ -145,13 +147,11 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
         return false;
     };
 
-    // The line editor, the acceptance and the invoice come later.
     dodavka_ = new QPushButton(QStringLiteral("Dodávka"), this);
-    dodavka_->setEnabled(false);
-    dodavka_->setToolTip(notYetAvailable());
+    connect(dodavka_, &QPushButton::clicked, this, &TFDodaciList::BBDodavkaClick);
     elPrej_ = new QPushButton(QStringLiteral("Elektronická přejímka"), this);
-    elPrej_->setEnabled(false);
-    elPrej_->setToolTip(notYetAvailable());
+    connect(elPrej_, &QPushButton::clicked, this, &TFDodaciList::BBElPrejClick);
+    // The invoice comes later.
     faktura_ = new QPushButton(QStringLiteral("Faktura"), this);
     faktura_->setEnabled(false);
     faktura_->setToolTip(notYetAvailable());
@@ -276,6 +276,7 @@ void TFDodaciList::applyControls()
     ulozit_->setEnabled(c.save);
     potvrdit_->setEnabled(c.confirm);
     minus_->setEnabled(c.correct);
+    elPrej_->setEnabled(c.acceptance);
     navigator_->setEnabled(c.lineNavigator);
     faktura_->setVisible(c.invoiceVisible);
     dph_->setVisible(c.vatVisible);
@@ -383,7 +384,42 @@ void TFDodaciList::BBCopyDodListClick()
     for (const DBGrid* grid : headerGrids_)
         headerOrder += fieldNames(grid->visibleColumnsInDisplayOrder());
     const QStringList lineOrder = fieldNames(lineGrid_->visibleColumnsInDisplayOrder());
-    guard([&] { QApplication::clipboard()->setText(note_.exportText(headerOrder, lineOrder)); });
+    // The clipboard gets the text even when the file cannot be written.
+    QString text;
+    if (!guard([&] { text = note_.text(headerOrder, lineOrder); }))
+        return;
+    QApplication::clipboard()->setText(text);
+    guard([&] { note_.exportText(headerOrder, lineOrder); });
+}
+
+void TFDodaciList::setEditDodavka(TFEditDodavka* editor) { editDodavka_ = editor; }
+void TFDodaciList::setEditElPrejimka(TFEditElPrejimka* dialog) { editElPrejimka_ = dialog; }
+
+void TFDodaciList::BBDodavkaClick()
+{
+    const DataSet& lines = note_.lines;
+    if (!editDodavka_ || !lines.isActive() || lines.currentRow() < 0 || !postPending(note_.header))
+        return;
+    editDodavka_->editLine(false);
+}
+
+void TFDodaciList::insertLine()
+{
+    if (!postPending(note_.header))
+        return;
+    // The editor numbers and appends the new line itself.
+    if (editDodavka_)
+        editDodavka_->editLine(true);
+    else
+        guard([this] { note_.appendLine(); });
+}
+
+void TFDodaciList::BBElPrejClick()
+{
+    if (!editElPrejimka_ || !hasHeader(note_.header) || !postWorking())
+        return;
+    editElPrejimka_->editAcceptance();
+    applyControls();
 }
 
 void TFDodaciList::BBZpetClick()

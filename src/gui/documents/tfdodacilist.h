@@ -19,6 +19,8 @@ class DBCheckBox;
 class DBGrid;
 class DBNavigator;
 class PickListDelegate;
+class TFEditDodavka;
+class TFEditElPrejimka;
 class TFGlobal;
 class TFVyberExtLokalita;
 class TFVyberOdberatel;
@@ -44,6 +46,10 @@ public:
     void setVyberOdberatel(TFVyberOdberatel* chooser);
     void setVyberlokalita(TFVyberlokalita* chooser);
     void setVyberExtLokalita(TFVyberExtLokalita* chooser);
+    // The line editor behind "Dodávka" and the navigator's insert, and the
+    // acceptance dialog.
+    void setEditDodavka(TFEditDodavka* editor);
+    void setEditElPrejimka(TFEditElPrejimka* dialog);
 
     DeliveryNote& note() { return note_; }
 
@@ -61,6 +67,10 @@ public:
     void BBUlozitClick();
     void BBPotvrditClick();
     void BBZpetClick();
+    // The line editor on the current line, or on a new one.
+    void BBDodavkaClick();
+    void insertLine();
+    void BBElPrejClick();
 
     // The hint over a cell of the lines grid: the assortment over "54", the
     // movement kind over "Pohyb", none elsewhere.
@@ -116,6 +126,8 @@ private:
     QPointer<TFVyberOdberatel> vyberOdberatel_;
     QPointer<TFVyberlokalita> vyberLokalita_;
     QPointer<TFVyberExtLokalita> vyberExtLokalita_;
+    QPointer<TFEditDodavka> editDodavka_;
+    QPointer<TFEditElPrejimka> editElPrejimka_;
     DBGrid* headerGrids_[3] = {};
     ColumnCaptions* headerCaptions_[3] = {};
     DBGrid* lineGrid_;

@@ -363,16 +363,23 @@ QVariant TFEditVykon::rowValue(const char* column) const
 
 int TFEditVykon::editRecord(bool insert)
 {
+    if (!openRecord(insert))
+        return QDialog::Rejected;
+    return exec();
+}
+
+bool TFEditVykon::openRecord(bool insert)
+{
     VykonInsert = insert;
     if (!record_)
-        return QDialog::Rejected;
+        return false;
     bool begun = false;
     if (!guard([&] { begun = record_->begin(insert); }) || !begun) {
         guard([this] { record_->cancel(); });
-        return QDialog::Rejected;
+        return false;
     }
     FormShow();
-    return exec();
+    return true;
 }
 
 void TFEditVykon::FormShow()

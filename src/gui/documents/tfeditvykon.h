@@ -56,6 +56,10 @@ public:
     // Opens the record (a new one or the current one), shows the editor
     // modally and gives its result; anything but OK drops the changes.
     int editRecord(bool insert);
+    // The first half of editRecord: opens the record and fills the editor
+    // without showing it. False (the record dropped) when there is none to
+    // open.
+    bool openRecord(bool insert);
     // The open record, null before setDocument.
     PerformanceRecord* record() const { return record_.get(); }
 

@@ -3,12 +3,12 @@
 #include "app/tfglobal.h"
 #include "documents/documentgrids.h"
 #include "documents/production.h"
+#include "documents/tfeditvykon.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
-#include "widgets/notyet.h"
 #include "widgets/picklistdelegate.h"
 #include "widgets/zoombar.h"
 
@@ -100,10 +100,9 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     connect(minus_, &QPushButton::clicked, this, &TFVyrobniList::BBMinusClick);
     copy_ = new QPushButton(QStringLiteral("Kopírovat"), this);
     connect(copy_, &QPushButton::clicked, this, &TFVyrobniList::BBCopyVyrListClick);
-    // The record editor comes later.
     vykon_ = new QPushButton(QStringLiteral("Výkon"), this);
-    vykon_->setEnabled(false);
-    vykon_->setToolTip(QStringLiteral("Upravit záznam\n") + notYetAvailable());
+    vykon_->setToolTip(QStringLiteral("Upravit záznam"));
+    connect(vykon_, &QPushButton::clicked, this, &TFVyrobniList::BBVykonClick);
 
     navigator_ = new DBNavigator(this);
     navigator_->setDialogs(&dialogs());
@@ -116,7 +115,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     navigator_->setConfirmDelete(false);
     navigator_->beforeAction = [this](Button b) {
         if (b == Button::Insert)
-            guard([this] { document_.appendRecord(); });
+            insertRecord();
         else if (b == Button::Delete)
             guard([this] { document_.deleteRecord(); });
         else
@@ -234,11 +233,35 @@ void TFVyrobniList::BBCopyVyrListClick()
 {
     if (!postWorking())
         return;
-    guard([this] {
-        const QString text = document_.exportText(fieldNames(headerGrid_->visibleColumnsInDisplayOrder()),
-                                                  fieldNames(recordGrid_->visibleColumnsInDisplayOrder()));
-        QApplication::clipboard()->setText(text);
-    });
+    const QStringList headerOrder = fieldNames(headerGrid_->visibleColumnsInDisplayOrder());
+    const QStringList recordOrder = fieldNames(recordGrid_->visibleColumnsInDisplayOrder());
+    // The clipboard gets the text even when the file cannot be written.
+    QString text;
+    if (!guard([&] { text = document_.text(headerOrder, recordOrder); }))
+        return;
+    QApplication::clipboard()->setText(text);
+    guard([&] { document_.exportText(headerOrder, recordOrder); });
+}
+
+void TFVyrobniList::setEditVykon(TFEditVykon* editor) { editVykon_ = editor; }
+
+void TFVyrobniList::BBVykonClick()
+{
+    const DataSet& records = document_.records;
+    if (!editVykon_ || !records.isActive() || records.currentRow() < 0 || !postPending(document_.header))
+        return;
+    editVykon_->editRecord(false);
+}
+
+void TFVyrobniList::insertRecord()
+{
+    if (!postPending(document_.header))
+        return;
+    // The editor numbers and appends the new record itself.
+    if (editVykon_)
+        editVykon_->editRecord(true);
+    else
+        guard([this] { document_.appendRecord(); });
 }
 
 void TFVyrobniList::BBZpetClick()

@@ -18,6 +18,7 @@ class ColumnCaptions;
 class DBGrid;
 class DBNavigator;
 class PickListDelegate;
+class TFEditVykon;
 class TFGlobal;
 class ZoomBar;
 
@@ -37,6 +38,8 @@ public:
     void setSklady(QWidget* sklady) { sklady_ = sklady; }
     void setPodnik(QWidget* podnik) { podnik_ = podnik; }
     void setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
+    // The record editor behind "Výkon" and the navigator's insert.
+    void setEditVykon(TFEditVykon* editor);
 
     ProductionDocument& document() { return document_; }
 
@@ -52,6 +55,9 @@ public:
     void BBMinusClick();
     void BBCopyVyrListClick();
     void BBZpetClick();
+    // The record editor on the current record, or on a new one.
+    void BBVykonClick();
+    void insertRecord();
     // The assortment chooser on the current record.
     void chooseAssortment();
 
@@ -94,6 +100,7 @@ private:
     QPointer<QWidget> sklady_;
     QPointer<QWidget> podnik_;
     QPointer<TFCisSortiment> cisSortiment_;
+    QPointer<TFEditVykon> editVykon_;
     DBGrid* headerGrid_;
     DBGrid* recordGrid_;
     ColumnCaptions* headerCaptions_;

@@ -1,0 +1,282 @@
+#include "documents/tfeditdodavka.h"
+
+#include "app/deliveryline.h"
+#include "app/deliverynote.h"
+#include "app/tfglobal.h"
+#include "data/displaylocale.h"
+#include "data/fieldvalue.h"
+#include "master/tfcissortiment.h"
+#include "widgets/dbedit.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kmenak {
+
+namespace {
+
+constexpr int kNumberWidth = 90;
+
+// A computed quantity as the conversion gives it: two decimals.
+QString twoDecimals(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (v.isNull() || !ok)
+        return v.isNull() ? QString() : v.toString();
+    return displayLocale().toString(d, 'f', 2);
+}
+
+} // namespace
+
+TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent) : QDialog(parent), ScreenBase(global)
+{
+    setWindowTitle(QStringLiteral("Dodávka"));
+    setModal(true);
+    Dialogs* dlg = &global.dialogs();
+    const auto edit = [this, dlg](bool readOnly, int width) {
+        auto* e = new DBEdit(this);
+        e->setDialogs(dlg);
+        e->setFieldReadOnly(readOnly);
+        if (width > 0)
+            e->setFixedWidth(width);
+        return e;
+    };
+
+    idDodavka_ = edit(true, kNumberWidth);
+    vlhkost_ = new DBLookupCombo(this);
+    vlhkost_->setDialogs(dlg);
+    vlhkost_->setListSource(&global.FDQCVlhkost, QStringLiteral("ID_Vlhkost"), QStringLiteral("Popis"));
+    vlhkost_->setMinimumWidth(150);
+    idVlhkost_ = edit(true, 40);
+    sortimentKod_ = edit(true, kNumberWidth);
+    sortiment_ = new QLineEdit(this);
+    sortiment_->setReadOnly(true);
+    sortiment_->setMinimumWidth(220);
+    sortiment_->setPlaceholderText(QStringLiteral("Klepnutím vyberte sortiment"));
+    mnozstvi_ = edit(false, kNumberWidth);
+    prm_ = edit(false, kNumberWidth);
+    cena_ = edit(true, kNumberWidth);
+
+    odvoz_ = new QGroupBox(QStringLiteral("Odvoz"), this);
+    vlastnimi_ = new QRadioButton(QStringLiteral("Vlastními"), odvoz_);
+    cizimi_ = new QRadioButton(QStringLiteral("Cizími"), odvoz_);
+    vlastnimi_->setChecked(true);
+    auto* means = new QHBoxLayout(odvoz_);
+    means->addWidget(vlastnimi_);
+    means->addWidget(cizimi_);
+    means->addStretch();
+
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setDefault(true);
+    zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, std::initializer_list<QWidget*> controls) {
+        if (!caption.isEmpty()) {
+            auto* label = new QLabel(caption, this);
+            if (controls.size() > 0)
+                label->setBuddy(*controls.begin());
+            grid->addWidget(label, row, 0);
+        }
+        auto* line = new QHBoxLayout;
+        for (QWidget* w : controls)
+            line->addWidget(w);
+        line->addStretch();
+        grid->addLayout(line, row, 1);
+        ++row;
+    };
+    addRow(QStringLiteral("ID_Dodavka"), {idDodavka_});
+    addRow(QStringLiteral("53 - Vlhkost"), {vlhkost_, idVlhkost_});
+    addRow(QStringLiteral("54 - Sortiment"), {sortimentKod_, sortiment_});
+    addRow(QStringLiteral("Množství"), {});
+    addRow(QStringLiteral("56 - m3"), {mnozstvi_});
+    addRow(QStringLiteral("57 - prm"), {prm_});
+    addRow(QStringLiteral("58- cena za m3"), {cena_});
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(zpet_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(odvoz_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    // A fixed size, following the radio group being shown or not.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // After the boxes' own writing of the typed value.
+    connect(mnozstvi_, &QLineEdit::textEdited, this, &TFEditDodavka::m3Edited);
+    connect(prm_, &QLineEdit::textEdited, this, &TFEditDodavka::prmEdited);
+    connect(vlastnimi_, &QRadioButton::toggled, this, [this](bool own) {
+        if (line_)
+            line_->ownMeans = own;
+    });
+    connect(ok_, &QPushButton::clicked, this, &TFEditDodavka::BBOKClick);
+    connect(zpet_, &QPushButton::clicked, this, &QDialog::reject);
+    sortiment_->installEventFilter(this);
+}
+
+TFEditDodavka::~TFEditDodavka() = default;
+
+void TFEditDodavka::setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
+
+void TFEditDodavka::setNote(DeliveryNote* note)
+{
+    note_ = note;
+    line_ = note ? std::make_unique<DeliveryLine>(global(), *note) : nullptr;
+    DataSet* lines = note ? &note->lines : nullptr;
+    const std::pair<DBEdit*, const char*> bound[] = {
+        {idDodavka_, "Id_Dodavka"}, {idVlhkost_, "Vlhkost"}, {sortimentKod_, "54"},
+        {mnozstvi_, "56"},          {prm_, "57"},            {cena_, "58"},
+    };
+    for (const auto& [box, column] : bound)
+        box->setField(lines, QLatin1String(column));
+    vlhkost_->setField(lines, QStringLiteral("Vlhkost"));
+}
+
+QVariant TFEditDodavka::rowValue(const char* column) const
+{
+    if (!note_)
+        return {};
+    const DataSet& lines = note_->lines;
+    if (!lines.isActive() || lines.currentRow() < 0)
+        return {};
+    return lines.value(QLatin1String(column));
+}
+
+int TFEditDodavka::editLine(bool insert)
+{
+    if (!openLine(insert))
+        return QDialog::Rejected;
+    return exec();
+}
+
+bool TFEditDodavka::openLine(bool insert)
+{
+    if (!line_)
+        return false;
+    bool begun = false;
+    if (!guard([&] { begun = line_->begin(insert); }) || !begun) {
+        guard([this] { line_->cancel(); });
+        return false;
+    }
+    FormShow();
+    return true;
+}
+
+void TFEditDodavka::FormShow()
+{
+    odvoz_->setVisible(line_->haulage());
+    // Set before the radio's signal could reach the line.
+    const bool own = line_->ownMeans;
+    (own ? vlastnimi_ : cizimi_)->setChecked(true);
+    line_->ownMeans = own;
+    showSortiment();
+    lastM3_ = rowValue("56");
+    lastPrm_ = rowValue("57");
+    ok_->setEnabled(line_->mayWrite());
+    mnozstvi_->setFocus();
+}
+
+void TFEditDodavka::showSortiment()
+{
+    sortiment_->setText(line_->sortimentPopis);
+    sortiment_->setToolTip(line_->sortimentPopis);
+    sortiment_->setCursorPosition(0);
+    bool enabled = false;
+    guard([&] { enabled = line_->prmEnabled(); });
+    prm_->setEnabled(enabled);
+}
+
+void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, "57", lastM3_, "56", &DeliveryLine::m3Changed); }
+
+void TFEditDodavka::prmEdited() { convert(prm_, mnozstvi_, "56", lastPrm_, "57", &DeliveryLine::prmChanged); }
+
+void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const char* computedColumn, QVariant& last,
+                            const char* typedColumn, void (DeliveryLine::*step)())
+{
+    if (!line_ || !note_->lines.isEditing())
+        return;
+    // A text on its way to a number ("12,") left the value as it was.
+    const QVariant value = rowValue(typedColumn);
+    if (sameValue(value, last))
+        return;
+    last = value;
+    // The computed value redraws every box of the row, the typed one too;
+    // the typist keeps the text and the place. Redrawing is no typing, so
+    // the computed box does not compute back.
+    const QString text = typed->text();
+    const int cursor = typed->cursorPosition();
+    guard([&] { (line_.get()->*step)(); });
+    if (typed->text() != text) {
+        typed->setText(text);
+        typed->setCursorPosition(cursor);
+    }
+    const QVariant result = rowValue(computedColumn);
+    computed->setText(twoDecimals(result));
+    (computed == prm_ ? lastPrm_ : lastM3_) = result;
+}
+
+void TFEditDodavka::ESortimentClick()
+{
+    if (!cisSortiment_ || !line_ || !note_->lines.isEditing())
+        return;
+    TFCisSortiment& chooser = *cisSortiment_;
+    bool number = false;
+    const qint64 kod = rowValue("54").toString().trimmed().toLongLong(&number);
+    chooser.VybrSort = number ? kod : -1;
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const auto chosen = chooser.vybrany();
+    if (!chosen)
+        return;
+    guard([&] {
+        line_->chooseSortiment(chosen->Kod, chosen->Popis, chosen->CenaF ? QVariant(*chosen->CenaF) : QVariant());
+    });
+    showSortiment();
+    lastM3_ = rowValue("56");
+    lastPrm_ = rowValue("57");
+    if (prm_->isEnabled())
+        prm_->setText(twoDecimals(lastPrm_));
+}
+
+void TFEditDodavka::BBOKClick()
+{
+    if (!line_ || !ok_->isEnabled())
+        return;
+    // A typed text the field refused is reported before anything is written.
+    for (DBEdit* box : {mnozstvi_, prm_})
+        if (!box->settle())
+            return;
+    bool written = false;
+    guard([&] { written = line_->write(); });
+    if (written)
+        accept();
+}
+
+void TFEditDodavka::done(int result)
+{
+    if (result != QDialog::Accepted && line_)
+        guard([this] { line_->cancel(); });
+    QDialog::done(result);
+}
+
+bool TFEditDodavka::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sortiment_ && event->type() == QEvent::MouseButtonRelease)
+        ESortimentClick();
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kmenak
