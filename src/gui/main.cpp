@@ -12,6 +12,8 @@
 #include "documents/tfpovypo.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
+#include "invoicing/tffakturaodvoz.h"
+#include "invoicing/tffaktury.h"
 #include "master/tfeditextlokalita.h"
 #include "master/tfeditlokalita.h"
 #include "master/tfeditodberatel.h"
@@ -19,6 +21,7 @@
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
+#include "reports/tfvkl.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
 #include "stock/uzaverka.h"
@@ -68,8 +71,9 @@ void showFullestNote(const Screens& screens)
         const TableDataSet& usek = g.FDTUsek;
         if (usek.isActive() && usek.currentRow() >= 0) {
             Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
-                "select ID_Doklad from Dodavka where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? "
-                "group by ID_Doklad order by count(*) desc limit 1"));
+                "select l.ID_Doklad from Dodavka l join DodaciList d using (ID_Podnik, ID_Zavod, ID_Stredisko, "
+                "ID_Usek, ID_Doklad) where l.ID_Podnik=? and l.ID_Zavod=? and l.ID_Stredisko=? and l.ID_Usek=? "
+                "group by l.ID_Doklad order by max(d.ID_Faktura is not null) desc, count(*) desc limit 1"));
             st.bindAll({usek.value(QStringLiteral("ID_Podnik")), usek.value(QStringLiteral("ID_Zavod")),
                         usek.value(QStringLiteral("ID_Stredisko")), usek.value(QStringLiteral("ID_Usek"))});
             if (st.step())
@@ -129,6 +133,9 @@ bool screenshots(const Screens& screens, const QString& dir)
     // The modal editors on the first record and line, filled as opening them
     // does but never shown: showing would wait for a click.
     prepareEditors(screens);
+    screens.screen<TFvkl>().ObnovVKl();
+    screens.screen<TFFakturaOdvoz>().openFor(screens.screen<TFDodaciList>().note());
+    screens.screen<TFFaktury>().FakturaDodavky();
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);
@@ -137,6 +144,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     // Their rows' editing dropped.
     screens.screen<TFEditVykon>().reject();
     screens.screen<TFEditDodavka>().reject();
+    screens.screen<TFFakturaOdvoz>().reject();
     return saved;
 }
 

@@ -204,9 +204,6 @@ private slots:
         QVERIFY(!s.DBNavigatorDodavka()->confirmDelete());
         QVERIFY(s.BBDodavka()->isEnabled());
         QVERIFY(s.BBElPrej()->isEnabled());
-        // Not built yet.
-        QVERIFY(!s.BBFakturaOdvoz()->isEnabled());
-        QCOMPARE(s.BBFakturaOdvoz()->toolTip(), notYetAvailable());
         // The kind shows only in the hidden radios.
         QVERIFY(s.kindPanel()->isHidden());
         QVERIFY(s.RBOdvoz()->isChecked());

@@ -45,10 +45,10 @@ private slots:
         QVERIFY(form.button(QStringLiteral("Data LHP/LHO"))
                     ->toolTip()
                     .startsWith(QStringLiteral("Načtení dat LHP z výměnném formátu informačního standardu")));
-        // A screen not built yet: disabled, and it says so.
-        QVERIFY(!form.button(QStringLiteral("Faktury"))->isEnabled());
-        QVERIFY(form.button(QStringLiteral("Faktury"))->toolTip().contains(QStringLiteral("není k dispozici")));
-        QVERIFY(form.button(QStringLiteral("Konec"))->isEnabled());
+        // Every screen is there: every button works.
+        for (const char* caption : {"Podnik", "Doklady, sklady", "Stav", "Vystupy pro VKL", "Výrobní lístek",
+                                    "Dodací a výkupní lístek", "Ceník sortimentů", "Faktury", "Data LHP/LHO", "Konec"})
+            QVERIFY2(form.button(QString::fromUtf8(caption))->isEnabled(), caption);
         // Its creation placed the database files.
         QVERIFY(QFile::exists(f.paths().stockDatabase()));
         QVERIFY(QFile::exists(f.paths().codeListDatabase()));

@@ -9,6 +9,8 @@
 #include "documents/tfpovypo.h"
 #include "documents/tfsklady.h"
 #include "documents/tfvyrobnilist.h"
+#include "invoicing/tffakturaodvoz.h"
+#include "invoicing/tffaktury.h"
 #include "master/tfceniksort.h"
 #include "master/tfcissortiment.h"
 #include "master/tfeditextlokalita.h"
@@ -20,6 +22,7 @@
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
 #include "reports/tfporostyxml.h"
+#include "reports/tfvkl.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
 #include "widgets/dbgrid.h"
@@ -102,6 +105,9 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     TFEditElPrejimka& editElPrejimka = add<TFEditElPrejimka>();
     editElPrejimka.setNote(&dodaciList.note());
     dodaciList.setEditElPrejimka(&editElPrejimka);
+    dodaciList.setFakturaOdvoz(&add<TFFakturaOdvoz>());
+    add<TFFaktury>(QStringLiteral("Faktury"));
+    add<TFvkl>(QStringLiteral("Vystupy pro VKL")).setMainWindow(&form1());
     sklady.setDodaciList(&dodaciList);
     // A restored or emptied database: the documents shown are read anew.
     form1().afterDataReplaced([&vyrobniList, &dodaciList] {

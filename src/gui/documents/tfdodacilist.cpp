@@ -5,6 +5,7 @@
 #include "documents/documentgrids.h"
 #include "documents/tfeditdodavka.h"
 #include "documents/tfeditelprejimka.h"
+#include "invoicing/tffakturaodvoz.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
@@ -14,7 +15,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
-#include "widgets/notyet.h"
 #include "widgets/picklistdelegate.h"
 #include "widgets/zoombar.h"
 
@@ -153,8 +153,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     connect(elPrej_, &QPushButton::clicked, this, &TFDodaciList::BBElPrejClick);
     // The invoice comes later.
     faktura_ = new QPushButton(QStringLiteral("Faktura"), this);
-    faktura_->setEnabled(false);
-    faktura_->setToolTip(notYetAvailable());
+    connect(faktura_, &QPushButton::clicked, this, &TFDodaciList::BBFakturaOdvozClick);
 
     minus_ = new QPushButton(QStringLiteral("Oprava odpočtem"), this);
     connect(minus_, &QPushButton::clicked, this, &TFDodaciList::BBMinusClick);
@@ -279,6 +278,7 @@ void TFDodaciList::applyControls()
     elPrej_->setEnabled(c.acceptance);
     navigator_->setEnabled(c.lineNavigator);
     faktura_->setVisible(c.invoiceVisible);
+    faktura_->setEnabled(c.invoiceEnabled);
     dph_->setVisible(c.vatVisible);
     dph_->setEnabled(c.vatEnabled);
     dodavatel_->setVisible(c.supplierVisible);
@@ -394,6 +394,19 @@ void TFDodaciList::BBCopyDodListClick()
 
 void TFDodaciList::setEditDodavka(TFEditDodavka* editor) { editDodavka_ = editor; }
 void TFDodaciList::setEditElPrejimka(TFEditElPrejimka* dialog) { editElPrejimka_ = dialog; }
+
+void TFDodaciList::setFakturaOdvoz(TFFakturaOdvoz* dialog) { fakturaOdvoz_ = dialog; }
+
+void TFDodaciList::BBFakturaOdvozClick()
+{
+    if (!fakturaOdvoz_ || !hasHeader(note_.header) || !postWorking())
+        return;
+    guard([&] {
+        fakturaOdvoz_->editInvoice(note_);
+        // The working header's link may have changed.
+        applyControls();
+    });
+}
 
 void TFDodaciList::BBDodavkaClick()
 {

@@ -21,6 +21,7 @@ class DBNavigator;
 class PickListDelegate;
 class TFEditDodavka;
 class TFEditElPrejimka;
+class TFFakturaOdvoz;
 class TFGlobal;
 class TFVyberExtLokalita;
 class TFVyberOdberatel;
@@ -50,6 +51,7 @@ public:
     // acceptance dialog.
     void setEditDodavka(TFEditDodavka* editor);
     void setEditElPrejimka(TFEditElPrejimka* dialog);
+    void setFakturaOdvoz(TFFakturaOdvoz* dialog);
 
     DeliveryNote& note() { return note_; }
 
@@ -71,6 +73,7 @@ public:
     void BBDodavkaClick();
     void insertLine();
     void BBElPrejClick();
+    void BBFakturaOdvozClick();
 
     // The hint over a cell of the lines grid: the assortment over "54", the
     // movement kind over "Pohyb", none elsewhere.
@@ -128,6 +131,7 @@ private:
     QPointer<TFVyberExtLokalita> vyberExtLokalita_;
     QPointer<TFEditDodavka> editDodavka_;
     QPointer<TFEditElPrejimka> editElPrejimka_;
+    QPointer<TFFakturaOdvoz> fakturaOdvoz_;
     DBGrid* headerGrids_[3] = {};
     ColumnCaptions* headerCaptions_[3] = {};
     DBGrid* lineGrid_;
