@@ -221,7 +221,9 @@ const QList<Verb>& verbs()
              QTextStream out(stdout);
              out << "Cislo\tOdberatel\tVystaveno\tSplatnost\tBezDPH\tDPH\tCelkem\n";
              const auto money = [](double v) { return QString::number(v, 'f', 2); };
-             for (const InvoiceSummary& s : invoiceSummaries(c.global.FDConnectionKmenak, 1))
+             const TableDataSet& podnik = c.global.FDTPodnik;
+             const qint64 id = podnik.currentRow() >= 0 ? podnik.value(QStringLiteral("ID_podnik")).toLongLong() : 1;
+             for (const InvoiceSummary& s : invoiceSummaries(c.global.FDConnectionKmenak, id))
                  out << s.cislo.toString() << '\t' << s.odberatel.toString() << '\t'
                      << s.vystaveno.toString(QStringLiteral("d.M.yyyy")) << '\t'
                      << s.splatnost.toString(QStringLiteral("d.M.yyyy")) << '\t' << money(s.totals.base) << '\t'

@@ -292,17 +292,14 @@ TEST(Performance, LocalityTypesOffered)
 {
     struct Case {
         QVariant pohyb, podvykon;
-        const char* source;
-        const char* target;
+        int source, target; // 0: every type
     };
     const Case cases[] = {
-        {1, 5, " Lokalita=1", ""},           {2, 1, " Lokalita=1", " Lokalita=5"}, {2, 2, " Lokalita=5", " Lokalita=2"},
-        {2, 3, " Lokalita=1", " Lokalita=2"}, {2, 9, "", ""},                       {13, 1, "", " Lokalita=5"},
-        {{}, {}, "", ""},
+        {1, 5, 1, 0}, {2, 1, 1, 5}, {2, 2, 5, 2}, {2, 3, 1, 2}, {2, 9, 0, 0}, {13, 1, 0, 5}, {{}, {}, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(localityTypeFilter(sourceLocalityType(c.pohyb, c.podvykon)), QLatin1String(c.source))
+        EXPECT_EQ(sourceLocalityType(c.pohyb, c.podvykon), c.source)
             << c.pohyb.toString().toStdString() << "/" << c.podvykon.toString().toStdString();
-        EXPECT_EQ(localityTypeFilter(targetLocalityType(c.podvykon)), QLatin1String(c.target));
+        EXPECT_EQ(targetLocalityType(c.podvykon), c.target);
     }
 }

@@ -90,16 +90,34 @@ bool DeliveryLine::write()
     const QVariant m3 = lines.value(QStringLiteral("56"));
     if (!m3.isNull())
         lines.setValue(QStringLiteral("59"), m3.toDouble() * lines.value(QStringLiteral("58")).toDouble());
-    Transaction t(global_.FDConnectionCiselnik);
-    if (haulage()) {
-        header.edit();
-        header.setValue(QStringLiteral("36"), ownMeans ? 131 : 132);
-        if (!header.post())
+    // The database rolls back together; the tables read it again.
+    const auto failed = [&header, &lines] {
+        for (DataSet* ds : {&header, &lines}) {
+            if (ds->isEditing())
+                ds->cancel();
+            ds->refresh();
+        }
+    };
+    try {
+        Transaction t(global_.FDConnectionCiselnik);
+        if (!lines.post())
             return false;
+        if (haulage()) {
+            if (!header.edit()) {
+                failed();
+                return false;
+            }
+            header.setValue(QStringLiteral("36"), ownMeans ? 131 : 132);
+            if (!header.post()) {
+                failed();
+                return false;
+            }
+        }
+        t.commit();
+    } catch (...) {
+        failed();
+        throw;
     }
-    if (!lines.post())
-        return false;
-    t.commit();
     note_.controlsChanged();
     return true;
 }

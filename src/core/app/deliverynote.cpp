@@ -15,34 +15,6 @@ namespace {
 const QString kKeyWhere =
     QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
 
-QVariant orZero(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
-
-QHash<qint64, QString> descriptions(Database& db, const QString& sql)
-{
-    QHash<qint64, QString> map;
-    Statement st = db.prepare(sql);
-    while (st.step())
-        map.insert(st.value(0).toLongLong(), st.value(1).toString());
-    return map;
-}
-
-QString described(const QHash<qint64, QString>& map, const QVariant& code)
-{
-    bool ok = false;
-    const qint64 n = code.toString().trimmed().toLongLong(&ok);
-    return ok ? map.value(n) : QString();
-}
-
-QVariantMap headerRow(Database& codeLists)
-{
-    QVariantMap row;
-    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kDeliveryHeader);
-    if (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            row.insert(st.columnName(c).toUpper(), st.value(c));
-    return row;
-}
-
 bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehouseBase; }
 
 } // namespace
@@ -97,8 +69,8 @@ void DeliveryNote::NaplnDodList()
             ds->cancel();
     Database& cis = global_.FDConnectionCiselnik;
     const TableDataSet& dl = global_.FDTDodaciList;
-    sortiment_ = descriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
-    pohyb_ = descriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
+    sortiment_ = codeDescriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
+    pohyb_ = codeDescriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
     {
         Transaction t(cis);
         cis.exec(QStringLiteral("delete from ") + kDeliveryLines);
@@ -110,18 +82,18 @@ void DeliveryNote::NaplnDodList()
                                        ? global_.FDTPodnik.value(QStringLiteral("Cislo"))
                                        : QVariant();
             cis.execute(QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kDeliveryHeader),
-                        {orZero(v("Rok")), orZero(v("Mesic")), orZero(cislo), orZero(v("ID_Zavod")),
-                         orZero(v("ID_Stredisko")), orZero(v("ID_Usek")),
-                         orZero(purchase ? v("ID_ExterniSklad") : v("Dodavatel_ID_Sklad")), orZero(v("ID_Doklad")),
-                         orZero(v("Davka")), orZero(v("DruhPohybu")), orZero(v("Vykon")),
-                         orZero(v("Odberatel_ID_Zavod")), orZero(v("Odberatel_ID_Stredisko")),
-                         orZero(v("Odberatel_ID_Usek")), orZero(v("Odberatel_ID_Sklad")), orZero(v("Oprava")),
-                         v("ID_Faktura"), v("DPH").toBool(), orZero(v("ID_Podnik"))});
+                        {zeroIfEmpty(v("Rok")), zeroIfEmpty(v("Mesic")), zeroIfEmpty(cislo), zeroIfEmpty(v("ID_Zavod")),
+                         zeroIfEmpty(v("ID_Stredisko")), zeroIfEmpty(v("ID_Usek")),
+                         zeroIfEmpty(purchase ? v("ID_ExterniSklad") : v("Dodavatel_ID_Sklad")), zeroIfEmpty(v("ID_Doklad")),
+                         zeroIfEmpty(v("Davka")), zeroIfEmpty(v("DruhPohybu")), zeroIfEmpty(v("Vykon")),
+                         zeroIfEmpty(v("Odberatel_ID_Zavod")), zeroIfEmpty(v("Odberatel_ID_Stredisko")),
+                         zeroIfEmpty(v("Odberatel_ID_Usek")), zeroIfEmpty(v("Odberatel_ID_Sklad")), zeroIfEmpty(v("Oprava")),
+                         v("ID_Faktura"), v("DPH").toBool(), zeroIfEmpty(v("ID_Podnik"))});
         }
         const QVariantList key = currentKey();
         if (!key.isEmpty()) {
             const QHash<qint64, QString> moisture =
-                descriptions(cis, QStringLiteral("select ID_Vlhkost, Popis from C_Vlhkost"));
+                codeDescriptions(cis, QStringLiteral("select ID_Vlhkost, Popis from C_Vlhkost"));
             Statement st = global_.FDConnectionKmenak.prepare(
                 QStringLiteral("select Vlhkost, Sortiment, Mnozstvi, MnozstviPrm, CenaF, Pohyb, ID_Dodavka, ElPrejimka "
                                "from Dodavka") + kKeyWhere + QStringLiteral(" order by ID_Dodavka"));
@@ -209,24 +181,29 @@ bool DeliveryNote::chooseCustomer(qint64 idSklad)
         zavod = st.value(0);
         stredisko = st.value(1);
     }
-    header.edit();
+    if (!header.isEditing() && !header.edit())
+        return false;
     header.setValue(QStringLiteral("15"), idSklad);
     header.setValue(QStringLiteral("12"), zavod);
     header.setValue(QStringLiteral("13"), stredisko);
     header.setValue(QStringLiteral("14"), 0);
     const bool posted = header.post();
+    if (!posted)
+        header.cancel();
     controlsChanged();
     return posted;
 }
 
-void DeliveryNote::chooseSupplier(qint64 id)
+bool DeliveryNote::chooseSupplier(qint64 id)
 {
     ensureTables();
-    if (header.isEmpty())
-        return;
-    header.edit();
+    if (header.isEmpty() || (!header.isEditing() && !header.edit()))
+        return false;
     header.setValue(QStringLiteral("29"), id);
-    header.post();
+    if (header.post())
+        return true;
+    header.cancel();
+    return false;
 }
 
 std::optional<int> DeliveryNote::supplierType() const
@@ -262,7 +239,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
         return SaveResult::Refused;
     if (lines.isEditing() && !lines.post())
         return SaveResult::Refused;
-    const QVariantMap h = headerRow(cis);
+    const QVariantMap h = workingRow(cis, kDeliveryHeader);
     if (!dl.isActive() || h.isEmpty())
         return SaveResult::Refused;
     if (dl.state() == DataSet::State::Edit && !dl.post())
@@ -624,8 +601,8 @@ QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringLi
     return text;
 }
 
-QString DeliveryNote::assortmentText(const QVariant& code) const { return described(sortiment_, code); }
-QString DeliveryNote::movementText(const QVariant& code) const { return described(pohyb_, code); }
+QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
+QString DeliveryNote::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
 
 void DeliveryNote::dropPendingNote()
 {

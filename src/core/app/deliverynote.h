@@ -68,8 +68,8 @@ public:
     // of an own centre's expedition warehouse. False when it is the
     // supplier (the user has been told; nothing changed).
     bool chooseCustomer(qint64 idSklad);
-    // The supplier choosers' OK.
-    void chooseSupplier(qint64 id);
+    // The supplier choosers' OK. False when the header could not take it.
+    bool chooseSupplier(qint64 id);
     // The locality type the chooser offers as the supplier: landings for a
     // haulage, every type (none) for a sale.
     std::optional<int> supplierType() const;

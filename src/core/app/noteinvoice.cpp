@@ -127,7 +127,7 @@ bool NoteInvoice::link()
     const QVariant id = faktura.value(QStringLiteral("ID_Faktura"));
     const QVariantList key = note_.currentKey();
     Database& db = global_.FDConnectionKmenak;
-    {
+    try {
         Transaction t(db);
         if (faktura.isEditing() && !faktura.post())
             return false;
@@ -136,10 +136,20 @@ bool NoteInvoice::link()
                                       "ID_Stredisko=? and ID_Usek=? and ID_Doklad=?"),
                        QVariantList{id} + key);
         t.commit();
+    } catch (...) {
+        // The invoice table must not show an invoice that was not written.
+        faktura.refresh();
+        throw;
     }
-    note_.header.edit();
-    note_.header.setValue(QStringLiteral("ID_Faktura"), id);
-    note_.header.post();
+    // The note's next save writes the link again.
+    DataSet& header = note_.header;
+    if (!header.isEditing() && !header.edit())
+        return false;
+    header.setValue(QStringLiteral("ID_Faktura"), id);
+    if (!header.post()) {
+        header.cancel();
+        return false;
+    }
     isNew_ = false;
     return true;
 }

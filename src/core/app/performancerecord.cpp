@@ -396,44 +396,65 @@ bool PerformanceRecord::write()
     shared.insert(QStringLiteral("61"), 0);
     const QVariant manipulace = rowValue("72");
 
-    Transaction t(cis);
-    document_.header.edit();
-    document_.header.setValue(QStringLiteral("23"), lhc);
-    if (!document_.header.post() || !records.post())
-        return false;
-    if (manipulation) {
-        cis.execute(QStringLiteral("delete from %1 where \"33\" in (4,5) and (ifnull(\"72\",0)=0 or \"72\"=?)")
-                        .arg(kProductionRecords),
-                    {manipulace});
-        const auto add = [&](qint64 number, int pohyb, const Part& part) {
-            QVariantMap row = shared;
-            row.insert(QStringLiteral("72"), manipulace);
-            row.insert(QStringLiteral("34"), number);
-            row.insert(QStringLiteral("33"), pohyb);
-            row.insert(QStringLiteral("62"), part.m3);
-            row.insert(QStringLiteral("63"), part.prm.toDouble() > 0 ? part.prm : QVariant());
-            row.insert(QStringLiteral("71"), part.kod);
-            QStringList columns;
-            QVariantList values;
-            for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                columns.append(quoteIdentifier(it.key()));
-                values.append(it.value());
-            }
-            cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(kProductionRecords, columns.join(QLatin1Char(',')),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                        values);
-        };
-        add(zaznam, 4, issue);
-        for (const Part& receipt : receipts) {
-            if (!(receipt.m3.toDouble() > 0))
-                continue;
-            const qint64 next =
-                cis.scalar(QStringLiteral("select ifnull(max(\"34\"),0)+1 from ") + kProductionRecords).toLongLong();
-            add(next, 5, receipt);
+    DataSet& header = document_.header;
+    // The database rolls back together; the tables read it again.
+    const auto failed = [&header, &records] {
+        for (DataSet* ds : {&header, &records}) {
+            if (ds->isEditing())
+                ds->cancel();
+            ds->refresh();
         }
+    };
+    try {
+        Transaction t(cis);
+        if (!records.post())
+            return false;
+        if (!header.edit()) {
+            failed();
+            return false;
+        }
+        header.setValue(QStringLiteral("23"), lhc);
+        if (!header.post()) {
+            failed();
+            return false;
+        }
+        if (manipulation) {
+            cis.execute(QStringLiteral("delete from %1 where \"33\" in (4,5) and (ifnull(\"72\",0)=0 or \"72\"=?)")
+                            .arg(kProductionRecords),
+                        {manipulace});
+            const auto add = [&](qint64 number, int pohyb, const Part& part) {
+                QVariantMap row = shared;
+                row.insert(QStringLiteral("72"), manipulace);
+                row.insert(QStringLiteral("34"), number);
+                row.insert(QStringLiteral("33"), pohyb);
+                row.insert(QStringLiteral("62"), part.m3);
+                row.insert(QStringLiteral("63"), part.prm.toDouble() > 0 ? part.prm : QVariant());
+                row.insert(QStringLiteral("71"), part.kod);
+                QStringList columns;
+                QVariantList values;
+                for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                    columns.append(quoteIdentifier(it.key()));
+                    values.append(it.value());
+                }
+                cis.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(kProductionRecords, columns.join(QLatin1Char(',')),
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                            values);
+            };
+            add(zaznam, 4, issue);
+            for (const Part& receipt : receipts) {
+                if (!(receipt.m3.toDouble() > 0))
+                    continue;
+                const qint64 next =
+                    cis.scalar(QStringLiteral("select ifnull(max(\"34\"),0)+1 from ") + kProductionRecords).toLongLong();
+                add(next, 5, receipt);
+            }
+        }
+        t.commit();
+    } catch (...) {
+        failed();
+        throw;
     }
-    t.commit();
     records.refresh();
     records.locate(QStringLiteral("34"), {zaznam});
     return true;

@@ -9,40 +9,6 @@
 
 namespace kmenak {
 
-namespace {
-
-QVariant orZero(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
-QVariant orZeroF(const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; }
-
-QHash<qint64, QString> descriptions(Database& db, const QString& sql)
-{
-    QHash<qint64, QString> map;
-    Statement st = db.prepare(sql);
-    while (st.step())
-        map.insert(st.value(0).toLongLong(), st.value(1).toString());
-    return map;
-}
-
-QString described(const QHash<qint64, QString>& map, const QVariant& code)
-{
-    bool ok = false;
-    const qint64 n = code.toString().trimmed().toLongLong(&ok);
-    return ok ? map.value(n) : QString();
-}
-
-// The working header row as a map of column name to value.
-QVariantMap headerRow(Database& codeLists)
-{
-    QVariantMap row;
-    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kProductionHeader);
-    if (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            row.insert(st.columnName(c).toUpper(), st.value(c));
-    return row;
-}
-
-} // namespace
-
 ProductionDocument::ProductionDocument(TFGlobal& global)
     : DocumentEditor(global, global.FDTVyrobniList),
       header(global.FDConnectionCiselnik, kProductionHeader),
@@ -88,7 +54,7 @@ void ProductionDocument::NaplnDataSet()
                  vl.value(QStringLiteral("ID_Zavod")), vl.value(QStringLiteral("ID_Stredisko")),
                  vl.value(QStringLiteral("ID_Usek")), vl.value(QStringLiteral("ID_Doklad")),
                  vl.value(QStringLiteral("Davka")), vl.value(QStringLiteral("DruhSpravy")), QVariant(),
-                 orZero(vl.value(QStringLiteral("Oprava"))), vl.value(QStringLiteral("ID_Podnik"))};
+                 zeroIfEmpty(vl.value(QStringLiteral("Oprava"))), vl.value(QStringLiteral("ID_Podnik"))};
         } else if (!section.isEmpty()) {
             // A section without documents: its document 1, batch 1.
             h = {0, 0, cislo, section[1], section[2], section[3], 1, 1, 0, QVariant(), 0, section[0]};
@@ -100,7 +66,7 @@ void ProductionDocument::NaplnDataSet()
         const QVariantList key = currentKey();
         if (!key.isEmpty()) {
             const QHash<qint64, QString> ways =
-                descriptions(cis, QStringLiteral("select ID_ZP, Popis from C_ZpusobProvedeni"));
+                codeDescriptions(cis, QStringLiteral("select ID_ZP, Popis from C_ZpusobProvedeni"));
             Statement st = stock.prepare(QStringLiteral(
                 "select v.PopisCinnosti, v.Zaznam, v.DruhPohybu, v.Vykon, v.Podvykon, v.ID_Manipulace, v.Prostredek, "
                 "e.ODD, e.DIL, e.ETAZ, v.IdSklad, l.Nazev, c.Nazev, v.Drevina, v.ZpusobProvedeni, v.Plocha, "
@@ -122,16 +88,16 @@ void ProductionDocument::NaplnDataSet()
                 const bool stand = st.value(25).toBool();
                 const QVariant podvykon = st.value(4);
                 const QVariant way = st.value(14);
-                insert.bindAll({st.value(0), orZero(st.value(1)), orZero(st.value(2)), orZero(st.value(3)),
+                insert.bindAll({st.value(0), zeroIfEmpty(st.value(1)), zeroIfEmpty(st.value(2)), zeroIfEmpty(st.value(3)),
                                 podvykon.isNull() ? QVariant(qlonglong(0))
                                                   : QVariant(qlonglong((podvykon.toLongLong() % 10000) / 100)),
-                                orZero(st.value(5)), orZero(st.value(6)), stand ? st.value(7) : QVariant(),
+                                zeroIfEmpty(st.value(5)), zeroIfEmpty(st.value(6)), stand ? st.value(7) : QVariant(),
                                 stand ? st.value(8) : QVariant(), stand ? st.value(9) : QVariant(),
-                                orZero(st.value(10)), st.value(11), st.value(12), orZero(st.value(13)),
+                                zeroIfEmpty(st.value(10)), st.value(11), st.value(12), zeroIfEmpty(st.value(13)),
                                 way.isNull() ? QVariant() : QVariant(ways.value(way.toLongLong())),
-                                orZeroF(st.value(15)), orZeroF(st.value(16)), orZeroF(st.value(17)),
-                                orZero(st.value(18)), orZero(way), orZero(podvykon), orZero(st.value(19)),
-                                orZero(st.value(20)), orZero(st.value(21)), orZero(st.value(22)),
+                                zeroIfEmptyF(st.value(15)), zeroIfEmptyF(st.value(16)), zeroIfEmptyF(st.value(17)),
+                                zeroIfEmpty(st.value(18)), zeroIfEmpty(way), zeroIfEmpty(podvykon), zeroIfEmpty(st.value(19)),
+                                zeroIfEmpty(st.value(20)), zeroIfEmpty(st.value(21)), zeroIfEmpty(st.value(22)),
                                 stand ? st.value(23) : QVariant()});
                 insert.execute();
                 insert.reset();
@@ -183,7 +149,11 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     Database& stock = global_.FDConnectionKmenak;
     Database& cis = global_.FDConnectionCiselnik;
     Dialogs& dialogs = global_.dialogs();
-    const QVariantMap h = headerRow(cis);
+    // Edits still typed in the grids belong to the document saved.
+    for (TableDataSet* ds : {&header, &records})
+        if (ds->isEditing() && !ds->post())
+            return SaveResult::Refused;
+    const QVariantMap h = workingRow(cis, kProductionHeader);
     if (!vl.isActive() || h.isEmpty())
         return SaveResult::Refused;
     // An edit typed in the register's list is settled first.
@@ -268,7 +238,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
             const QVariant podvykon =
                 qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
             insert.reset();
-            insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, orZero(v(5)), v(6),
+            insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, zeroIfEmpty(v(5)), v(6),
                                                h.value(QStringLiteral("23")), v(7), v(8), v(21), v(9), v(18),
                                                idLokalita, typLokality}
                            + target
@@ -351,15 +321,17 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         {QStringLiteral("ID_LOKALITA_CIL"), QStringLiteral("ID_Lokalita_Cil")},
         {QStringLiteral("ID_ETAZ_CIL"), QStringLiteral("ID_Etaz_Cil")},
     };
-    const auto assignments = [](const QVariantMap& values, const QHash<QString, QString>& columns, const QString& what,
-                                QStringList& sets, QVariantList& params) {
+    // The working columns of the values, in their order; an unknown name
+    // is refused.
+    const auto columnsOf = [](const QVariantMap& values, const QHash<QString, QString>& known, const QString& what) {
+        QStringList columns;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const QString column = columns.value(it.key().toUpper());
+            const QString column = known.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("%1: neznámý sloupec „%2“.").arg(what, it.key()));
-            sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
-            params.append(it.value());
+            columns.append(column);
         }
+        return columns;
     };
     Database& cis = global_.FDConnectionCiselnik;
     Database& stock = global_.FDConnectionKmenak;
@@ -367,21 +339,18 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         records.cancel();
     Transaction t(cis);
     QStringList sets;
-    QVariantList params;
-    assignments(headerValues, headerColumns, QStringLiteral("Hlavička dokladu"), sets, params);
+    for (const QString& column : columnsOf(headerValues, headerColumns, QStringLiteral("Hlavička dokladu")))
+        sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
     if (!sets.isEmpty())
-        cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))), params);
+        cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))),
+                    headerValues.values());
     cis.exec(QStringLiteral("delete from ") + kProductionRecords);
     Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, ETAZ, POR, LHC_KOD from LhpEtaz where IdEtaz=?"));
     RowInserter inserter(cis, kProductionRecords);
     for (int i = 0; i < recordValues.size(); ++i) {
-        sets.clear();
-        params.clear();
         const QVariantMap& r = recordValues[i];
-        assignments(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1), sets, params);
-        QStringList columns;
-        for (auto it = r.cbegin(); it != r.cend(); ++it)
-            columns.append(recordColumns.value(it.key().toUpper()));
+        QStringList columns = columnsOf(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1));
+        QVariantList params = r.values();
         const auto put = [&](const char* column, const QVariant& value) {
             if (!columns.contains(QLatin1String(column))) {
                 columns.append(QLatin1String(column));
@@ -477,16 +446,16 @@ QString ProductionDocument::exportText(const QStringList& headerOrder, const QSt
 void ProductionDocument::NactiCiselniky()
 {
     Database& cis = global_.FDConnectionCiselnik;
-    pohyb_ = descriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
-    vykon_ = descriptions(cis, QStringLiteral("select Vykon, Popis from C_Vykon"));
-    podvykon_ = descriptions(cis, QStringLiteral("select ID_Podvykon, Popis from C_Podvykon"));
-    sortiment_ = descriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
+    pohyb_ = codeDescriptions(cis, QStringLiteral("select Druh_pohybu, Popis from C_Pohyb"));
+    vykon_ = codeDescriptions(cis, QStringLiteral("select Vykon, Popis from C_Vykon"));
+    podvykon_ = codeDescriptions(cis, QStringLiteral("select ID_Podvykon, Popis from C_Podvykon"));
+    sortiment_ = codeDescriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
 }
 
-QString ProductionDocument::movementText(const QVariant& code) const { return described(pohyb_, code); }
-QString ProductionDocument::performanceText(const QVariant& code) const { return described(vykon_, code); }
-QString ProductionDocument::subPerformanceText(const QVariant& code) const { return described(podvykon_, code); }
-QString ProductionDocument::assortmentText(const QVariant& code) const { return described(sortiment_, code); }
+QString ProductionDocument::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
+QString ProductionDocument::performanceText(const QVariant& code) const { return codeDescription(vykon_, code); }
+QString ProductionDocument::subPerformanceText(const QVariant& code) const { return codeDescription(podvykon_, code); }
+QString ProductionDocument::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 
 void ProductionDocument::dropPendingDocument()
 {

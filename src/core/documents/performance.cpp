@@ -81,11 +81,6 @@ int targetLocalityType(const QVariant& podvykon)
     }
 }
 
-QString localityTypeFilter(int type)
-{
-    return type > 0 ? QStringLiteral(" Lokalita=%1").arg(type) : QString();
-}
-
 qint64 freeManipulation(Database& codeLists)
 {
     return codeLists

@@ -22,8 +22,6 @@ QVariant m3FromPrm(const QVariant& prm, double rfp);
 // skidding likewise.
 int sourceLocalityType(const QVariant& pohyb, const QVariant& podvykon);
 int targetLocalityType(const QVariant& podvykon);
-// The chooser's filter for a type: " Lokalita=1", or empty for all.
-QString localityTypeFilter(int type);
 
 // The smallest manipulation identifier no manipulation row of the
 // production document's working records uses.

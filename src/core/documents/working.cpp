@@ -85,6 +85,32 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
         .arg(where, column.name, column.caption.simplified(), value.toString(), expected);
 }
 
+QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)
+{
+    QHash<qint64, QString> map;
+    Statement st = db.prepare(sql);
+    while (st.step())
+        map.insert(st.value(0).toLongLong(), st.value(1).toString());
+    return map;
+}
+
+QString codeDescription(const QHash<qint64, QString>& map, const QVariant& code)
+{
+    bool ok = false;
+    const qint64 n = code.toString().trimmed().toLongLong(&ok);
+    return ok ? map.value(n) : QString();
+}
+
+QVariantMap workingRow(Database& codeLists, const QString& table)
+{
+    QVariantMap row;
+    Statement st = codeLists.prepare(QStringLiteral("select * from ") + table);
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c).toUpper(), st.value(c));
+    return row;
+}
+
 void RowInserter::insert(const QStringList& columns, const QVariantList& values)
 {
     const QString key = columns.join(QLatin1Char(','));

@@ -2,6 +2,7 @@
 
 #include "data/sqlite.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,20 @@ private:
     QString table_;
     std::map<QString, Statement> statements_;
 };
+
+// An empty number read as 0, as the working tables show it.
+inline QVariant zeroIfEmpty(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
+inline QVariant zeroIfEmptyF(const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; }
+
+// A code list as code → description, from a query of those two columns;
+// the description of a code given as a number or text (empty when the
+// list lacks it).
+QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql);
+QString codeDescription(const QHash<qint64, QString>& map, const QVariant& code);
+
+// The first row of a working table, by column name in capitals; empty when
+// the table has no row.
+QVariantMap workingRow(Database& codeLists, const QString& table);
 
 // "select "a", "b" from table" with an optional tail.
 QString selectColumns(const QString& table, const QStringList& columns, const QString& tail = {});
