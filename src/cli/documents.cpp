@@ -119,6 +119,18 @@ QVariantMap headerOf(const QJsonObject& doc)
     return header.toObject().toVariantMap();
 }
 
+// The three documents of a correction or an acceptance, printed; 1 when
+// there are none.
+int printed(const std::optional<DocumentEditor::Correction>& made, QTextStream& out)
+{
+    if (!made)
+        return 1;
+    out << documentName(made->superseded) << '\n'
+        << documentName(made->correction) << '\n'
+        << documentName(made->replacement) << '\n';
+    return 0;
+}
+
 // The exit code of a save and the document printed when it was written.
 int savedAs(SaveResult result, bool confirm, const QVariantList& key, QTextStream& out)
 {
@@ -159,12 +171,7 @@ int productionCorrect(TFGlobal& g, const QString& text, QTextStream& out)
     }
     // Naming the document is the answer to the question.
     const auto made = document.OpravaOdpoctem(false);
-    if (!made)
-        return 1;
-    out << documentName(made->superseded) << '\n'
-        << documentName(made->correction) << '\n'
-        << documentName(made->replacement) << '\n';
-    return 0;
+    return printed(made, out);
 }
 
 int productionShow(TFGlobal& g, const QString& text, QTextStream& out)
@@ -206,12 +213,7 @@ int noteCorrect(TFGlobal& g, const QString& text, QTextStream& out)
     }
     // Naming the document is the answer to the question.
     const auto made = note.OpravaOdpoctem(false);
-    if (!made)
-        return 1;
-    out << documentName(made->superseded) << '\n'
-        << documentName(made->correction) << '\n'
-        << documentName(made->replacement) << '\n';
-    return 0;
+    return printed(made, out);
 }
 
 int noteAccept(TFGlobal& g, const QString& text, const QString& id, const QStringList& accepted, QTextStream& out)
@@ -224,12 +226,7 @@ int noteAccept(TFGlobal& g, const QString& text, const QString& id, const QStrin
         received.append(m3);
     // Naming the note is the answer to the question.
     const auto made = note.ZapisElPrejimku(id, received, false);
-    if (!made)
-        return 1;
-    out << documentName(made->superseded) << '\n'
-        << documentName(made->correction) << '\n'
-        << documentName(made->replacement) << '\n';
-    return 0;
+    return printed(made, out);
 }
 
 int noteShow(TFGlobal& g, const QString& text, QTextStream& out)

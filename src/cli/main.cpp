@@ -16,7 +16,6 @@
 #include "invoicing/invoices.h"
 #include "master/pricelist.h"
 #include "reports/les101.h"
-#include "reports/les101excel.h"
 #include "reports/lhpimport.h"
 #include "stock/stockqueries.h"
 
@@ -156,12 +155,8 @@ const QList<Verb>& verbs()
          {QStringLiteral("all"), QStringLiteral("xls")}, argumentCount(0),
          [](VerbContext& c) {
              const QList<Les101Row> rows = les101(c.global.FDConnectionKmenak, !c.option("all"));
-             if (c.option("xls")) {
-                 QList<double> amounts;
-                 for (const Les101Row& r : rows)
-                     amounts.append(r.mnozstvi);
-                 Les101Excel(amounts, QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("xls"))));
-             }
+             if (c.option("xls"))
+                 Les101Excel(rows, QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("xls"))));
              QTextStream out(stdout);
              out << "Ukazatel\tMnožství\n";
              for (const Les101Row& r : rows)

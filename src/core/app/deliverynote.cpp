@@ -336,32 +336,14 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
         return {};
     if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
-    Database& cis = global_.FDConnectionCiselnik;
-    Correction made;
-    const bool done = runSequence([&](QVariantList& end) {
-        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.superseded = currentKey();
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
-        cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.correction = currentKey();
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
-        cis.exec(QStringLiteral("update %1 set \"56\"=-\"56\"").arg(kDeliveryLines));
-        if (save(false) != SaveResult::Saved)
-            return false;
-        made.replacement = end = currentKey();
+    return subtract(kDeliveryHeader, kDeliveryLines, QStringLiteral("56"), [this](const Correction& made) {
         // Only the replacement stays on the invoice.
         for (const QVariantList& key : {made.superseded, made.correction})
             global_.FDConnectionKmenak.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
-        return true;
     });
-    if (!done)
-        return {};
-    return made;
 }
+
+qint64 DeliveryNote::freeNumber() { return global_.VolnyDokl(); }
 
 qint64 DeliveryNote::NoveIdPrejimka()
 {

@@ -76,12 +76,6 @@ public:
     // Whether the customer chooser offers a sale's customers only.
     bool sale() const { return kind() == NoteKind::Sale; }
 
-    // The notes of a correction by subtraction, by their keys.
-    struct Correction {
-        QVariantList superseded;
-        QVariantList correction;
-        QVariantList replacement;
-    };
     // "Oprava odpočtem" on the current stamped note with lines: asks (unless
     // told not to), then in one transaction supersedes it, adds the stamped
     // correction note with the m3 negated and the open replacement, and
@@ -141,8 +135,9 @@ public:
 private:
     void reload() override { NaplnDodList(); }
     void finishSave() override;
+    SaveResult save(bool potvrdit) override;
+    qint64 freeNumber() override;
     void ensureTables();
-    SaveResult save(bool potvrdit);
     bool stamped() const;
     QVariant headerValue(const char* column) const;
 

@@ -78,6 +78,41 @@ bool DocumentEditor::runSequence(const std::function<bool(QVariantList& end)>& s
     return done;
 }
 
+std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString& headerTable, const QString& linesTable,
+                                                                  const QString& m3Column,
+                                                                  const std::function<void(const Correction&)>& alsoWrite)
+{
+    Database& cis = global_.FDConnectionCiselnik;
+    const QString negate = QStringLiteral("update %1 set %2=-%2").arg(linesTable, quoteIdentifier(m3Column));
+    const QString renumber = QStringLiteral("update %1 set \"18\"=?, Oprava=?").arg(headerTable);
+    Correction made;
+    const bool done = runSequence([&](QVariantList& end) {
+        // The superseded document, stamped again.
+        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(headerTable));
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.superseded = currentKey();
+        // The correction: the m3 negated under the next free number.
+        cis.execute(renumber, {freeNumber(), 1});
+        cis.exec(negate);
+        if (save(true) != SaveResult::Confirmed)
+            return false;
+        made.correction = currentKey();
+        // The replacement, open, with the quantities as they were.
+        cis.execute(renumber, {freeNumber(), 0});
+        cis.exec(negate);
+        if (save(false) != SaveResult::Saved)
+            return false;
+        made.replacement = end = currentKey();
+        if (alsoWrite)
+            alsoWrite(made);
+        return true;
+    });
+    if (!done)
+        return {};
+    return made;
+}
+
 QString DocumentEditor::stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace kmenak

@@ -2,11 +2,13 @@
 
 #include "base/event.h"
 #include "data/dataset.h"
+#include "documents/working.h"
 
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kmenak {
@@ -28,6 +30,14 @@ public:
     // Whether a correction (or an acceptance) is running.
     bool correcting() const { return correcting_; }
 
+    // The documents a correction by subtraction (or an acceptance) leaves,
+    // by their keys.
+    struct Correction {
+        QVariantList superseded;  // Oprava -1, stamped again
+        QVariantList correction;  // Oprava 1, stamped, the m3 negated
+        QVariantList replacement; // Oprava 0, open
+    };
+
 protected:
     DocumentEditor(TFGlobal& global, TableDataSet& documents);
     virtual ~DocumentEditor() = default;
@@ -36,6 +46,10 @@ protected:
     virtual void reload() = 0;
     // What follows every save, whatever its result.
     virtual void finishSave() = 0;
+    // Writes the working tables back (the save without what follows it).
+    virtual SaveResult save(bool potvrdit) = 0;
+    // The free document number of the current section.
+    virtual qint64 freeNumber() = 0;
 
     // After a save: the data module's list read again and on the key (a
     // new document that was being inserted dropped first), then loaded.
@@ -46,6 +60,13 @@ protected:
     // document is shown again. Then loaded and finishSave run. Whether it
     // was committed.
     bool runSequence(const std::function<bool(QVariantList& end)>& steps);
+    // The three saves of a correction by subtraction as one sequence: the
+    // document superseded, the quantity column of the lines negated under
+    // the next free number and stamped, then back under another one, open.
+    // alsoWrite runs inside the transaction once all three are written.
+    std::optional<Correction> subtract(const QString& headerTable, const QString& linesTable,
+                                       const QString& m3Column,
+                                       const std::function<void(const Correction&)>& alsoWrite = {});
     // The stamp of a confirmation as the documents store it.
     static QString stampNow();
 

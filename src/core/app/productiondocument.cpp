@@ -272,32 +272,10 @@ std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem
         return {};
     if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
-    Database& cis = global_.FDConnectionCiselnik;
-    Correction made;
-    const bool done = runSequence([&](QVariantList& end) {
-        // The superseded document, stamped again.
-        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kProductionHeader));
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.superseded = currentKey();
-        // The correction: the m3 negated under the next free number.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kProductionHeader), {global_.VolnyVyrL()});
-        cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.correction = currentKey();
-        // The replacement, open, with the records as they were.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kProductionHeader), {global_.VolnyVyrL()});
-        cis.exec(QStringLiteral("update %1 set \"62\"=-\"62\"").arg(kProductionRecords));
-        if (save(false) != SaveResult::Saved)
-            return false;
-        made.replacement = end = currentKey();
-        return true;
-    });
-    if (!done)
-        return {};
-    return made;
+    return subtract(kProductionHeader, kProductionRecords, QStringLiteral("62"));
 }
+
+qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }
 
 void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues)
 {

@@ -55,12 +55,6 @@ public:
     // After every load, save and correction.
     Event lockChanged;
 
-    // The documents of a correction by subtraction, by their keys.
-    struct Correction {
-        QVariantList superseded;  // Oprava -1, stamped again
-        QVariantList correction;  // Oprava 1, stamped, the m3 negated
-        QVariantList replacement; // Oprava 0, open
-    };
     // "Oprava odpočtem" on the current stamped document: asks (unless told
     // not to), then in one transaction supersedes it, adds the stamped
     // correction document with the m3 negated and the open replacement; the
@@ -106,8 +100,9 @@ public:
 private:
     void reload() override { NaplnDataSet(); }
     void finishSave() override;
+    SaveResult save(bool potvrdit) override;
+    qint64 freeNumber() override;
     void ensureTables();
-    SaveResult save(bool potvrdit);
 
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_;
 };

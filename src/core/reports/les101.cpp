@@ -1,6 +1,7 @@
 #include "reports/les101.h"
 
 #include "data/sqlite.h"
+#include "reports/les101excel.h"
 
 namespace kmenak {
 
@@ -104,6 +105,14 @@ QList<Les101Row> les101(Database& stock, bool confirmedOnly)
     // "Realizace dříví" is the own consumption and the haulage together.
     rows[14].mnozstvi += rows[13].mnozstvi;
     return rows;
+}
+
+void Les101Excel(const QList<Les101Row>& rows, const QString& file)
+{
+    QList<double> amounts;
+    for (const Les101Row& row : rows)
+        amounts.append(row.mnozstvi);
+    Les101Excel(amounts, file);
 }
 
 } // namespace kmenak

@@ -19,6 +19,9 @@ struct Les101Row {
 // document. An empty sum is 0.
 QList<Les101Row> les101(Database& stock, bool confirmedOnly);
 
+// Writes the indicators' amounts into the report workbook (Les101Excel).
+void Les101Excel(const QList<Les101Row>& rows, const QString& file);
+
 // The statements the indicators run, in order, as text with the switch's
 // condition filled in (for comparing with the sqlite3 shell).
 QStringList les101Statements(bool confirmedOnly);

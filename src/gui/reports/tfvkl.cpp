@@ -127,12 +127,7 @@ void TFvkl::BBExcelClick()
                                                            QStringLiteral("xls")});
     if (file.isEmpty())
         return;
-    guard([&] {
-        QList<double> amounts;
-        for (const Les101Row& row : std::as_const(rows_))
-            amounts.append(row.mnozstvi);
-        Les101Excel(amounts, file);
-    });
+    guard([&] { Les101Excel(rows_, file); });
 }
 
 void TFvkl::BBHlavniOknoClick()
