@@ -227,7 +227,8 @@ const QList<Verb>& verbs()
          }},
         {"plan-import", {{"plan-import SOUBOR", "načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH"}}, {}, argumentCount(1),
          [](VerbContext& c) {
-             const PlanImportCounts counts = c.global.Lhp().XmlToDb(c.file(1));
+             const PlanImportCounts counts =
+                 c.global.Lhp().XmlToDb(c.file(1), c.dialogs.progress(QStringLiteral("Import porostů"), true));
              QTextStream out(stdout);
              out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << '\n';
              return 0;
@@ -304,7 +305,8 @@ const QList<Verb>& verbs()
          },
          [](VerbContext& c) {
              const auto size = demoSizeFromName(c.parser.value(QStringLiteral("size")));
-             generateDemo(c.global.FDConnectionKmenak, *size, QDate::currentDate().year());
+             generateDemo(c.global.FDConnectionKmenak, *size, QDate::currentDate().year(),
+                          c.dialogs.progress(QStringLiteral("Demonstrační podnik"), true));
              return 0;
          }},
     };
@@ -327,7 +329,8 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
 
 QString usageText()
 {
-    QString text = QStringLiteral("Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] PŘÍKAZ\n"
+    QString text = QStringLiteral("Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] [--progress] PŘÍKAZ\n"
+                                  "  --progress            průběh dlouhé práce (procenta) na standardní chybový výstup\n"
                                   "Příkazy:\n");
     constexpr int kColumn = 24;
     for (const Verb& v : verbs())
@@ -437,8 +440,9 @@ int main(int argc, char** argv)
     const QCommandLineOption xls(QStringLiteral("xls"), QString(), QStringLiteral("file"));
     const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
     const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
+    const QCommandLineOption progress(QStringLiteral("progress"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, progress, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {
@@ -458,6 +462,7 @@ int main(int argc, char** argv)
         return usage(problem);
 
     ConsoleDialogs dialogs(parser.isSet(yes));
+    dialogs.setShowProgress(parser.isSet(progress));
     try {
         return run(*verb, args, parser, dialogs, AppPaths::resolve(parser.value(dataDir), parser.value(workDir)));
     } catch (const Error& e) {

@@ -377,14 +377,19 @@ TEST(Cli, DemoFillsAnEmptyDatabaseOnce)
     QTemporaryDir dir;
     const CliRun first = cli(dir, {QStringLiteral("demo")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.err, QString()); // no progress unless asked for
     EXPECT_GT(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Vykon"), 0);
     const CliRun again = cli(dir, {QStringLiteral("demo")});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_FALSE(again.err.isEmpty());
     EXPECT_EQ(cli(dir, {QStringLiteral("demo"), QStringLiteral("--size"), QStringLiteral("huge")}).exitCode, 2);
-    const CliRun stock = cli(dir, {QStringLiteral("stock")});
+    const CliRun stock = cli(dir, {QStringLiteral("stock"), QStringLiteral("--progress")});
     EXPECT_EQ(stock.exitCode, 0);
     EXPECT_GT(stock.out.count(QLatin1Char('\n')), 10);
+    // Progress goes to stderr, each percent once, the table alone to stdout.
+    EXPECT_TRUE(stock.err.startsWith(QStringLiteral("Přepočet stavu: 0 %\n"))) << stock.err.toStdString();
+    EXPECT_TRUE(stock.err.endsWith(QStringLiteral("Přepočet stavu: 100 %\n"))) << stock.err.toStdString();
+    EXPECT_FALSE(stock.out.contains(QLatin1Char('%')));
 }
 
 TEST(Cli, InvoiceWorkbook)

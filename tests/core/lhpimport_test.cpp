@@ -272,3 +272,44 @@ TEST(LhpImport, StandListFollowsTheOpenDatabase)
     ASSERT_TRUE(s.global->OpenData());
     EXPECT_EQ(s.global->Lhp().fjprl(10), QString());
 }
+
+// A stop at any report of the import, while reading or while writing,
+// leaves the database file byte for byte as it was, and the stand list too.
+TEST(LhpImport, StoppedImportChangesNothing)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    s.global->Lhp().XmlToDb(kCp1250Plan);
+    const QStringList list = s.global->Lhp().SeznJprl();
+
+    // Enough storeys and species for reports while reading and writing.
+    QByteArray big = "<DATAISLH><LHC LHC_KOD=\"9\" LHC_NAZ=\"Velký\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\">";
+    for (int i = 0; i < 1500; ++i)
+        big += QStringLiteral("<PSK PSK=\"%1\"><ETZ ETAZ=\"1\"><DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"12.5\"/></ETZ></PSK>")
+                   .arg(i)
+                   .toUtf8();
+    big += "</POR></DIL></ODD></LHC></DATAISLH>";
+    const QString path = writeFile(f, QStringLiteral("big.xml"), big);
+    const QByteArray before = test::fileHash(s.global->paths().stockDatabase());
+
+    int stops = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        ASSERT_LT(stopAt, 100) << "the import never ends";
+        s.dialogs.reports = 0;
+        s.dialogs.stopAt = stopAt;
+        try {
+            s.global->Lhp().XmlToDb(path, s.dialogs.progress(QStringLiteral("Import porostů"), true));
+            break;
+        } catch (const Cancelled&) {
+            ++stops;
+        }
+        EXPECT_EQ(test::fileHash(s.global->paths().stockDatabase()), before) << stopAt;
+        EXPECT_EQ(storeys(db), kCp1250Storeys);
+        EXPECT_EQ(s.global->Lhp().SeznJprl(), list);
+    }
+    // Reading (a few reports) and writing (three, the last before the commit).
+    EXPECT_GT(stops, 3);
+    EXPECT_EQ(s.global->Lhp().standCount(), 1500);
+}

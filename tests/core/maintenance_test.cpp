@@ -413,3 +413,39 @@ TEST(Maintenance, AttachingTheStockDatabaseToTheCodeLists)
     g.DetachDB(QStringLiteral("Kmenak"));
     EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
 }
+
+// A stop at any report of the restore leaves the database file byte for
+// byte as it was; past the last report the restore goes through.
+TEST(Maintenance, RestoreStoppedAtAnyPointChangesNothing)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    const QString copy = inFolder(f.work, "copy.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
+
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    s.global->FDConnectionKmenak.exec(QStringLiteral("delete from Sklady; update Podnik set Nazev='jiný'"));
+    const QByteArray before = fileHash(f.paths().stockDatabase());
+
+    int stops = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        s.dialogs.reports = 0;
+        s.dialogs.stopAt = stopAt;
+        s.dialogs.messages.clear();
+        if (s.global->Obnova(copy))
+            break;
+        ++stops;
+        ASSERT_LT(stopAt, 100) << "the restore never ends";
+        EXPECT_EQ(fileHash(f.paths().stockDatabase()), before) << stopAt;
+        EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("Obnova databáze byla přerušena, data zůstala beze změny.")});
+        EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
+        EXPECT_EQ(s.global->FDConnectionKmenak.scalar(QStringLiteral("select Nazev from Podnik")).toString(),
+                  QStringLiteral("jiný"));
+    }
+    // The start, each table and the end were stop points.
+    EXPECT_GT(stops, 2);
+    EXPECT_EQ(s.dialogs.progressTitles.last(), QStringLiteral("Obnova databáze"));
+    EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
+}

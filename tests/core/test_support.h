@@ -19,10 +19,14 @@ namespace kmenak::test {
 
 // Records every message, question and file dialog; questions take scripted
 // answers, then the default "Ne"; file dialogs take scripted files, then are
-// cancelled.
+// cancelled. Progress reports are counted; from report number stopAt on
+// (counting from 1, 0 never) a cancellable one asks to stop.
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> answers;
+    QStringList progressTitles;
+    int reports = 0;
+    int stopAt = 0;
     std::deque<QString> files;
     QStringList messages;
     QStringList questions;
@@ -49,6 +53,14 @@ public:
         const bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    Progress progress(const QString& title, bool cancellable) override
+    {
+        progressTitles.append(title);
+        return Progress([this, cancellable](qint64, qint64) {
+            ++reports;
+            return !(cancellable && stopAt > 0 && reports >= stopAt);
+        });
     }
 };
 

@@ -377,3 +377,34 @@ TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
         }
     }
 }
+
+// A stop while the copy is written or while the new year is, up to the
+// commit, leaves the documents, the opening state and the stock as they were.
+// (Not the file's bytes: a closing after a stopped one rebuilds the stock
+// first, to the same rows.)
+TEST(Closing, StoppedClosingChangesNothing)
+{
+    Closing c;
+    c.global().ObnovStav();
+    const QString stock = QStringLiteral("select * from Stav order by ID_Lokalita, Sortiment, Mnozstvi");
+    const QStringList opening = rowTexts(c.db(), kOpeningRows);
+    const QStringList stockRows = rowTexts(c.db(), stock);
+    int stops = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        ASSERT_LT(stopAt, 100) << "the closing never ends";
+        c.dialogs().reports = 0;
+        c.dialogs().stopAt = stopAt;
+        c.dialogs().messages.clear();
+        if (c.run(true, {true, true}))
+            break;
+        ++stops;
+        EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening) << stopAt;
+        EXPECT_EQ(rowTexts(c.db(), stock), stockRows) << stopAt;
+        EXPECT_EQ(c.documents(), 10);
+        ASSERT_EQ(c.dialogs().messages.size(), 1);
+        EXPECT_TRUE(c.dialogs().messages.first().startsWith(QStringLiteral("Roční uzávěrka byla přerušena")))
+            << c.dialogs().messages.first().toStdString();
+    }
+    EXPECT_GE(stops, 3);
+    EXPECT_EQ(c.documents(), 0);
+}

@@ -28,7 +28,10 @@ QString TFGlobal::Zaloha()
     if (!mayWriteCopyTo(file))
         return {};
     try {
-        copyDatabaseFile(paths_.stockDatabase(), file);
+        copyDatabaseFile(paths_.stockDatabase(), file, {}, dialogs_.progress(QStringLiteral("Záloha databáze"), true));
+    } catch (const Cancelled&) {
+        dialogs_.message(QStringLiteral("Záloha databáze byla přerušena, žádný soubor nebyl uložen."));
+        return {};
     } catch (const AppError& e) {
         dialogs_.message(QStringLiteral("Záloha databáze se nezdařila.\n") + e.message());
         return {};
@@ -68,12 +71,15 @@ bool TFGlobal::Obnova(const QString& fName)
         // Built beside the database, which it replaces only once it is on
         // the disk and whole.
         SafeFile building(target, target + QStringLiteral(".obnova"));
-        dropped = buildRestoredDatabase(fName, building.temporaryPath());
+        dropped = buildRestoredDatabase(fName, building.temporaryPath(),
+                                        dialogs_.progress(QStringLiteral("Obnova databáze"), true));
         DetachDB(QStringLiteral("Kmenak"));
         CloseData();
         building.commit(isCompleteDatabase);
+    } catch (const Cancelled&) {
+        failure = QStringLiteral("Obnova databáze byla přerušena, data zůstala beze změny.");
     } catch (const Error& e) {
-        failure = e.message();
+        failure = QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.\n") + e.message();
     }
     if (failure.isEmpty()) {
         const bool opened = OpenData();
@@ -88,7 +94,7 @@ bool TFGlobal::Obnova(const QString& fName)
         return opened;
     }
 
-    dialogs_.message(QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.\n") + failure);
+    dialogs_.message(failure);
     if (wasOpen && !FDConnectionKmenak.isOpen())
         OpenData();
     return false;

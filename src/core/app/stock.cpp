@@ -34,7 +34,7 @@ void TFGlobal::forceObnovStav()
 {
     Database& db = FDConnectionKmenak;
     lastStockInputs_ = {};
-    const int seeded = kmenak::ObnovStav(db, confirmedOnly_);
+    const int seeded = kmenak::ObnovStav(db, confirmedOnly_, dialogs_.progress(QStringLiteral("Přepočet stavu"), false));
     // A rebuild inside someone's transaction is current only once that
     // commits; the next one then runs again.
     if (!db.inTransaction())
@@ -119,8 +119,13 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
     // every row the database holds.
     Database& db = FDConnectionKmenak;
     try {
-        copyDatabaseFile(paths_.stockDatabase(), file,
-                         [&db](const QString& path) { return isCompleteDatabase(path) && hasSameRowCounts(db, path); });
+        copyDatabaseFile(
+            paths_.stockDatabase(), file,
+            [&db](const QString& path) { return isCompleteDatabase(path) && hasSameRowCounts(db, path); },
+            dialogs_.progress(QStringLiteral("Roční uzávěrka: kopie databáze"), true));
+    } catch (const Cancelled&) {
+        dialogs_.message(QStringLiteral("Roční uzávěrka byla přerušena, data zůstala beze změny."));
+        return false;
     } catch (const AppError& e) {
         dialogs_.message(QStringLiteral("Roční uzávěrka neproběhla, data zůstala beze změny: kopii databáze se "
                                         "nepodařilo uložit.\n")
@@ -143,10 +148,21 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         // Documents, opening state and the stock that follows from it: all
         // of it or nothing.
         const ClosingState closing = readClosingState(FDConnectionCiselnik);
+        const Progress progress = dialogs_.progress(QStringLiteral("Roční uzávěrka"), true);
         Transaction tx(db);
+        progress.step(0, 3);
         startNewYear(db, closing, newYear);
+        progress.step(1, 3);
         kmenak::ObnovStav(db, confirmedOnly_);
+        // The last moment a stop leaves everything as it was.
+        progress.step(2, 3);
         tx.commit();
+        progress.report(3, 3);
+    } catch (const Cancelled&) {
+        dialogs_.message(QStringLiteral("Roční uzávěrka byla přerušena, doklady a počáteční stav zůstaly beze změny "
+                                        "(kopie databáze je uložena v souboru %1).")
+                             .arg(QDir::toNativeSeparators(file)));
+        return false;
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Roční uzávěrka neproběhla, doklady a počáteční stav zůstaly beze změny "
                                      "(kopie databáze je uložena v souboru %1).\n")

@@ -1,5 +1,8 @@
 #include "base/dialogs.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace kmenak {
 
 namespace {
@@ -28,5 +31,22 @@ bool ConsoleDialogs::question(const QString& text)
 QString ConsoleDialogs::saveFileName(const FileDialog&) { return fileName_; }
 
 QString ConsoleDialogs::openFileName(const FileDialog&) { return fileName_; }
+
+Progress ConsoleDialogs::progress(const QString& title, bool)
+{
+    if (!showProgress_)
+        return {};
+    // A line for each whole percent reached, never the same one twice.
+    auto last = std::make_shared<int>(-1);
+    return Progress([out = out_, name = title.toUtf8(), last](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
+        if (percent != *last) {
+            *last = percent;
+            std::fprintf(out, "%s: %d %%\n", name.constData(), percent);
+            std::fflush(out);
+        }
+        return true;
+    });
+}
 
 } // namespace kmenak

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/progress.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -29,11 +31,20 @@ public:
     // dialog never asks about overwriting: the operations ask themselves.
     virtual QString saveFileName(const FileDialog& dialog) = 0;
     virtual QString openFileName(const FileDialog& dialog) = 0;
+    // The report of a long operation named by title; with cancellable the
+    // user may ask it to stop. Reports nowhere unless overridden.
+    virtual Progress progress(const QString& title, bool cancellable)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(cancellable);
+        return {};
+    }
 };
 
 // Never waits for input: messages and questions go to a stream, every
 // question takes the default answer "Ne", or "Ano" when told so, and a file
 // dialog gives the file named beforehand (cancelled when there is none).
+// Progress goes to the stream only when asked for, as whole percents.
 class ConsoleDialogs : public Dialogs {
 public:
     explicit ConsoleDialogs(bool answerYes = false, std::FILE* out = stderr)
@@ -42,14 +53,17 @@ public:
     }
     void setAnswerYes(bool yes) { answerYes_ = yes; }
     void setFileName(const QString& path) { fileName_ = path; }
+    void setShowProgress(bool show) { showProgress_ = show; }
 
     void message(const QString& text) override;
     bool question(const QString& text) override;
     QString saveFileName(const FileDialog& dialog) override;
     QString openFileName(const FileDialog& dialog) override;
+    Progress progress(const QString& title, bool cancellable) override;
 
 private:
     bool answerYes_;
+    bool showProgress_ = false;
     std::FILE* out_;
     QString fileName_;
 };

@@ -42,7 +42,8 @@ QString proposedBackupName(const QDateTime& when)
                              t.minute(), t.second());
 }
 
-void copyDatabaseFile(const QString& from, const QString& to, const std::function<bool(const QString&)>& check)
+void copyDatabaseFile(const QString& from, const QString& to, const std::function<bool(const QString&)>& check,
+                      const Progress& progress)
 {
     QFile in(from);
     errno = 0;
@@ -50,9 +51,14 @@ void copyDatabaseFile(const QString& from, const QString& to, const std::functio
         throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2")
                             .arg(shownPath(from), systemErrorText(errno, in.errorString())));
     SafeFile out(to);
+    const qint64 size = in.size();
+    qint64 copied = 0;
     QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
         out.write(chunk);
+        copied += chunk.size();
+        progress.step(copied, size);
+    }
     if (in.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
     out.commit(check ? check : isSoundDatabase);
@@ -192,8 +198,7 @@ qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
     return rows - copied;
 }
 
-QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& target,
-                                         const std::function<void(const QString&)>& afterTable)
+QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& target, const Progress& progress)
 {
     checkRestoreSource(source);
     QFile::remove(target);
@@ -217,14 +222,24 @@ QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& t
     if (tables.isEmpty())
         throw AppError(QStringLiteral("Soubor %1 neobsahuje data evidence.").arg(shownPath(source)));
 
+    // The tables take as long as their rows.
+    QList<qint64> rows;
+    qint64 total = 0;
+    for (const QString& table : std::as_const(tables)) {
+        rows.append(db.scalar(QStringLiteral("select count(*) from %1.%2").arg(kSource, quoteIdentifier(table)))
+                        .toLongLong());
+        total += rows.last();
+    }
     QList<DroppedRows> dropped;
     try {
         Transaction tx(db);
-        for (const QString& table : std::as_const(tables)) {
-            if (const qint64 n = Migrace(db, kSource, table); n > 0)
-                dropped.append({table, n});
-            if (afterTable)
-                afterTable(table);
+        qint64 done = 0;
+        progress.step(done, total);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (const qint64 n = Migrace(db, kSource, tables[i]); n > 0)
+                dropped.append({tables[i], n});
+            done += rows[i];
+            progress.step(done, total);
         }
         tx.commit();
     } catch (const DbError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/progress.h"
 #include "data/sqlite.h"
 
 #include <QDateTime>
@@ -15,9 +16,9 @@ QString proposedBackupName(const QDateTime& when);
 
 // Copies a database file whole; the destination is replaced only once the
 // copy is on the disk and passes check (isSoundDatabase unless given).
-// Throws FileError.
+// Throws FileError, or Cancelled with the destination as it was.
 void copyDatabaseFile(const QString& from, const QString& to,
-                      const std::function<bool(const QString& path)>& check = {});
+                      const std::function<bool(const QString& path)>& check = {}, const Progress& progress = {});
 
 // Whether the file opens as a database with every table of db holding as
 // many rows as it does in db.
@@ -53,10 +54,10 @@ struct DroppedRows {
 // Builds at target a copy of the template filled from the tables of source
 // that the template also has (tables only, views are passed over); a source
 // that has none of them holds no ledger and is refused. Foreign keys are not
-// checked during the copy. afterTable, when given, is called after each table
-// (for progress). Returns the tables whose rows were partly dropped. Throws
-// AppError or DbError; target is then incomplete and the caller removes it.
+// checked during the copy. Progress goes by the source rows copied. Returns
+// the tables whose rows were partly dropped. Throws AppError (Cancelled
+// too) or DbError; target is then incomplete and the caller removes it.
 QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& target,
-                           const std::function<void(const QString&)>& afterTable = {});
+                                         const Progress& progress = {});
 
 } // namespace kmenak

@@ -647,8 +647,8 @@ const std::vector<const char*>& guardedTables()
 
 class Generator {
 public:
-    Generator(Database& db, const Profile& profile, int year, quint64 seed)
-        : db_(db), p_(profile), year_(year), rnd_(seed)
+    Generator(Database& db, const Profile& profile, int year, quint64 seed, const Progress& progress)
+        : db_(db), p_(profile), year_(year), rnd_(seed), progress_(progress)
     {
     }
 
@@ -662,7 +662,9 @@ public:
         writeOpeningState();
         allocateDocuments();
         prepareDocumentStatements();
-        for (int month = 1; month <= kMonths; ++month)
+        // The months take most of the time; the invoices are the last one.
+        for (int month = 1; month <= kMonths; ++month) {
+            progress_.step(month - 1, kMonths + 1);
             for (size_t u = 0; u < units_.size(); ++u) {
                 const int docs = units_[u].docs[size_t(month - 1)];
                 for (int k = 0; k < docs; ++k)
@@ -671,7 +673,10 @@ public:
                 for (int k = 0; k < notes; ++k)
                     makeNote(int(u), month, (k + rnd_.unit()) / notes);
             }
+        }
+        progress_.step(kMonths, kMonths + 1);
         writeInvoices();
+        progress_.step(kMonths + 1, kMonths + 1);
     }
 
 private:
@@ -1596,6 +1601,7 @@ private:
     const Profile& p_;
     int year_;
     Random rnd_;
+    const Progress& progress_;
 
     std::vector<Unit> units_;
     std::vector<Stand> stands_;
@@ -1643,13 +1649,13 @@ std::optional<DemoSize> demoSizeFromName(const QString& name)
     return std::nullopt;
 }
 
-void generateDemo(Database& stock, DemoSize size, int year)
+void generateDemo(Database& stock, DemoSize size, int year, const Progress& progress)
 {
     if (year < kFirstYear || year > kLastYear)
         throw AppError(QStringLiteral("Rok demonstračních dat musí být mezi %1 a %2.").arg(kFirstYear).arg(kLastYear));
     Transaction transaction(stock);
     refuseFilledDatabase(stock);
-    Generator(stock, profileOf(size), year, seedOf(size, year)).run();
+    Generator(stock, profileOf(size), year, seedOf(size, year), progress).run();
     transaction.commit();
 }
 

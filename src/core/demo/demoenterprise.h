@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/progress.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,8 @@ std::optional<DemoSize> demoSizeFromName(const QString& name);
 // rows. Everything is written in one transaction; a database that already
 // holds hierarchy, places, stands, documents, invoices or opening stock is
 // refused with an AppError, as is a year outside 1000..9998. The enterprise
-// row 1, the VAT rates and the price list are replaced.
-void generateDemo(Database& stock, DemoSize size, int year);
+// row 1, the VAT rates and the price list are replaced. A stop (Cancelled)
+// leaves the database as it was.
+void generateDemo(Database& stock, DemoSize size, int year, const Progress& progress = {});
 
 } // namespace kmenak

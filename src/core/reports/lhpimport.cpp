@@ -70,9 +70,14 @@ Level childLevel(Level parent, QStringView name)
     }
 }
 
+// An import's progress in thousandths, nine tenths of them reading.
+constexpr qint64 kWhole = 1000;
+constexpr qint64 kReadShare = 900;
+
 class PlanReader {
 public:
-    PlanReader(QIODevice& device, const QString& fileName) : xml_(&device), fileName_(fileName)
+    PlanReader(QIODevice& device, const QString& fileName, const Progress& progress)
+        : xml_(&device), device_(device), progress_(progress), fileName_(fileName)
     {
         decimal_.setNumberOptions(QLocale::RejectGroupSeparator);
     }
@@ -82,7 +87,11 @@ public:
         ForestPlanData plan;
         bool lhcSeen = false;
         PlanStorey path; // the values of the open LHC, ODD, DIL, POR and PSK
-        while (!xml_.atEnd()) {
+        const qint64 size = device_.size();
+        for (quint32 tokens = 0; !xml_.atEnd(); ++tokens) {
+            // Now and then: a plan with map geometry has millions of tokens.
+            if (tokens % 4096 == 0 && size > 0)
+                progress_.step(kReadShare * device_.pos() / size, kWhole);
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 --depth_;
@@ -219,6 +228,8 @@ private:
     }
 
     QXmlStreamReader xml_;
+    QIODevice& device_;
+    const Progress& progress_;
     QXmlStreamAttributes attributes_; // of the element being read
     QString fileName_;
     QLocale decimal_ = QLocale::c();
@@ -242,12 +253,12 @@ void bindOptional(Statement& st, int position, const std::optional<T>& value)
 
 } // namespace
 
-ForestPlanData readForestPlan(QIODevice& device, const QString& fileName)
+ForestPlanData readForestPlan(QIODevice& device, const QString& fileName, const Progress& progress)
 {
-    return PlanReader(device, fileName).read();
+    return PlanReader(device, fileName, progress).read();
 }
 
-ForestPlanData readForestPlanFile(const QString& fileName)
+ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progress)
 {
     try {
         checkInputFile(fileName);
@@ -259,11 +270,18 @@ ForestPlanData readForestPlanFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Soubor %1 nelze otevřít pro čtení (%2). %3")
                             .arg(fileName, systemErrorText(errno, file.errorString()), kUnchanged));
-    return readForestPlan(file, fileName);
+    return readForestPlan(file, fileName, progress);
 }
 
-void storeForestPlan(Database& stock, const ForestPlanData& plan)
+void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress)
 {
+    const qint64 rows = plan.storeys.size() + plan.species.size();
+    qint64 stored = 0;
+    // Every thousand rows, and once more before the commit.
+    const auto stepped = [&] {
+        if (++stored % 1000 == 0)
+            progress.step(kReadShare + (kWhole - kReadShare) * stored / rows, kWhole);
+    };
     Transaction tx(stock);
     // The species refer to their storeys, so they go first.
     stock.exec(QStringLiteral("delete from LhpDrv"));
@@ -282,6 +300,7 @@ void storeForestPlan(Database& stock, const ForestPlanData& plan)
         bindText(storey, 8, s.etaz);
         storey.execute();
         storey.reset();
+        stepped();
     }
     Statement species =
         stock.prepare(QStringLiteral("insert into LhpDrv (IdEtaz, DR_ZKR, DR_ZAS_CEL) values (?, ?, ?)"));
@@ -291,7 +310,9 @@ void storeForestPlan(Database& stock, const ForestPlanData& plan)
         bindOptional(species, 3, d.drZasCel);
         species.execute();
         species.reset();
+        stepped();
     }
+    progress.step(kWhole, kWhole);
     tx.commit();
 }
 
@@ -304,10 +325,10 @@ QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por,
     return text;
 }
 
-PlanImportCounts ForestPlan::XmlToDb(const QString& xmlFile)
+PlanImportCounts ForestPlan::XmlToDb(const QString& xmlFile, const Progress& progress)
 {
-    const ForestPlanData plan = readForestPlanFile(xmlFile);
-    storeForestPlan(stock_, plan);
+    const ForestPlanData plan = readForestPlanFile(xmlFile, progress);
+    storeForestPlan(stock_, plan, progress);
     NactiSeznJprl();
     return {int(plan.storeys.size()), int(plan.species.size())};
 }

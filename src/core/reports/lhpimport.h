@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/progress.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -50,12 +52,13 @@ struct ForestPlanData {
 // has no LHC, ODD or LHC_KOD is not a whole number or DR_ZAS_CEL is not a
 // number written with a decimal point. fileName only names the file in
 // messages.
-ForestPlanData readForestPlan(QIODevice& device, const QString& fileName);
-ForestPlanData readForestPlanFile(const QString& fileName);
+ForestPlanData readForestPlan(QIODevice& device, const QString& fileName, const Progress& progress = {});
+ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progress = {});
 
 // Replaces LhpDrv and LhpEtaz by the plan in one transaction, numbering the
-// storeys from 1 in their order. On a database error nothing changes.
-void storeForestPlan(Database& stock, const ForestPlanData& plan);
+// storeys from 1 in their order. On a database error or a stop (Cancelled)
+// nothing changes.
+void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress = {});
 
 // The designation of a stand storey in hints and lists: ODD, DIL, POR and
 // ETAZ one after another (12, "a", "1", "2" give "12a12"); an empty part
@@ -75,8 +78,9 @@ public:
 
     // Reads and checks the whole file, then replaces both tables in one
     // transaction and reloads the stand list. A file that is refused (an
-    // AppError with the message) leaves the tables and the list as they were.
-    PlanImportCounts XmlToDb(const QString& xmlFile);
+    // AppError with the message) or a stop (Cancelled) leaves the tables and
+    // the list as they were.
+    PlanImportCounts XmlToDb(const QString& xmlFile, const Progress& progress = {});
 
     // Reloads the stand list from LhpEtaz.
     void NactiSeznJprl();

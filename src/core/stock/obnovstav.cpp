@@ -460,8 +460,11 @@ void StavyLokality(Database& db, const QString& table)
     }
 }
 
-int ObnovStav(Database& db, bool confirmedOnly)
+int ObnovStav(Database& db, bool confirmedOnly, const Progress& progress)
 {
+    // Its phases, roughly even in time on a year of documents.
+    constexpr int kPhases = 4;
+    progress.report(0, kPhases);
     Transaction tx(db);
     const bool opening = TableExists(db, QStringLiteral("Stav0"));
     std::optional<OpeningSeeds> seeds;
@@ -470,16 +473,20 @@ int ObnovStav(Database& db, bool confirmedOnly)
     db.exec(QStringLiteral("delete from Stav"));
     StockBuilder stock;
     addProduction(db, confirmedOnly, stock, seeds ? &*seeds : nullptr);
+    progress.report(1, kPhases);
     int seeded = 0;
     if (opening) {
         seeded = seeds->write(db, QDate::currentDate().year());
         StavyLokality(db, QStringLiteral("Stav0"));
     }
+    progress.report(2, kPhases);
     addDeliveries(db, confirmedOnly, stock);
     if (opening)
         addOpening(db, stock);
+    progress.report(3, kPhases);
     writeStock(db, stock.rows());
     tx.commit();
+    progress.report(kPhases, kPhases);
     return seeded;
 }
 

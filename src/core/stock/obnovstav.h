@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/progress.h"
+
 #include <QString>
 
 namespace kmenak {
@@ -12,8 +14,9 @@ class Database;
 // Stav0 an empty row (amount 0, the current year) for every section,
 // warehouse and assortment of stamped production that has none yet. Inside
 // an open transaction it runs as a savepoint of it. The number of opening
-// rows it added.
-int ObnovStav(Database& db, bool confirmedOnly);
+// rows it added. Its progress cannot be stopped: half a rebuild would show
+// stock that is not.
+int ObnovStav(Database& db, bool confirmedOnly, const Progress& progress = {});
 
 // Fills Lokalita, IdEtaz and Etaz of every row of a stock-shaped table from
 // its locality (name and forest stand) or external locality (name).

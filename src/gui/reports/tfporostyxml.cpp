@@ -177,7 +177,7 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        guard([&] { global().Lhp().XmlToDb(xmlFile); });
+        guard([&] { global().Lhp().XmlToDb(xmlFile, dialogs().progress(QStringLiteral("Import porostů"), true)); });
     }
     // A refused file left the tables as they were; they are shown again.
     ShowDb();

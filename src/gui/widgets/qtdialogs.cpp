@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+
+#include <algorithm>
+#include <memory>
 
 namespace kmenak {
 
@@ -26,6 +31,9 @@ QString qtFilter(const QString& filter)
         filters.append(QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))));
     return filters.join(QLatin1String(";;"));
 }
+
+// A progress bar's resolution.
+constexpr int kSteps = 1000;
 
 QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
 {
@@ -71,6 +79,40 @@ bool QtDialogs::question(const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+Progress QtDialogs::progress(const QString& title, bool cancellable)
+{
+    // Most runs end before anyone would read a dialog, so it is made only
+    // once the work has taken long enough.
+    struct Shown {
+        QElapsedTimer clock;
+        std::unique_ptr<QProgressDialog> dialog;
+    };
+    auto shown = std::make_shared<Shown>();
+    shown->clock.start();
+    return Progress([shown, title, cancellable, parent = parent_](qint64 done, qint64 total) {
+        if (!shown->dialog) {
+            if (shown->clock.elapsed() < kShowProgressAfterMs)
+                return true;
+            auto dialog = std::make_unique<QProgressDialog>(title, QString(), 0, kSteps, parent);
+            dialog->setWindowTitle(QApplication::applicationDisplayName());
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setMinimumDuration(0);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            if (cancellable)
+                dialog->setCancelButtonText(QStringLiteral("Zrušit"));
+            else
+                dialog->setCancelButton(nullptr);
+            dialog->show();
+            shown->dialog = std::move(dialog);
+        }
+        // A modal dialog's setValue lets the "Zrušit" click in.
+        shown->dialog->setValue(total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0);
+        QCoreApplication::processEvents();
+        return !shown->dialog->wasCanceled();
+    });
 }
 
 } // namespace kmenak

@@ -7,6 +7,8 @@ class QWidget;
 namespace kmenak {
 
 // Message and question boxes; questions offer "Ne" (the default) and "Ano".
+// A long operation's progress shows once it has taken kShowProgressAfterMs,
+// in an application-modal dialog with "Zrušit" where it may stop.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
@@ -15,6 +17,9 @@ public:
     bool question(const QString& text) override;
     QString saveFileName(const FileDialog& dialog) override;
     QString openFileName(const FileDialog& dialog) override;
+    Progress progress(const QString& title, bool cancellable) override;
+
+    static constexpr int kShowProgressAfterMs = 300;
 
 private:
     QWidget* parent_;
