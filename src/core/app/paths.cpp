@@ -62,7 +62,6 @@ bool isWritableFolder(const QString& dir)
 AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirOption)
 {
     AppPaths p;
-    p.workDir = QDir(workDirOption.isEmpty() ? QDir::currentPath() : workDirOption).absolutePath();
 
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     p.layoutFileName = exe.completeBaseName() + QStringLiteral(".ini");
@@ -77,6 +76,10 @@ AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirO
             QDir().mkpath(p.dataDir);
         }
     }
+    if (!workDirOption.isEmpty())
+        p.workDir = QDir(workDirOption).absolutePath();
+    else
+        p.workDir = isWritableFolder(QDir::currentPath()) ? QDir::currentPath() : p.dataDir;
     return p;
 }
 

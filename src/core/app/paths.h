@@ -22,7 +22,10 @@ struct AppPaths {
 
     // dataDirOption and workDirOption are the --data-dir and --work-dir
     // values (empty when not given). Without --data-dir the executable's
-    // folder is used, or the per-user data folder when that is not writable.
+    // folder is used, or the per-user data folder when that is not writable
+    // (an installed program). Without --work-dir the current folder is used,
+    // or the data folder when the current one is not writable (a program
+    // started from a menu may stand in "/").
     static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
 
     // Whether path is, or would replace, a file the program works with: a

@@ -1,0 +1,32 @@
+# Installs the build into a fresh prefix, checks that every file lands where
+# a desktop looks for it, and that the installed command line starts.
+# -DBUILD=… -DPREFIX=… -DGUI=ON|OFF
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
+if(rc)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+set(expected bin/kmenak-cli share/doc/kmenak/README.md)
+if(GUI)
+  list(APPEND expected bin/kmenak share/applications/kmenak.desktop share/icons/hicolor/scalable/apps/kmenak.svg
+       share/icons/hicolor/256x256/apps/kmenak.png)
+endif()
+foreach(f ${expected})
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+if(GUI)
+  file(STRINGS ${PREFIX}/share/applications/kmenak.desktop entry)
+  foreach(line "Exec=kmenak" "Icon=kmenak" "Type=Application")
+    if(NOT line IN_LIST entry)
+      message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+  endforeach()
+endif()
+execute_process(COMMAND ${PREFIX}/bin/kmenak-cli --data-dir ${PREFIX}/data --work-dir ${PREFIX}/work init
+                RESULT_VARIABLE rc)
+if(rc OR NOT EXISTS ${PREFIX}/data/Kmenak.sl3)
+  message(FATAL_ERROR "the installed kmenak-cli did not start: ${rc}")
+endif()
