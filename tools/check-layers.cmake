@@ -12,6 +12,7 @@ set(layer_invoicing domain 2)
 set(layer_reports domain 2)
 set(layer_demo domain 2)
 set(layer_documents domain 2)
+set(layer_eudr domain 2)
 set(layer_app app 3)
 
 file(GLOB_RECURSE files RELATIVE ${CORE_DIR} ${CORE_DIR}/*.h ${CORE_DIR}/*.cpp)

@@ -17,13 +17,15 @@ QString AppPaths::codeListDatabase() const
     return QDir(dataDir).filePath(QStringLiteral("KmenakCis.sl3"));
 }
 
+QString AppPaths::mapDatabase() const { return QDir(dataDir).filePath(QStringLiteral("KmenakMapa.sl3")); }
+
 QString AppPaths::lockFile() const { return QDir(dataDir).filePath(QStringLiteral("kmenak.lock")); }
 
 bool AppPaths::isProgramFile(const QString& path) const
 {
     const QFileInfo target(path);
     QStringList names;
-    for (const QString& file : {stockDatabase(), codeListDatabase(), lockFile()}) {
+    for (const QString& file : {stockDatabase(), codeListDatabase(), mapDatabase(), lockFile()}) {
         std::error_code ec;
         if (std::filesystem::equivalent(path.toStdU16String(), file.toStdU16String(), ec))
             return true;

@@ -15,6 +15,7 @@ struct AppPaths {
     QString stockDatabase() const;    // dataDir/Kmenak.sl3
     QString codeListDatabase() const; // dataDir/KmenakCis.sl3
     QString lockFile() const;         // dataDir/kmenak.lock
+    QString mapDatabase() const;      // dataDir/KmenakMapa.sl3, the stand groups' shapes
     QString layoutFile() const;
     QString zalohy() const;
     QString faktury() const;
@@ -29,7 +30,7 @@ struct AppPaths {
     static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
 
     // Whether path is, or would replace, a file the program works with: a
-    // database, its journal, the lock; under any name or link.
+    // database (the map too), its journal, the lock; under any name or link.
     bool isProgramFile(const QString& path) const;
 };
 
