@@ -21,6 +21,7 @@
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
+#include "reports/tfporostyxml.h"
 #include "reports/tfvkl.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/tfstav.h"
@@ -31,6 +32,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
+#include <QIcon>
 
 #include <memory>
 
@@ -134,6 +136,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     // does but never shown: showing would wait for a click.
     prepareEditors(screens);
     screens.screen<TFvkl>().ObnovVKl();
+    screens.screen<TFPorostyXml>().ShowDb();
     screens.screen<TFFakturaOdvoz>().openFor(screens.screen<TFDodaciList>().note());
     screens.screen<TFFaktury>().FakturaDodavky();
     bool saved = true;
@@ -156,6 +159,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kmenak"));
     QApplication::setApplicationDisplayName(QStringLiteral("BORVAN DŘÍVÍ"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kmenak.png")));
+    loadQtTranslations(app);
 
     QCommandLineParser parser;
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Složka databází."),

@@ -27,7 +27,21 @@
 #include "stock/tfstav.h"
 #include "widgets/dbgrid.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace kmenak {
+
+bool loadQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
 
 template <class T>
 T& Screens::add(const QString& button)

@@ -9,7 +9,14 @@
 #include <memory>
 #include <vector>
 
+class QApplication;
+
 namespace kmenak {
+
+// Installs Qt's own Czech texts (standard buttons, file dialogs) when Qt's
+// translations are installed; false when they are not, and Qt stays in
+// English.
+bool loadQtTranslations(QApplication& app);
 
 class Dialogs;
 class TFGlobal;

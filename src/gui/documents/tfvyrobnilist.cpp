@@ -9,6 +9,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
+#include "widgets/keyboard.h"
 #include "widgets/picklistdelegate.h"
 #include "widgets/zoombar.h"
 
@@ -156,6 +157,8 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     layout->addLayout(actions);
     layout->addLayout(bottom);
     resize(1100, 640);
+    // The zoom bar, made last, is the bottom row's first.
+    setTabChain({navigator_, zoomBar_, bSklady_, bPodnik_, hlavniOkno_, zpet_});
 
     listen(document_.lockChanged, [this] { applyLock(); });
     applyLock();

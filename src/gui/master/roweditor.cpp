@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "widgets/dbedit.h"
 #include "widgets/fieldform.h"
+#include "widgets/keyboard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,12 @@ void RowEditor::finishLayout(const QList<QGridLayout*>& forms)
     buttons->addWidget(ok_);
     buttons->addWidget(zpet_);
     layout->addLayout(buttons);
+    // The buttons were made first but are reached last, under the forms.
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w != ok_ && w != zpet_ && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            last = w;
+    setTabChain({last, ok_, zpet_});
     // Editors keep the size they were designed with.
     adjustSize();
     setFixedSize(size());

@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "widgets/fieldform.h"
+#include "widgets/keyboard.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -52,6 +53,8 @@ TFEditExtLokalita::TFEditExtLokalita(TFGlobal& global, QWidget* parent)
     typLabel->setBuddy(typ_);
     grid->addWidget(typLabel, row, 0);
     grid->addWidget(typ_, row, 1);
+    // The type list is made first but read after the IČO.
+    setTabChain({ico_, typ_});
     FieldForm rest(this, table(), &global.dialogs(), fields());
     kod_ = rest.addEdit(QStringLiteral("Lokalita"));
     nazev_ = rest.addEdit(QStringLiteral("Nazev"));

@@ -5,6 +5,7 @@
 #include "reports/lhpimport.h"
 #include "reports/tfporostyxml.h"
 #include "widgets/fieldform.h"
+#include "widgets/keyboard.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -75,6 +76,8 @@ TFEditLokalita::TFEditLokalita(TFGlobal& global, QWidget* parent)
     typLabel->setBuddy(typ_);
     form.layout()->addWidget(typLabel, form.layout()->rowCount(), 0);
     form.layout()->addWidget(typ_, form.layout()->rowCount() - 1, 1);
+    // The type list is made first but read after the code.
+    setTabChain({kod_, typ_});
     FieldForm rest(this, table(), &global.dialogs(), fields());
     idEtaz_ = rest.addEdit(kIdEtaz, stand);
     popis_ = rest.addEdit(QStringLiteral("Popis"));

@@ -140,9 +140,11 @@ void TFEditOdberatel::icoEdited(const QString& text)
 
 void TFEditOdberatel::icoLeft()
 {
-    // Leaving for OK or Zpět is checked (or not needed) there.
+    // Leaving for OK or Zpět is checked (or not needed) there. The window
+    // losing focus (closing, another window) is no leaving of the box: a
+    // closed editor must not put the row back into editing.
     const QWidget* next = focusWidget();
-    if (!isVisible() || ico_->isReadOnly() || next == BBOK() || next == BBZpet())
+    if (!isVisible() || !isActiveWindow() || ico_->isReadOnly() || next == BBOK() || next == BBZpet())
         return;
     if (checkIco() == IcoCheck::Invalid)
         dialogs().message(kBadIco);

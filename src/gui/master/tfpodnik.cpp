@@ -5,6 +5,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
+#include "widgets/keyboard.h"
 #include "widgets/zoombar.h"
 
 #include <QHBoxLayout>
@@ -200,6 +201,8 @@ QWidget* TFPodnik::addPanel(DataSet& table, const QList<FieldSpec>& fields, bool
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid, 1);
     layout->addLayout(controls);
+    // The button was made before the panel took it: Tab reads the grid first.
+    setTabChain({grid, button, withNavigator ? navigators_.last() : nullptr});
     grids_.append(grid);
     return panel;
 }

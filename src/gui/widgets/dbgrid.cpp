@@ -2,10 +2,13 @@
 
 #include "data/dataset.h"
 #include "widgets/datasetmodel.h"
+#include "widgets/dbnavigator.h"
 #include "widgets/widgetdialogs.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QScopedValueRollback>
 #include <QToolTip>
 
@@ -123,6 +126,61 @@ bool DBGrid::viewportEvent(QEvent* event)
 }
 
 void DBGrid::setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+DBNavigator* DBGrid::navigator() const
+{
+    const DataSet* ds = model_ ? model_->dataSet() : nullptr;
+    if (!ds)
+        return nullptr;
+    QWidget* screen = window();
+    for (DBNavigator* nav : screen->findChildren<DBNavigator*>())
+        if (nav->dataSet() == ds && nav->window() == screen && nav->isVisibleTo(screen))
+            return nav;
+    return nullptr;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Insert and Delete are the navigator's buttons, asking what they ask;
+    // a cell being edited keeps its keys.
+    const bool insert = event->key() == Qt::Key_Insert;
+    if ((insert || event->key() == Qt::Key_Delete) && event->modifiers() == Qt::NoModifier
+        && state() != EditingState) {
+        if (DBNavigator* nav = navigator()) {
+            const auto button = insert ? DBNavigator::Button::Insert : DBNavigator::Button::Delete;
+            if (nav->isButtonVisible(button) && nav->button(button)->isEnabled()) {
+                event->accept();
+                nav->click(button);
+                return;
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Enter in a cell commits it (the delegate's hint for Enter) and moves on
+// to the next cell of the row, without opening its editor.
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        moveToNextCell();
+}
+
+void DBGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = h->visualIndex(current.column()) + 1; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c)) {
+            setCurrentIndex(current.sibling(current.row(), c));
+            return;
+        }
+    }
+}
 
 int DBGrid::columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
 

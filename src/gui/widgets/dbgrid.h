@@ -9,6 +9,7 @@
 namespace kmenak {
 
 class DataSetModel;
+class DBNavigator;
 class Dialogs;
 
 // A grid over a DataSetModel whose current row is the dataset's current row:
@@ -46,15 +47,23 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 
+    // The shown navigator of the window over the grid's dataset; Insert and
+    // Delete on the grid press its buttons.
+    DBNavigator* navigator() const;
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followDataSet();
     void applyHidden();
     int firstVisibleColumn() const;
+    // The next shown column of the current row, as the user sees them.
+    void moveToNextCell();
 
     DataSetModel* model_ = nullptr;
     Dialogs* dialogs_ = nullptr;

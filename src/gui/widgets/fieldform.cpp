@@ -2,6 +2,7 @@
 
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/keyboard.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -53,8 +54,11 @@ DBEdit* FieldForm::addEdit(const QString& field, QWidget* extra, bool hidden)
     label->setBuddy(edit);
     layout_->addWidget(label, row_, 0);
     layout_->addWidget(edit, row_, 1);
-    if (extra)
+    chain(edit);
+    if (extra) {
         layout_->addWidget(extra, row_, 2);
+        chain(extra);
+    }
     if (hidden) {
         label->hide();
         edit->hide();
@@ -77,6 +81,7 @@ DBCheckBox* FieldForm::addCheckBox(const QString& field)
 {
     DBCheckBox* box = makeCheckBox(field);
     layout_->addWidget(box, row_++, 1);
+    chain(box);
     return box;
 }
 
@@ -84,10 +89,19 @@ DBCheckBox* FieldForm::addCheckBoxBeside(const QString& field)
 {
     DBCheckBox* box = makeCheckBox(field);
     layout_->addWidget(box, row_ - 1, 2);
+    chain(box);
     return box;
 }
 
-void FieldForm::addWide(QWidget* widget) { layout_->addWidget(widget, row_++, 1, 1, 2); }
+void FieldForm::addWide(QWidget* widget)
+{
+    layout_->addWidget(widget, row_++, 1, 1, 2);
+    chain(widget);
+}
+
+// A control made before the form (a panel of radio buttons) would otherwise
+// be reached before the rows above it.
+void FieldForm::chain(QWidget* control) { lastControl_ = appendToTabChain(lastControl_, control); }
 
 void FieldForm::finish() { layout_->setRowStretch(row_, 1); }
 

@@ -33,7 +33,8 @@ void applyColumns(DataSetModel& model, DBGrid& grid, const QList<FieldSpec>& fie
 
 // A form of labelled, data-bound controls over a dataset, built row by row
 // from the fields stated in the specs: an edit under its label, a check box
-// with the label as its text, or either beside the row before.
+// with the label as its text, or either beside the row before. Tab goes
+// through the form's controls in the order they are added.
 class FieldForm {
 public:
     FieldForm(QWidget* owner, DataSet& dataSet, Dialogs* dialogs, const QList<FieldSpec>& fields);
@@ -54,6 +55,8 @@ public:
 private:
     const FieldSpec& spec(const QString& field) const;
     DBCheckBox* makeCheckBox(const QString& field);
+    // Puts the control next in the tab order.
+    void chain(QWidget* control);
 
     QWidget* owner_;
     DataSet& dataSet_;
@@ -61,6 +64,7 @@ private:
     QList<FieldSpec> fields_;
     QGridLayout* layout_;
     int row_ = 0;
+    QWidget* lastControl_ = nullptr;
 };
 
 } // namespace kmenak

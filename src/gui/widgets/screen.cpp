@@ -3,8 +3,17 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/dataset.h"
+#include "widgets/keyboard.h"
 
 namespace kmenak {
+
+ScreenBase::ScreenBase(TFGlobal& global) : global_(global)
+{
+    KeyboardRules::install();
+    KeyboardRules::addScreen(this);
+}
+
+ScreenBase::~ScreenBase() { KeyboardRules::removeScreen(this); }
 
 Dialogs& ScreenBase::dialogs() const { return global_.dialogs(); }
 

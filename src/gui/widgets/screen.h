@@ -18,10 +18,11 @@ class TFGlobal;
 // and from this second.
 class ScreenBase {
 public:
-    explicit ScreenBase(TFGlobal& global) : global_(global) {}
+    // The screen's window gets the shared keys (widgets/keyboard.h).
+    explicit ScreenBase(TFGlobal& global);
     ScreenBase(const ScreenBase&) = delete;
     ScreenBase& operator=(const ScreenBase&) = delete;
-    virtual ~ScreenBase() = default;
+    virtual ~ScreenBase();
 
 protected:
     TFGlobal& global() const { return global_; }

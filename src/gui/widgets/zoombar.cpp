@@ -29,6 +29,9 @@ ZoomBar::ZoomBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(down_);
     layout->addWidget(trackBar_);
     layout->addWidget(up_);
+    // Tab as laid out: the slider sits between the buttons.
+    setTabOrder(down_, trackBar_);
+    setTabOrder(trackBar_, up_);
 
     // The slider keeps the position within 3 to 10.
     connect(down_, &QToolButton::clicked, this, [this] { trackBar_->setValue(trackBar_->value() - 1); });
