@@ -1,5 +1,6 @@
-// Import of a large forest plan (20,000 stand storeys with map geometry and
-// 60,000 species rows, Windows-1250), against xmllint only parsing the same
+// Import of a large forest plan (20,000 stand storeys, 4,000 stand groups
+// with their shapes, some with a hole, and 60,000 species rows,
+// Windows-1250), against xmllint only parsing the same
 // file (and with --stream). Run alone for a meaningful peak memory:
 //   build/bin/kmenak_bench --benchmark_filter=Plan
 #include "bench_support.h"
@@ -15,12 +16,28 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace kmenak;
 
 namespace {
 
 constexpr int kOdd = 250, kDil = 4, kPor = 4, kEtz = 5, kDrv = 3, kPoints = 24;
 constexpr int kStoreys = kOdd * kDil * kPor * kEtz;
+
+// The points of a ring ("X$Y"), closed; a hole runs the other way. The
+// opening <L> is written by the caller for the first ring.
+QString ring(double cx, double cy, double radius, int points, bool hole)
+{
+    QString s = hole ? QStringLiteral("</L><L>") : QString();
+    for (int b = 0; b <= points; ++b) {
+        const int i = b % points; // the last point is the first
+        const double a = (hole ? -1 : 1) * 2 * M_PI * i / points;
+        const double r = radius * (1 + 0.1 * (i * 7 % 3));
+        s += QStringLiteral("<B S=\"%1$%2\"/>").arg(cx + r * std::cos(a), 0, 'f', 2).arg(cy + r * std::sin(a), 0, 'f', 2);
+    }
+    return s;
+}
 
 // One compartment of the plan, with the elements and attributes a real file
 // carries around those the import reads.
@@ -42,12 +59,13 @@ QString compartment(int odd)
                      .arg(odd)
                      .arg(dil)
                      .arg(p);
-            for (int b = 0; b < kPoints; ++b)
-                s += QStringLiteral("<B S=\"-%1.%2 -%3.%4\"/>")
-                         .arg(540000 + odd * 13 + b)
-                         .arg(b * 7 % 100, 2, 10, QLatin1Char('0'))
-                         .arg(1160000 + p * 31 + b)
-                         .arg(b * 3 % 100, 2, 10, QLatin1Char('0'));
+            // A closed ring of kPoints points around the stand group's
+            // centre, X then Y as the files give them; every eighth group
+            // has a hole.
+            const double cx = 1100000 + odd * 400, cy = 600000 + (d * kPor + p) * 400;
+            s += ring(cx, cy, 150, kPoints, false);
+            if (p == 1 && d % 2 == 0)
+                s += ring(cx, cy, 40, kPoints / 3, true);
             s += QStringLiteral("</L></P></MP></PSK_OBRAZ>\n");
             for (int e = 1; e <= kEtz; ++e) {
                 s += QStringLiteral("<ETZ ETAZ=\"%1\" ETAZ_PS=\"%2\" ETAZ_VEK=\"%3\" ETAZ_ZAKM=\"8\" ETAZ_HS=\"30\" "
@@ -133,12 +151,21 @@ void BM_PlanImport(benchmark::State& state)
     PlanImportCounts counts;
     for (auto _ : state)
         counts = app.global->Lhp().XmlToDb(file);
-    if (counts.storeys != kStoreys || counts.species != kStoreys * kDrv)
-        state.SkipWithError("unexpected counts");
+    if (counts.storeys != kStoreys || counts.species != kStoreys * kDrv || counts.shapes != kOdd * kDil * kPor
+        || !counts.refusedShapes.isEmpty())
+        state.SkipWithError(QStringLiteral("unexpected counts %1 %2 %3 %4 %5")
+                                .arg(counts.storeys)
+                                .arg(counts.species)
+                                .arg(counts.shapes)
+                                .arg(counts.refusedShapes.size())
+                                .arg(refusedShapeLines(counts).value(0))
+                                .toStdString()
+                                .c_str());
     state.counters["file_MiB"] = double(QFileInfo(file).size()) / (1024 * 1024);
     state.counters["peak_rss_MiB"] = peakRssMiB();
     state.counters["storeys"] = counts.storeys;
     state.counters["species"] = counts.species;
+    state.counters["shapes"] = counts.shapes;
 }
 BENCHMARK(BM_PlanImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,6 +12,7 @@
 #include "app/tfglobal.h"
 #include "app/version.h"
 #include "demo/demoenterprise.h"
+#include "eudr/tracing.h"
 #include "invoicing/fakturaexcel.h"
 #include "invoicing/invoices.h"
 #include "master/pricelist.h"
@@ -230,7 +231,10 @@ const QList<Verb>& verbs()
              const PlanImportCounts counts =
                  c.global.Lhp().XmlToDb(c.file(1), c.dialogs.progress(QStringLiteral("Import porostů"), true));
              QTextStream out(stdout);
-             out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << '\n';
+             out << "Etáže\t" << counts.storeys << "\nDřeviny\t" << counts.species << "\nTvary PSK\t"
+                 << counts.shapes << "\nOdmítnuté tvary\t" << counts.refusedShapes.size() << '\n';
+             for (const QString& line : refusedShapeLines(counts))
+                 out << "Odmítnutý tvar\t" << line << '\n';
              return 0;
          }},
         {"price-list",
@@ -296,6 +300,30 @@ const QList<Verb>& verbs()
              }
              return runDocumentVerb(c, noteSave, noteCorrect, noteShow);
          }},
+        {"eudr",
+         {{"eudr --note Z/S/U/N SOUBOR", "GeoJSON porostních skupin, odkud pochází dříví dodacího listu (EUDR), a souhrn"},
+          {"eudr --invoice ID SOUBOR", "totéž za všechny dodací listy faktury ID"}},
+         {QStringLiteral("note"), QStringLiteral("invoice")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             const bool note = parser.isSet(QStringLiteral("note"));
+             const bool invoice = parser.isSet(QStringLiteral("invoice"));
+             if (note == invoice)
+                 return QStringLiteral("Příkaz eudr chce právě jednu z voleb --note Z/S/U/N a --invoice ID.");
+             NoteKey key;
+             if (note && !parseNoteKey(parser.value(QStringLiteral("note")), key))
+                 return QStringLiteral("Volba --note chce dodací list jako Z/S/U/N (čtyři celá čísla).");
+             bool numeric = false;
+             if (invoice && (parser.value(QStringLiteral("invoice")).toLongLong(&numeric), !numeric))
+                 return QStringLiteral("Číslo faktury musí být celé číslo.");
+             return argumentCount(1)(args, parser);
+         },
+         [](VerbContext& c) {
+             const QString summary =
+                 c.global.ExportEudr(c.parser.value(QStringLiteral("note")),
+                                     c.parser.value(QStringLiteral("invoice")).toLongLong(), c.file(1));
+             QTextStream(stdout) << c.file(1) << '\n' << summary << '\n';
+             return 0;
+         }},
         {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
          {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -325,6 +353,8 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
     {QStringLiteral("id"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
     {QStringLiteral("accepted"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
+    {QStringLiteral("note"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},
+    {QStringLiteral("invoice"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},
 };
 
 QString usageText()
@@ -440,9 +470,11 @@ int main(int argc, char** argv)
     const QCommandLineOption xls(QStringLiteral("xls"), QString(), QStringLiteral("file"));
     const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
     const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("note"));
+    const QCommandLineOption invoice(QStringLiteral("invoice"), QString(), QStringLiteral("id"));
     const QCommandLineOption progress(QStringLiteral("progress"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, progress, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, note, invoice, progress, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

@@ -1,6 +1,7 @@
 #include "app/datafolderlock.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
+#include "eudr/plotmap.h"
 
 #include <gtest/gtest.h>
 
@@ -461,7 +462,7 @@ TEST(Cli, PlanImportPrintsCountsAndRefusesABadFile)
     good.close();
     CliRun r = cli(dir, {QStringLiteral("plan-import"), plan});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Etáže\t2\nDřeviny\t2\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Etáže\t2\nDřeviny\t2\nTvary PSK\t0\nOdmítnuté tvary\t0\n"));
 
     const QString bad = inDir(dir, "bad.xml");
     QFile b(bad);
@@ -738,4 +739,67 @@ TEST(Cli, Les101PrintsTheIndicatorsAndWritesTheWorkbook)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--xls"), QStringLiteral("x.xls")}).exitCode, 2);
+}
+
+TEST(Cli, EudrWritesTheInvoicesPlotsAndRefusesWhatIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        // A stand, skidding to a landing, the sale from it on invoice 1.
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
+            "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila');"
+            "insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '1');"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, IdEtaz) "
+            "values (1,1,1,1,1,1,10), (1,1,1,1,2,2,NULL);"
+            "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic) "
+            "values (1,1,1,1,1,2024,3);"
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, "
+            "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi) values (1,1,1,1,1,1,1,1,NULL,1,9),(1,1,1,1,1,2,2,1,2,1,9);"
+            "insert into Faktura (ID_Podnik, ID_Faktura, Cislo, Odberatel) values (1,1,2024001,45678901);"
+            "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+            "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, ID_Faktura) values (1,1,1,1,1,2,45678901,2024,4,3,1);"
+            "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, "
+            "Mnozstvi) values (1,1,1,1,1,1,101,9);"));
+    }
+    const QString file = inDir(dir, "eudr.geojson");
+    CliRun r = cli(dir, {QStringLiteral("eudr"), QStringLiteral("--invoice"), QStringLiteral("1"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Naimportujte"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    {
+        Database map;
+        map.open(inDir(dir, "KmenakMapa.sl3"), Database::Mode::ReadWriteCreate);
+        createPlotTables(map);
+    }
+    r = cli(dir, {QStringLiteral("eudr"), QStringLiteral("--note"), QStringLiteral("1/1/1/1"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("PSK 12a1 nemá v mapě tvar"))) << r.err.toStdString();
+    {
+        Database map;
+        map.open(inDir(dir, "KmenakMapa.sl3"));
+        map.exec(QStringLiteral("insert into PlochaPSK values (411203, 12, 'a', '1', '12a1', '{\"type\":\"Polygon\","
+                                "\"coordinates\":[[[18.3,49.4],[18.31,49.4],[18.31,49.41],[18.3,49.41],[18.3,49.4]]]}', "
+                                "80.5, 80.0)"));
+    }
+    r = cli(dir, {QStringLiteral("eudr"), QStringLiteral("--invoice"), QStringLiteral("1"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(inDir(dir, "eudr.souhrn.json")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("eudr.souhrn.json"))) << r.out.toStdString();
+
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("eudr"), file},
+          QStringList{QStringLiteral("eudr"), QStringLiteral("--note"), QStringLiteral("1/1/1"), file},
+          QStringList{QStringLiteral("eudr"), QStringLiteral("--invoice"), QStringLiteral("x"), file},
+          QStringList{QStringLiteral("eudr"), QStringLiteral("--invoice"), QStringLiteral("1"), QStringLiteral("--note"),
+                      QStringLiteral("1/1/1/1"), file},
+          QStringList{QStringLiteral("eudr"), QStringLiteral("--invoice"), QStringLiteral("1")},
+          QStringList{QStringLiteral("stock"), QStringLiteral("--invoice"), QStringLiteral("1")}})
+        EXPECT_EQ(cli(dir, wrong).exitCode, 2) << wrong.join(u' ').toStdString();
 }

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "data/databasefiles.h"
 #include "app/tfglobal.h"
 #include "reports/lhpimport.h"
 #include "test_support.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kmenak;
 using kmenak::test::Folders;
@@ -312,4 +314,101 @@ TEST(LhpImport, StoppedImportChangesNothing)
     // Reading (a few reports) and writing (three, the last before the commit).
     EXPECT_GT(stops, 3);
     EXPECT_EQ(s.global->Lhp().standCount(), 1500);
+}
+
+namespace {
+
+// A plan of many stand groups, each with its shape.
+QByteArray planWithShapes(int groups)
+{
+    QByteArray plan = "<DATAISLH><LHC LHC_KOD=\"9\" LHC_NAZ=\"Mapa\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\">";
+    for (int i = 0; i < groups; ++i) {
+        const double x = 1000000 + i * 200, y = 600000;
+        plan += QStringLiteral("<PSK PSK=\"%1\" PSK_PLOCHA=\"1\"><PSK_OBRAZ><MP><P><L>"
+                               "<B S=\"%2$%3\"/><B S=\"%2$%4\"/><B S=\"%5$%4\"/><B S=\"%5$%3\"/><B S=\"%2$%3\"/>"
+                               "</L></P></MP></PSK_OBRAZ><ETZ ETAZ=\"1\"><DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"1\"/></ETZ></PSK>")
+                    .arg(i)
+                    .arg(x, 0, 'f', 2)
+                    .arg(y, 0, 'f', 2)
+                    .arg(y - 100, 0, 'f', 2)
+                    .arg(x - 100, 0, 'f', 2)
+                    .toUtf8();
+    }
+    return plan + "</POR></DIL></ODD></LHC></DATAISLH>";
+}
+
+} // namespace
+
+// The shapes go to their own file in the same transaction as the stands: a
+// refused file, a database error in the map or a stop leaves both files byte
+// for byte as they were, and a map file that was not there is not created.
+// The stock database keeps its version and its tables.
+TEST(LhpImport, MapFileChangesOnlyWithTheStock)
+{
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    const QString stock = s.global->paths().stockDatabase();
+    const QString map = s.global->paths().mapDatabase();
+    const QStringList tables = tableNames(db);
+    const QString big = writeFile(f, QStringLiteral("big.xml"), planWithShapes(1500));
+    const QString bad = writeFile(f, QStringLiteral("bad.xml"), planWithShapes(3) + "<x/>");
+
+    const auto stopEverywhere = [&](const QByteArray& stockBefore, const QByteArray& mapBefore) {
+        int stops = 0;
+        for (int stopAt = 1;; ++stopAt) {
+            ASSERT_LT(stopAt, 100) << "the import never ends";
+            s.dialogs.reports = 0;
+            s.dialogs.stopAt = stopAt;
+            try {
+                s.global->Lhp().XmlToDb(big, s.dialogs.progress(QStringLiteral("Import porostů"), true));
+                break;
+            } catch (const Cancelled&) {
+                ++stops;
+            }
+            EXPECT_EQ(test::fileHash(stock), stockBefore) << stopAt;
+            EXPECT_EQ(test::fileHash(map), mapBefore) << stopAt;
+            EXPECT_EQ(QFileInfo::exists(map), !mapBefore.isEmpty()) << stopAt;
+        }
+        EXPECT_GT(stops, 3);
+    };
+
+    // No map file yet: neither a refused file nor a stop leaves one.
+    EXPECT_THROW(s.global->Lhp().XmlToDb(bad), AppError);
+    EXPECT_FALSE(QFileInfo::exists(map));
+    stopEverywhere(test::fileHash(stock), {});
+    s.dialogs.stopAt = 0;
+
+    Database mapDb;
+    mapDb.open(map);
+    EXPECT_EQ(mapDb.scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 1500);
+    mapDb.close();
+    EXPECT_EQ(databaseVersion(db), 16);
+    EXPECT_EQ(tableNames(db), tables);
+
+    // With both files there.
+    s.global->Lhp().XmlToDb(kCp1250Plan);
+    const QByteArray stockBefore = test::fileHash(stock);
+    const QByteArray mapBefore = test::fileHash(map);
+    EXPECT_THROW(s.global->Lhp().XmlToDb(bad), AppError);
+    EXPECT_EQ(test::fileHash(stock), stockBefore);
+    EXPECT_EQ(test::fileHash(map), mapBefore);
+    stopEverywhere(stockBefore, mapBefore);
+
+    // A failure while the map's rows are written, after the stands'.
+    s.global->Lhp().XmlToDb(kCp1250Plan);
+    mapDb.open(map);
+    mapDb.exec(QStringLiteral("drop table PlochaPSK; create table PlochaPSK (LHC_KOD integer not null, ODD integer "
+                              "not null, DIL text not null, POR text not null, PSK text not null, Geometrie text not "
+                              "null, PlochaHa real not null check (PlochaHa < 0.5), PlochaLhp real)"));
+    mapDb.close();
+    const QByteArray stockBeforeError = test::fileHash(stock);
+    const QByteArray mapBeforeError = test::fileHash(map);
+    EXPECT_THROW(s.global->Lhp().XmlToDb(big), DbError);
+    EXPECT_EQ(test::fileHash(stock), stockBeforeError);
+    EXPECT_EQ(test::fileHash(map), mapBeforeError);
+    EXPECT_EQ(storeys(db), kCp1250Storeys);
+    EXPECT_EQ(databaseVersion(db), 16);
+    EXPECT_EQ(tableNames(db), tables);
 }

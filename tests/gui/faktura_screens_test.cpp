@@ -274,6 +274,22 @@ private slots:
         // Each line takes the VAT of its own note: note 2's goes untaxed.
         QCOMPARE(number(wb, 45, M), 2000.0);
     }
+
+    void browserEudrAsksForTheFileAndTellsWhatIsMissing()
+    {
+        App a(QStringLiteral("insert into Faktura (ID_Podnik, ID_Faktura, Cislo, Vystavil) values (1,1,7,'Nováková');")
+              + note(1, "1", "1") + line(1, 1, 101, 10, 1));
+        TFFaktury browser(a.global());
+        browser.show();
+        const QString file = a.exportFile(QStringLiteral("f.geojson"));
+        a.dialogs().files = {file};
+        browser.BBEudr()->click();
+        QCOMPARE(a.dialogs().fileDialogs.at(0).fileName, QStringLiteral("eudr-faktura-1.geojson"));
+        // No map of the stands: said in Czech, nothing written.
+        QCOMPARE(a.dialogs().messages.size(), 1);
+        QVERIFY2(a.dialogs().messages.at(0).contains(QStringLiteral("Naimportujte")), qPrintable(a.dialogs().messages.at(0)));
+        QVERIFY(!QFile::exists(file));
+    }
 };
 
 QTEST_MAIN(FakturaScreensTest)

@@ -48,7 +48,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
       FDQCVlhkost(FDConnectionCiselnik),
       paths_(paths),
       dialogs_(dialogs),
-      lhp_(std::make_unique<ForestPlan>(FDConnectionKmenak))
+      lhp_(std::make_unique<ForestPlan>(FDConnectionKmenak, paths.mapDatabase()))
 {
     // The chain: a detail shows the rows of its master's current key.
     FDTPodnik.setIndexFieldNames(QStringLiteral("ID_podnik"));

@@ -201,6 +201,16 @@ public:
     bool ObnovaDatabaze();
     bool PrazdnaDatabaze();
 
+    // --- due diligence (EUDR)
+    // Traces the note "Z/S/U/N" or the invoice and writes the GeoJSON of its
+    // plots to file and the statement's summary beside it, from the shapes
+    // in the map file (opened read-only). Throws AppError naming what is
+    // missing; nothing is written then. Returns the summary's path.
+    QString ExportEudr(const QString& note, qint64 invoice, const QString& file);
+    // The screens' button: asks for the file (cancel: nothing happens, empty
+    // text returned), exports and tells both files' names.
+    QString EudrSave(const QString& note, qint64 invoice);
+
 private:
     void connectStock();
     QList<DataSet*> stockDataSets();

@@ -3,13 +3,17 @@
 #include "base/error.h"
 #include "base/inputfile.h"
 #include "data/sqlite.h"
+#include "eudr/plotshape.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QLocale>
 #include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 
 namespace kmenak {
 
@@ -44,7 +48,10 @@ QString xmlProblem(const QString& readerText)
 
 // The level of an open element: one of those the import reads, or an element
 // passed over together with everything below it.
-enum class Level : quint8 { Root, Lhc, Odd, Dil, Por, Psk, Etz, Drv, Skipped };
+// Under PSK, the shape: PSK_OBRAZ holds polygons P, alone or in a
+// multi-polygon MP; a polygon's rings L (the first the exterior, the others
+// holes) hold points B.
+enum class Level : quint8 { Root, Lhc, Odd, Dil, Por, Psk, Etz, Drv, Obraz, MultiPolygon, Polygon, Ring, Point, Skipped };
 
 // Children are recognised by their node name, prefix included and letter
 // case kept; XML names hold no spaces, so there is nothing to trim.
@@ -62,9 +69,17 @@ Level childLevel(Level parent, QStringView name)
     case Level::Por:
         return name == u"PSK" ? Level::Psk : Level::Skipped;
     case Level::Psk:
-        return name == u"ETZ" ? Level::Etz : Level::Skipped;
+        return name == u"ETZ" ? Level::Etz : (name == u"PSK_OBRAZ" ? Level::Obraz : Level::Skipped);
     case Level::Etz:
         return name == u"DRV" ? Level::Drv : Level::Skipped;
+    case Level::Obraz:
+        return name == u"MP" ? Level::MultiPolygon : (name == u"P" ? Level::Polygon : Level::Skipped);
+    case Level::MultiPolygon:
+        return name == u"P" ? Level::Polygon : Level::Skipped;
+    case Level::Polygon:
+        return name == u"L" ? Level::Ring : Level::Skipped;
+    case Level::Ring:
+        return name == u"B" ? Level::Point : Level::Skipped;
     default:
         return Level::Skipped; // DRV has nothing the import reads
     }
@@ -95,6 +110,8 @@ public:
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 --depth_;
+                if (levels_[depth_] == Level::Psk)
+                    finishShape(plan, path);
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
@@ -102,6 +119,21 @@ public:
 
             const Level level = depth_ == 0 ? rootLevel() : childLevel(levels_[depth_ - 1], xml_.qualifiedName());
             push(level);
+            if (level == Level::Point) {
+                // The most frequent element: its one attribute is read in place.
+                addPoint(xml_.attributes().value(QLatin1String("S")));
+                continue;
+            }
+            if (level == Level::Polygon) {
+                shape_.polygons.append(ShapePolygon());
+                continue;
+            }
+            if (level == Level::Ring) {
+                shape_.polygons.last().rings.append(ShapeRing());
+                continue;
+            }
+            if (level == Level::Obraz || level == Level::MultiPolygon)
+                continue;
             if (level != Level::Skipped && level != Level::Root)
                 attributes_ = xml_.attributes();
             switch (level) {
@@ -110,6 +142,7 @@ public:
                 lhcSeen = true;
                 plan = {};
                 path = {};
+                storedKeys_.clear();
                 path.lhcKod = wholeNumber(QStringLiteral("LHC_KOD"));
                 path.lhcNaz = text(QStringLiteral("LHC_NAZ"));
                 break;
@@ -124,6 +157,9 @@ public:
                 break;
             case Level::Psk:
                 path.psk = text(QStringLiteral("PSK"));
+                shape_ = {};
+                shapeError_.clear();
+                planArea_ = lenientNumber(QStringLiteral("PSK_PLOCHA"));
                 break;
             case Level::Etz: {
                 PlanStorey storey = path;
@@ -201,6 +237,61 @@ private:
 
     QString text(const QString& attribute) const { return attributes_.value(attribute).toString(); }
 
+    // A point of the open ring; the first unreadable one is kept as the
+    // shape's reason.
+    void addPoint(QStringView s)
+    {
+        if (!shapeError_.isEmpty())
+            return;
+        const std::optional<SjtskPoint> point = parseSjtskPoint(s);
+        if (!point) {
+            shapeError_ = QStringLiteral("nečitelná souřadnice S=\"%1\" (řádek %2)").arg(s.toString()).arg(xml_.lineNumber());
+            return;
+        }
+        shape_.polygons.last().rings.last().append(*point);
+    }
+
+    // At the end of a PSK: its shape checked and transformed, or refused.
+    void finishShape(ForestPlanData& plan, const PlanStorey& path)
+    {
+        if (shape_.isEmpty() && shapeError_.isEmpty())
+            return;
+        PlotKey key{path.lhcKod.value_or(0), path.odd.value_or(0), path.dil, path.por, path.psk};
+        const auto refuse = [&](const QString& reason, bool keyComplete = true) {
+            plan.refusals.append({key, reason, keyComplete});
+        };
+        if (!path.lhcKod || !path.odd)
+            refuse(QStringLiteral("porostní skupině chybí LHC_KOD nebo ODD, tvar nelze přiřadit"), false);
+        else if (!shapeError_.isEmpty())
+            refuse(shapeError_);
+        else if (const QString problem = shapeProblem(shape_); !problem.isEmpty())
+            refuse(problem);
+        else if (storedKeys_.contains(plotKeyText(key)))
+            refuse(QStringLiteral("porostní skupina se stejným označením už tvar má"));
+        else {
+            if (!transform_)
+                transform_ = std::make_unique<SjtskToWgs84>();
+            std::optional<QString> geometry = shapeGeoJson(shape_, *transform_);
+            if (!geometry)
+                refuse(QStringLiteral("souřadnice nelze převést do WGS 84"));
+            else {
+                storedKeys_.insert(plotKeyText(key));
+                plan.plots.append({key, std::move(*geometry), shapeAreaHa(shape_), planArea_});
+            }
+        }
+        shape_ = {};
+        shapeError_.clear();
+    }
+
+    // The plan's own area: a value that is not a number is only not kept,
+    // the file is not refused for it.
+    std::optional<double> lenientNumber(const QString& attribute) const
+    {
+        bool ok = false;
+        const double d = decimal_.toDouble(attributes_.value(attribute).trimmed(), &ok);
+        return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+
     std::optional<qint64> wholeNumber(const QString& attribute) const
     {
         const QStringView value = attributes_.value(attribute).trimmed();
@@ -236,6 +327,11 @@ private:
     QVector<Level> levels_;
     QVector<QString> names_;
     int depth_ = 0;
+    PlotShape shape_; // of the open PSK
+    QString shapeError_;
+    std::optional<double> planArea_;
+    QSet<QString> storedKeys_;
+    std::unique_ptr<SjtskToWgs84> transform_; // built for the first shape
 };
 
 void bindText(Statement& st, int position, const QString& text) { st.bind(position, QVariant(text)); }
@@ -273,9 +369,22 @@ ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progr
     return readForestPlan(file, fileName, progress);
 }
 
-void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress)
+namespace {
+
+const QString kMapSchema = QStringLiteral("ImportMapy");
+
+void bindKey(Statement& st, const PlotKey& key)
 {
-    const qint64 rows = plan.storeys.size() + plan.species.size();
+    st.bindInt64(1, key.lhcKod);
+    st.bindInt64(2, key.odd);
+    bindText(st, 3, key.dil);
+    bindText(st, 4, key.por);
+    bindText(st, 5, key.psk);
+}
+
+void storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, bool withMap)
+{
+    const qint64 rows = plan.storeys.size() + plan.species.size() + (withMap ? plan.plots.size() : 0);
     qint64 stored = 0;
     // Every thousand rows, and once more before the commit.
     const auto stepped = [&] {
@@ -312,8 +421,97 @@ void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress
         species.reset();
         stepped();
     }
+    if (withMap) {
+        createPlotTables(stock, kMapSchema);
+        const QString map = quoteIdentifier(kMapSchema);
+        stock.exec(QStringLiteral("delete from %1.PlochaPSK; delete from %1.OdmitnutaPSK").arg(map));
+        Statement shape = stock.prepare(
+            QStringLiteral("insert into %1.PlochaPSK (LHC_KOD, ODD, DIL, POR, PSK, Geometrie, PlochaHa, PlochaLhp) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(map));
+        for (const Plot& plot : plan.plots) {
+            bindKey(shape, plot.key);
+            bindText(shape, 6, plot.geometry);
+            shape.bindDouble(7, plot.areaHa);
+            bindOptional(shape, 8, plot.planAreaHa);
+            shape.execute();
+            shape.reset();
+            stepped();
+        }
+        Statement refused = stock.prepare(
+            QStringLiteral("insert into %1.OdmitnutaPSK (LHC_KOD, ODD, DIL, POR, PSK, Duvod) values (?, ?, ?, ?, ?, ?)")
+                .arg(map));
+        for (const PlotRefusal& r : plan.refusals) {
+            if (!r.keyComplete)
+                continue;
+            bindKey(refused, r.key);
+            bindText(refused, 6, r.reason);
+            refused.execute();
+            refused.reset();
+        }
+    }
     progress.step(kWhole, kWhole);
     tx.commit();
+}
+
+// The files SQLite may keep beside a database.
+QStringList withJournals(const QString& file)
+{
+    return {file, file + QStringLiteral("-journal"), file + QStringLiteral("-wal"), file + QStringLiteral("-shm")};
+}
+
+} // namespace
+
+void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress, const QString& mapFile)
+{
+    if (mapFile.isEmpty()) {
+        storeRows(stock, plan, progress, false);
+        return;
+    }
+    // Both files in one transaction: SQLite commits attached databases
+    // together (rollback journal), so a failure leaves both as they were.
+    const bool existed = QFileInfo::exists(mapFile);
+    try {
+        if (!existed) {
+            // The stock connection does not create files, so a new map file
+            // is made here; it goes again if the import fails.
+            Database created;
+            created.open(mapFile, Database::Mode::ReadWriteCreate);
+            createPlotTables(created);
+        }
+        stock.execute(QStringLiteral("attach database ? as ") + quoteIdentifier(kMapSchema), {mapFile});
+    } catch (...) {
+        if (!existed)
+            for (const QString& f : withJournals(mapFile))
+                QFile::remove(f);
+        throw;
+    }
+    try {
+        storeRows(stock, plan, progress, true);
+    } catch (...) {
+        try {
+            stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
+        } catch (const Error&) {
+        }
+        if (!existed)
+            for (const QString& f : withJournals(mapFile))
+                QFile::remove(f);
+        throw;
+    }
+    stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
+}
+
+QString plotKeyText(const PlotKey& key)
+{
+    return QStringLiteral("LHC %1, %2%3%4/%5").arg(key.lhcKod).arg(key.odd).arg(key.dil, key.por, key.psk);
+}
+
+QStringList refusedShapeLines(const PlanImportCounts& counts)
+{
+    QStringList lines;
+    for (const PlotRefusal& r : counts.refusedShapes)
+        lines.append(plotKeyText(r.key) + QStringLiteral(": ") + r.reason);
+    return lines;
 }
 
 QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por, const QVariant& etaz)
@@ -328,9 +526,10 @@ QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por,
 PlanImportCounts ForestPlan::XmlToDb(const QString& xmlFile, const Progress& progress)
 {
     const ForestPlanData plan = readForestPlanFile(xmlFile, progress);
-    storeForestPlan(stock_, plan, progress);
+    storeForestPlan(stock_, plan, progress, mapFile_);
     NactiSeznJprl();
-    return {int(plan.storeys.size()), int(plan.species.size())};
+    return {int(plan.storeys.size()), int(plan.species.size()), mapFile_.isEmpty() ? 0 : int(plan.plots.size()),
+            plan.refusals};
 }
 
 void ForestPlan::NactiSeznJprl()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/progress.h"
+#include "eudr/plotmap.h"
 
 #include <QMap>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -40,25 +42,45 @@ struct PlanSpecies {
     std::optional<double> drZasCel;
 };
 
+// A stand group's shape the import refused, and why (in Czech).
+struct PlotRefusal {
+    PlotKey key;
+    QString reason;
+    bool keyComplete = true; // false when LHC_KOD or ODD is missing: not kept in the map
+};
+
 struct ForestPlanData {
     QVector<PlanStorey> storeys;
     QVector<PlanSpecies> species;
+    // The stand groups' shapes (PSK_OBRAZ), transformed to WGS 84, and those
+    // refused; a stand group without PSK_OBRAZ has neither.
+    QVector<Plot> plots;
+    QVector<PlotRefusal> refusals;
 };
+
+// The designation of a stand group in messages: "LHC 411203, 12a1/12a1".
+QString plotKeyText(const PlotKey& key);
 
 // Reads the whole file and checks every value the import stores. Each LHC
 // element starts the data afresh, so the result holds the last one's
 // storeys. Throws AppError with a Czech message naming the element and its
 // line when the file cannot be read or parsed, its root is not DATAISLH, it
 // has no LHC, ODD or LHC_KOD is not a whole number or DR_ZAS_CEL is not a
-// number written with a decimal point. fileName only names the file in
+// number written with a decimal point, or when PROJ is not available for a
+// plan with shapes. A shape that cannot be used is not an error of the file:
+// it goes to refusals with its reason. fileName only names the file in
 // messages.
 ForestPlanData readForestPlan(QIODevice& device, const QString& fileName, const Progress& progress = {});
 ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progress = {});
 
 // Replaces LhpDrv and LhpEtaz by the plan in one transaction, numbering the
-// storeys from 1 in their order. On a database error or a stop (Cancelled)
-// nothing changes.
-void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress = {});
+// storeys from 1 in their order. With a map file, its tables PlochaPSK and
+// OdmitnutaPSK are replaced in the same transaction (the file is attached to
+// the stock connection for it and created when missing). On a database
+// error or a stop (Cancelled) nothing changes in either file, and a map file
+// that was not there is not left behind.
+void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress = {},
+                     const QString& mapFile = {});
 
 // The designation of a stand storey in hints and lists: ODD, DIL, POR and
 // ETAZ one after another (12, "a", "1", "2" give "12a12"); an empty part
@@ -68,18 +90,26 @@ QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por,
 struct PlanImportCounts {
     int storeys = 0;
     int species = 0;
+    int shapes = 0; // stand groups whose shape was stored
+    QVector<PlotRefusal> refusedShapes;
 };
+
+// The Czech lines naming each refused shape and its reason, for the screen
+// and the command line.
+QStringList refusedShapeLines(const PlanImportCounts& counts);
 
 // The forest plan of the data module: the import into LhpEtaz and LhpDrv
 // and the list of stand designations other screens take their hints from.
 class ForestPlan {
 public:
-    explicit ForestPlan(Database& stock) : stock_(stock) {}
+    // mapFile is the file of the stand groups' shapes (KmenakMapa.sl3);
+    // without it the import stores no shapes.
+    explicit ForestPlan(Database& stock, QString mapFile = {}) : stock_(stock), mapFile_(std::move(mapFile)) {}
 
-    // Reads and checks the whole file, then replaces both tables in one
-    // transaction and reloads the stand list. A file that is refused (an
-    // AppError with the message) or a stop (Cancelled) leaves the tables and
-    // the list as they were.
+    // Reads and checks the whole file, then replaces both tables and the
+    // shapes in one transaction and reloads the stand list. A file that is
+    // refused (an AppError with the message) or a stop (Cancelled) leaves
+    // the tables, the map file and the list as they were.
     PlanImportCounts XmlToDb(const QString& xmlFile, const Progress& progress = {});
 
     // Reloads the stand list from LhpEtaz.
@@ -92,6 +122,7 @@ public:
 
 private:
     Database& stock_;
+    QString mapFile_;
     QMap<qint64, QString> stands_; // IdEtaz is the rowid: the map keeps the table's order
 };
 

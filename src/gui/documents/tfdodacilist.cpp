@@ -15,6 +15,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
+#include "widgets/keyboard.h"
 #include "widgets/picklistdelegate.h"
 #include "widgets/zoombar.h"
 
@@ -154,6 +155,9 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     // The invoice comes later.
     faktura_ = new QPushButton(QStringLiteral("Faktura"), this);
     connect(faktura_, &QPushButton::clicked, this, &TFDodaciList::BBFakturaOdvozClick);
+    eudr_ = new QPushButton(QStringLiteral("EUDR"), this);
+    eudr_->setToolTip(QStringLiteral("Plochy, odkud pochází dříví dokladu, pro prohlášení EUDR (GeoJSON)"));
+    connect(eudr_, &QPushButton::clicked, this, &TFDodaciList::BBEudrClick);
 
     minus_ = new QPushButton(QStringLiteral("Oprava odpočtem"), this);
     connect(minus_, &QPushButton::clicked, this, &TFDodaciList::BBMinusClick);
@@ -202,7 +206,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     linePart->addWidget(lineCaptions_);
     linePart->addWidget(lineGrid_, 1);
     auto* actions = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_})
+    for (QWidget* w : std::initializer_list<QWidget*>{navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_})
         actions->addWidget(w);
     actions->addStretch();
     actions->addWidget(ulozit_);
@@ -218,6 +222,11 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     layout->addLayout(actions);
     layout->addLayout(bottom);
     resize(1100, 640);
+    // Tab as the screen reads: the header and its choosers, the lines, the
+    // actions, the bottom row.
+    setTabChain({headerGrids_[0], headerGrids_[1], headerGrids_[2], odberatel_, dodavatel_, kindPanel_, lineGrid_,
+                 navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_, ulozit_, potvrdit_, zoomBar_,
+                 bSklady_, bPodnik_, hlavniOkno_, zpet_});
 
     listen(note_.controlsChanged, [this] { applyControls(); });
     applyControls();
@@ -406,6 +415,19 @@ void TFDodaciList::BBFakturaOdvozClick()
         // The working header's link may have changed.
         applyControls();
     });
+}
+
+void TFDodaciList::BBEudrClick()
+{
+    if (!hasHeader(note_.header))
+        return;
+    const DataSet& h = note_.header;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(h.value(QStringLiteral("ID_Zavod")).toLongLong())
+                            .arg(h.value(QStringLiteral("ID_Stredisko")).toLongLong())
+                            .arg(h.value(QStringLiteral("ID_Usek")).toLongLong())
+                            .arg(h.value(QStringLiteral("ID_Doklad")).toLongLong());
+    guard([&] { global().EudrSave(key, 0); });
 }
 
 void TFDodaciList::BBDodavkaClick()

@@ -74,6 +74,8 @@ public:
     void insertLine();
     void BBElPrejClick();
     void BBFakturaOdvozClick();
+    // The due-diligence export of the stored note.
+    void BBEudrClick();
 
     // The hint over a cell of the lines grid: the assortment over "54", the
     // movement kind over "Pohyb", none elsewhere.
@@ -95,6 +97,7 @@ public:
     QPushButton* BBCopyDodList() const { return copy_; }
     DBCheckBox* DBCBoxDPH() const { return dph_; }
     QPushButton* BBFakturaOdvoz() const { return faktura_; }
+    QPushButton* BBEudr() const { return eudr_; }
     QPushButton* BBUlozit() const { return ulozit_; }
     QPushButton* BBPotvrdit() const { return potvrdit_; }
     QPushButton* BBZpet() const { return zpet_; }
@@ -146,6 +149,7 @@ private:
     QPushButton* copy_;
     DBCheckBox* dph_;
     QPushButton* faktura_;
+    QPushButton* eudr_;
     QPushButton* ulozit_;
     QPushButton* potvrdit_;
     QPushButton* zpet_;

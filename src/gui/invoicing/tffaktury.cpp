@@ -109,6 +109,9 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
 
     excel_ = new QPushButton(QStringLiteral("Export do excelu"), this);
     connect(excel_, &QPushButton::clicked, this, &TFFaktury::BBExcelFaktClick);
+    eudr_ = new QPushButton(QStringLiteral("EUDR"), this);
+    eudr_->setToolTip(QStringLiteral("Plochy, odkud pochází dříví faktury, pro prohlášení EUDR (GeoJSON)"));
+    connect(eudr_, &QPushButton::clicked, this, &TFFaktury::BBEudrClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
     connect(zpet_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -125,6 +128,7 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
     bottom->addWidget(navigator_);
     bottom->addSpacing(12);
     bottom->addWidget(excel_);
+    bottom->addWidget(eudr_);
     bottom->addStretch();
     bottom->addWidget(zpet_);
     auto* layout = new QVBoxLayout(this);
@@ -185,6 +189,15 @@ void TFFaktury::BBExcelFaktClick()
         Database& db = global().FDConnectionKmenak;
         FakturaExcel(db, invoiceHeader(db, id), invoiceLines(db, podnik, id), file);
     });
+}
+
+void TFFaktury::BBEudrClick()
+{
+    TableDataSet& faktura = global().FDTFaktura;
+    if (!postPending(faktura) || !faktura.isActive() || faktura.currentRow() < 0)
+        return;
+    const qint64 id = faktura.value(QStringLiteral("ID_Faktura")).toLongLong();
+    guard([&] { global().EudrSave({}, id); });
 }
 
 void TFFaktury::showEvent(QShowEvent* event)

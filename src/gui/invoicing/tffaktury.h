@@ -34,6 +34,8 @@ public:
 
     // The controls' actions, as using them does.
     void BBExcelFaktClick();
+    // The due-diligence export of the invoice's notes.
+    void BBEudrClick();
 
     const InvoiceEdits& edits() const { return edits_; }
     DBGrid* DBGrid1() const { return grid1_; }
@@ -45,6 +47,7 @@ public:
     QLineEdit* EDph() const { return dph_; }
     QLineEdit* ESDph() const { return sDph_; }
     QPushButton* BBExcelFakt() const { return excel_; }
+    QPushButton* BBEudr() const { return eudr_; }
     QPushButton* BitBtn2() const { return zpet_; }
 
 protected:
@@ -64,6 +67,7 @@ private:
     QLineEdit* dph_;
     QLineEdit* sDph_;
     QPushButton* excel_;
+    QPushButton* eudr_;
     QPushButton* zpet_;
 };
 

@@ -174,13 +174,29 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
 {
     drv_.close();
     etaz_.close();
+    PlanImportCounts counts;
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        guard([&] { global().Lhp().XmlToDb(xmlFile, dialogs().progress(QStringLiteral("Import porostů"), true)); });
+        guard([&] {
+            counts = global().Lhp().XmlToDb(xmlFile, dialogs().progress(QStringLiteral("Import porostů"), true));
+        });
     }
     // A refused file left the tables as they were; they are shown again.
     ShowDb();
+    // The stands are in; the shapes that could not be used are named.
+    const QStringList refused = refusedShapeLines(counts);
+    if (!refused.isEmpty()) {
+        constexpr int kShown = 20;
+        QString text = QStringLiteral("Porosty jsou načteny. Tvary %1 porostních skupin byly uloženy, tvary těchto "
+                                      "%2 porostních skupin byly odmítnuty:\n\n%3")
+                           .arg(counts.shapes)
+                           .arg(refused.size())
+                           .arg(refused.mid(0, kShown).join(QLatin1Char('\n')));
+        if (refused.size() > kShown)
+            text += QStringLiteral("\n… a dalších %1.").arg(refused.size() - kShown);
+        dialogs().message(text);
+    }
 }
 
 void TFPorostyXml::BVybratClick()

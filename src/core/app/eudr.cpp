@@ -1,0 +1,54 @@
+#include "app/tfglobal.h"
+
+#include "base/error.h"
+#include "eudr/eudrexport.h"
+#include "eudr/tracing.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kmenak {
+
+QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString& file)
+{
+    Traced traced;
+    if (!note.isEmpty()) {
+        NoteKey key;
+        if (!parseNoteKey(note, key))
+            throw AppError(QStringLiteral("Dodací list zadejte jako závod/středisko/úsek/číslo, ne „%1“.").arg(note));
+        traced = traceNote(FDConnectionKmenak, key);
+    } else {
+        traced = traceInvoice(FDConnectionKmenak, invoice);
+    }
+
+    const QString mapFile = paths().mapDatabase();
+    const QString noShapes = QStringLiteral(
+        "Mapa porostů %1 chybí. Naimportujte lesní hospodářský plán i s tvary porostních skupin.").arg(mapFile);
+    if (!QFileInfo(mapFile).isFile())
+        throw AppError(noShapes);
+    Database map;
+    map.open(mapFile, Database::Mode::ReadOnly);
+    if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
+        throw AppError(noShapes);
+
+    const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
+    writeEudr(files, file);
+    return summaryPathFor(file);
+}
+
+QString TFGlobal::EudrSave(const QString& note, qint64 invoice)
+{
+    QString name = note.isEmpty() ? QStringLiteral("eudr-faktura-%1").arg(invoice)
+                                  : QStringLiteral("eudr-dl-%1").arg(QString(note).replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QString file = dialogs_.saveFileName(
+        {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON (*.geojson)"),
+         QStringLiteral("geojson")});
+    if (file.isEmpty())
+        return {};
+    const QString summary = ExportEudr(note, invoice, file);
+    dialogs_.message(QStringLiteral("Plochy pro prohlášení EUDR jsou zapsány v souboru %1, ostatní údaje prohlášení "
+                                    "v souboru %2.").arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(summary)));
+    return file;
+}
+
+} // namespace kmenak

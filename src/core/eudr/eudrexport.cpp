@@ -1,0 +1,186 @@
+#include "eudr/eudrexport.h"
+
+#include "base/error.h"
+#include "base/safefile.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace kmenak {
+
+namespace {
+
+double rounded(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(v * f) / f;
+}
+
+QString plotText(const TracedPlot& p)
+{
+    return QStringLiteral("LHC %1 %2, PSK %3").arg(p.key.lhcKod).arg(p.unitName, p.standText);
+}
+
+QString monthStart(int yyyymm) { return QDate(yyyymm / 100, yyyymm % 100, 1).toString(Qt::ISODate); }
+
+QString monthEnd(int yyyymm)
+{
+    const QDate first(yyyymm / 100, yyyymm % 100, 1);
+    return first.addDays(first.daysInMonth() - 1).toString(Qt::ISODate);
+}
+
+} // namespace
+
+int hsHeading(const QString& assortmentName)
+{
+    const QString n = assortmentName.toLower();
+    return n.contains(QStringLiteral("palivo")) || n.contains(QStringLiteral("odpadov")) ? 4401 : 4403;
+}
+
+QString summaryPathFor(const QString& geoJsonPath)
+{
+    QString base = geoJsonPath;
+    for (const QString suffix : {QStringLiteral(".geojson"), QStringLiteral(".json")})
+        if (base.endsWith(suffix, Qt::CaseInsensitive)) {
+            base.chop(suffix.size());
+            break;
+        }
+    return base + QStringLiteral(".souhrn.json");
+}
+
+EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, Database& map)
+{
+    // Every gap is named at once, so one round of fixing is enough.
+    QStringList gaps;
+    std::vector<Plot> shapes;
+    for (const TracedPlot& p : traced.plots) {
+        if (auto plot = findPlot(map, p.key)) {
+            shapes.push_back(*plot);
+            continue;
+        }
+        const QString why = refusalOf(map, p.key);
+        gaps.append(QStringLiteral("porostní skupina %1 nemá v mapě tvar%2")
+                        .arg(plotText(p), why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    }
+    for (const QString& u : traced.untraceable)
+        gaps.append(QStringLiteral("původ nelze dohledat: %1").arg(u));
+    if (traced.plots.empty() && traced.untraceable.isEmpty())
+        gaps.append(QStringLiteral("nebyla nalezena žádná porostní skupina"));
+    if (!gaps.isEmpty())
+        throw AppError(QStringLiteral("Export EUDR (%1) nebyl vytvořen, údaje nejsou úplné:\n- %2")
+                           .arg(traced.title, gaps.join(QStringLiteral("\n- "))));
+
+    const QString producer =
+        stock.scalar(QStringLiteral("select Nazev from Podnik where ID_podnik=?"), {traced.podnik}).toString();
+
+    QJsonArray features;
+    for (std::size_t i = 0; i < traced.plots.size(); ++i) {
+        const TracedPlot& p = traced.plots[i];
+        QJsonParseError error;
+        const QJsonDocument geometry = QJsonDocument::fromJson(shapes[i].geometry.toUtf8(), &error);
+        if (!geometry.isObject())
+            throw AppError(QStringLiteral("Tvar porostní skupiny %1 v mapě není platný GeoJSON: %2")
+                               .arg(plotText(p), error.errorString()));
+        // The shape is kept even for small plots: a polygon is always
+        // accepted, a point only up to 4 ha.
+        features.append(QJsonObject{
+            {QStringLiteral("type"), QStringLiteral("Feature")},
+            {QStringLiteral("geometry"), geometry.object()},
+            {QStringLiteral("properties"),
+             QJsonObject{{QStringLiteral("ProducerName"), producer},
+                         {QStringLiteral("ProducerCountry"), QStringLiteral("CZ")},
+                         {QStringLiteral("ProductionPlace"), plotText(p)},
+                         {QStringLiteral("Area"), rounded(shapes[i].areaHa, 4)}}}});
+    }
+    const QJsonObject collection{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
+                                 {QStringLiteral("features"), features}};
+
+    // The statement's other fields.
+    std::map<int, std::pair<double, QJsonArray>> byHeading;
+    double total = 0;
+    for (const auto& [kod, m3] : traced.assortmentM3) {
+        const QString name =
+            stock.scalar(QStringLiteral("select Popis from CenikSortimentu where Kod=?"), {kod}).toString();
+        auto& [sum, list] = byHeading[hsHeading(name)];
+        sum += m3;
+        total += m3;
+        list.append(QJsonObject{{QStringLiteral("assortment"), kod},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("quantityM3"), rounded(m3, 2)}});
+    }
+    QJsonArray commodities;
+    for (const auto& [hs, entry] : byHeading)
+        commodities.append(QJsonObject{
+            {QStringLiteral("hsHeading"), QString::number(hs)},
+            {QStringLiteral("description"), hs == 4401 ? QStringLiteral("Palivové dříví, dřevní odpad")
+                                                       : QStringLiteral("Surové dříví (kulatina, vláknina)")},
+            {QStringLiteral("quantityM3"), rounded(entry.first, 2)},
+            {QStringLiteral("assortments"), entry.second}});
+
+    std::set<int> speciesCodes;
+    int first = 0, last = 0;
+    QJsonArray plots;
+    for (const TracedPlot& p : traced.plots) {
+        // A stand sold standing has no felling record: the sale's month is
+        // the harvest's.
+        const int from = p.firstMonth ? p.firstMonth : traced.saleMonth;
+        const int to = p.lastMonth ? p.lastMonth : traced.saleMonth;
+        first = first ? std::min(first, from) : from;
+        last = std::max(last, to);
+        QJsonArray species;
+        for (const auto& [drevina, m3] : p.speciesM3) {
+            speciesCodes.insert(drevina);
+            species.append(QJsonObject{{QStringLiteral("code"), drevina}, {QStringLiteral("fellingM3"), rounded(m3, 2)}});
+        }
+        plots.append(QJsonObject{{QStringLiteral("productionPlace"), plotText(p)},
+                                 {QStringLiteral("fellingM3"), rounded(p.fellingM3, 2)},
+                                 {QStringLiteral("species"), species},
+                                 {QStringLiteral("harvestFrom"), monthStart(from)},
+                                 {QStringLiteral("harvestTo"), monthEnd(to)},
+                                 {QStringLiteral("via"), QJsonArray::fromStringList(p.via)}});
+    }
+    QJsonArray species;
+    for (int drevina : speciesCodes) {
+        Statement st = codeLists.prepare(
+            QStringLiteral("select CKOD, POPIS_CS, POPIS_INT from C_Drevina where NKOD=?"));
+        st.bindAll({drevina});
+        const bool known = st.step();
+        species.append(QJsonObject{{QStringLiteral("code"), drevina},
+                                   {QStringLiteral("abbreviation"), known ? st.value(0).toString() : QString()},
+                                   {QStringLiteral("commonName"), known ? st.value(1).toString() : QString()},
+                                   {QStringLiteral("scientificName"), known ? st.value(2).toString() : QString()}});
+    }
+    const QJsonObject summary{
+        {QStringLiteral("document"), traced.title},
+        {QStringLiteral("operator"), producer},
+        {QStringLiteral("countryOfProduction"), QStringLiteral("CZ")},
+        {QStringLiteral("quantityM3"), rounded(total, 2)},
+        {QStringLiteral("commodities"), commodities},
+        {QStringLiteral("species"), species},
+        {QStringLiteral("harvestFrom"), monthStart(first)},
+        {QStringLiteral("harvestTo"), monthEnd(last)},
+        {QStringLiteral("harvestDateNote"),
+         QStringLiteral("Kniha vede těžbu po měsících výrobních listů: data jsou první a poslední den těchto měsíců.")},
+        {QStringLiteral("plots"), plots}};
+    // Compact: the upload has a size limit and many plots add up.
+    return {QJsonDocument(collection).toJson(QJsonDocument::Compact),
+            QJsonDocument(summary).toJson(QJsonDocument::Indented)};
+}
+
+void writeEudr(const EudrFiles& files, const QString& geoJsonPath)
+{
+    SafeFile geo(geoJsonPath);
+    SafeFile summary(summaryPathFor(geoJsonPath));
+    geo.write(files.geoJson);
+    summary.write(files.summary);
+    geo.commit();
+    summary.commit();
+}
+
+} // namespace kmenak

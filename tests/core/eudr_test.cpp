@@ -1,0 +1,284 @@
+#include "test_support.h"
+
+#include "base/error.h"
+#include "eudr/eudrexport.h"
+#include "eudr/plotmap.h"
+#include "eudr/tracing.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace kmenak;
+using namespace kmenak::test;
+
+namespace {
+
+// Section 1/1/1 with stands 12a1 (two storeys), 12b1, 13a1 and 14a2 and two
+// yards; centre 1/1/2 is the expedition warehouse 91200000.
+//   stand 12a1 (loc 1) ─┐
+//   stand 12b1 (loc 2) ─┴ skidding → landing 3 → note 1/1/1/1 to the sawmill
+//   stand 13a1 (loc 5) ── skidding → roadside yard 4 → haulage 1/1/1/2 → ES
+//       → note 1/1/2/0/1 to the sawmill (fuelwood)
+//   stand 14a2 (loc 6): a felling and skidding to yard 4 superseded and
+//       cancelled by its correction; sold standing by note 1/1/1/4
+//   note 1/1/1/3: a purchase from an external supplier
+//   note 1/1/1/5: a superseded note
+// Invoice 1 holds notes 1/1/1/1 and 1/1/2/0/1.
+const char* const kLedger = R"(
+delete from Podnik;
+insert into Podnik (ID_podnik, Cislo, Nazev) values (1, 7, 'Lesy Horní Bečva');
+insert into Zavod values (1, 1, 'Závod Rožnov', NULL);
+insert into Stredisko values (1, 1, 1, NULL, 'Polesí Bečva', NULL), (1, 1, 2, 91200000, 'Expedice', NULL);
+insert into Usek values (1, 1, 1, 1, 'Úsek Kněhyně', NULL), (1, 1, 2, 0, 'Sklad', NULL);
+insert into Sklady (ID_Sklad, ICO, Nazev) values (45678901, 45678901, 'Pila Hrádek'), (91200000, NULL, 'ES');
+insert into Lokalita_Ext values (1, 45678901, 45678901, 3, 'ES cizí', NULL);
+insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '1'), (14, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2'),
+  (11, 411203, 'Rožnov', 12, 'b', '1', '12b1', '1'), (12, 411203, 'Rožnov', 13, 'a', '1', '13a1', '1'),
+  (13, 411203, 'Rožnov', 14, 'a', '2', '14a2', '1');
+insert into Lokalita values (1, 1, 1, 1, 1, 1, 10, 'P 12a1', NULL, NULL), (1, 1, 1, 1, 2, 1, 11, 'P 12b1', NULL, NULL),
+  (1, 1, 1, 1, 3, 2, NULL, 'OM Kněhyně', NULL, NULL), (1, 1, 1, 1, 4, 5, NULL, 'VM u silnice', NULL, NULL),
+  (1, 1, 1, 1, 5, 1, 12, 'P 13a1', NULL, NULL), (1, 1, 1, 1, 6, 6, 13, 'na pni 14a2', NULL, NULL);
+insert or replace into CenikSortimentu (Kod, Popis) values (101, 'SUR.KM.J.SM,JD,DG V KŮŘE'), (181, 'PALIVO JEHLIČNATÉ V KŮŘE');
+insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Oprava) values
+  (1, 1, 1, 1, 1, 2024, 3, 0), (1, 1, 1, 1, 2, 2024, 5, 0),
+  (1, 1, 1, 1, 3, 2024, 4, -1), (1, 1, 1, 1, 4, 2024, 4, 1);
+insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, ID_Etaz,
+  ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi, Sortiment) values
+  (1, 1, 1, 1, 1, 1, 1, 111, 10, 1, NULL, 1, 15, 101),
+  (1, 1, 1, 1, 1, 2, 1, 111, 14, 1, NULL, 30, 5, 101),
+  (1, 1, 1, 1, 1, 3, 1, 111, NULL, 2, NULL, 1, 10, 101),
+  (1, 1, 1, 1, 1, 4, 2, 121, NULL, 1, 3, 1, 20, 101),
+  (1, 1, 1, 1, 1, 5, 2, 121, NULL, 2, 3, 1, 10, 101),
+  (1, 1, 1, 1, 2, 1, 1, 111, 12, 5, NULL, 1, 15, 181),
+  (1, 1, 1, 1, 2, 2, 2, 121, 12, 5, 4, 1, 15, 181),
+  (1, 1, 1, 1, 3, 1, 1, 111, 13, 6, NULL, 1, 8, 181),
+  (1, 1, 1, 1, 3, 2, 2, 121, 13, 6, 4, 1, 8, 181),
+  (1, 1, 1, 1, 4, 1, 1, 111, 13, 6, NULL, 1, -8, 181),
+  (1, 1, 1, 1, 4, 2, 2, 121, 13, 6, 4, 1, -8, 181);
+insert into Faktura (ID_Podnik, ID_Faktura, ID_Doklad, Cislo, Rok, Mesic, Odberatel) values (1, 1, 1, 1, 2024, 6, 45678901);
+insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, Odberatel_ID_Zavod,
+  Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, ID_ExterniSklad, Rok, Mesic, DruhPohybu, ID_Faktura,
+  Oprava) values
+  (1, 1, 1, 1, 1, 3, NULL, NULL, NULL, 45678901, NULL, 2024, 6, 3, 1, 0),
+  (1, 1, 1, 1, 2, 4, 1, 2, 0, 91200000, NULL, 2024, 6, 3, NULL, 0),
+  (1, 1, 2, 0, 1, 91200000, NULL, NULL, NULL, 45678901, NULL, 2024, 6, 3, 1, 0),
+  (1, 1, 1, 1, 3, NULL, NULL, NULL, NULL, 0, 1, 2024, 6, 10, NULL, 0),
+  (1, 1, 1, 1, 4, 6, NULL, NULL, NULL, 45678901, NULL, 2024, 7, 11, NULL, 0),
+  (1, 1, 1, 1, 5, 3, NULL, NULL, NULL, 45678901, NULL, 2024, 6, 3, NULL, -1);
+insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) values
+  (1, 1, 1, 1, 1, 1, 101, 20), (1, 1, 1, 1, 1, 2, 101, 5),
+  (1, 1, 1, 1, 2, 1, 181, 15),
+  (1, 1, 2, 0, 1, 1, 181, 10),
+  (1, 1, 1, 1, 3, 1, 101, 7),
+  (1, 1, 1, 1, 4, 1, 101, 30),
+  (1, 1, 1, 1, 5, 1, 101, 4);
+)";
+
+QString square(double lon, double lat)
+{
+    const double d = 0.003;
+    return QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[%1,%2],[%3,%2],[%3,%4],[%1,%4],[%1,%2]]]}")
+        .arg(lon, 0, 'f', 6).arg(lat, 0, 'f', 6).arg(lon + d, 0, 'f', 6).arg(lat + d, 0, 'f', 6);
+}
+
+// The map has 12a1, 12b1 and 13a1; the shape of 14a2 was refused.
+void writeMap(const QString& path)
+{
+    Database map;
+    map.open(path, Database::Mode::ReadWriteCreate);
+    createPlotTables(map);
+    const auto add = [&](const QString& dil, const QString& psk, qint64 odd, double lon) {
+        map.execute(QStringLiteral("insert into PlochaPSK values (411203, ?, ?, '1', ?, ?, 7.0, 7.1)"),
+                    {odd, dil, psk, square(lon, 49.45)});
+    };
+    add(QStringLiteral("a"), QStringLiteral("12a1"), 12, 18.30);
+    add(QStringLiteral("b"), QStringLiteral("12b1"), 12, 18.31);
+    add(QStringLiteral("a"), QStringLiteral("13a1"), 13, 18.32);
+    map.execute(QStringLiteral("insert into OdmitnutaPSK values (411203, 14, 'a', '2', '14a2', "
+                               "'hranice porostní skupiny se sama protíná')"));
+}
+
+struct Ledger {
+    Folders folders;
+    AppPaths paths = folders.paths();
+    Started started{paths};
+    TFGlobal& g = *started.global;
+    Database& db = g.FDConnectionKmenak;
+    Ledger() { db.exec(QString::fromUtf8(kLedger)); }
+    QString out(const char* name) const { return QDir(folders.work.path()).filePath(QLatin1String(name)); }
+};
+
+QStringList standsOf(const Traced& t)
+{
+    QStringList s;
+    for (const TracedPlot& p : t.plots)
+        s.append(p.standText);
+    return s;
+}
+
+QJsonObject readJson(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+} // namespace
+
+TEST(Eudr, TracesNotesBackToTheirStands)
+{
+    Ledger l;
+    ASSERT_TRUE(l.started.working());
+    struct Case {
+        const char* name;
+        NoteKey note;
+        QStringList stands;
+    };
+    const Case cases[] = {
+        {"a landing fed by two stands lists both", {1, 1, 1, 1}, {"12a1", "12b1"}},
+        // The superseded felling at 14a2 and its correction cancel out.
+        {"a roadside yard fed through skidding", {1, 1, 1, 2}, {"13a1"}},
+        {"the expedition warehouse through the haulage into it", {1, 2, 0, 1}, {"13a1"}},
+        {"a stand sold standing is its own plot", {1, 1, 1, 4}, {"14a2"}},
+    };
+    for (const Case& c : cases) {
+        const Traced t = traceNote(l.db, c.note);
+        EXPECT_EQ(standsOf(t), c.stands) << c.name;
+        EXPECT_TRUE(t.untraceable.isEmpty()) << c.name << ": " << t.untraceable.join(u';').toStdString();
+    }
+
+    // Both storeys of 12a1 make one stand group with both species and the
+    // document's month.
+    const Traced landing = traceNote(l.db, {1, 1, 1, 1});
+    const TracedPlot& p = landing.plots.front();
+    EXPECT_EQ(p.speciesM3, (std::map<int, double>{{1, 15.0}, {30, 5.0}}));
+    EXPECT_EQ(p.firstMonth, 202403);
+    EXPECT_EQ(p.via, (QStringList{QStringLiteral("lokalita 1/1/1/1 P 12a1"), QStringLiteral("lokalita 1/1/1/3 OM Kněhyně")}));
+    const Traced es = traceNote(l.db, {1, 2, 0, 1});
+    EXPECT_EQ(es.plots.front().via.last(), QStringLiteral("expediční sklad 91200000"));
+}
+
+TEST(Eudr, InvoiceSumsItsNotesAndRefusals)
+{
+    Ledger l;
+    const Traced t = traceInvoice(l.db, 1);
+    EXPECT_EQ(standsOf(t), (QStringList{"12a1", "12b1", "13a1"}));
+    EXPECT_EQ(t.assortmentM3, (std::map<qint64, double>{{101, 25.0}, {181, 10.0}}));
+
+    const Traced purchase = traceNote(l.db, {1, 1, 1, 3});
+    ASSERT_EQ(purchase.untraceable.size(), 1);
+    EXPECT_TRUE(purchase.untraceable.front().contains(QStringLiteral("nákup od cizího dodavatele")));
+
+    struct Refused {
+        std::function<void()> trace;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {[&] { traceNote(l.db, {1, 1, 1, 5}); }, "nahrazen opravou"},
+        {[&] { traceNote(l.db, {1, 1, 1, 99}); }, "neexistuje"},
+        {[&] { traceInvoice(l.db, 42); }, "Faktura 42 neexistuje"},
+    };
+    for (const Refused& r : refused) {
+        try {
+            r.trace();
+            ADD_FAILURE() << r.message;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.message))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(Eudr, HsHeadingFromThePriceListName)
+{
+    EXPECT_EQ(hsHeading(QStringLiteral("PALIVO LISTNATÉ VK-měkké")), 4401);
+    EXPECT_EQ(hsHeading(QStringLiteral("Palivo jehličnaté - sklad")), 4401);
+    EXPECT_EQ(hsHeading(QStringLiteral("Odpadové dříví-listnaté-M")), 4401);
+    EXPECT_EQ(hsHeading(QStringLiteral("VLÁKNINA SM v celých délk")), 4403);
+    EXPECT_EQ(hsHeading(QStringLiteral("SUR.KM. BOR v kůře")), 4403);
+    EXPECT_EQ(summaryPathFor(QStringLiteral("/x/f.geojson")), QStringLiteral("/x/f.souhrn.json"));
+}
+
+TEST(Eudr, ExportWritesTheCollectionAndTheSummary)
+{
+    Ledger l;
+    writeMap(l.paths.mapDatabase());
+    const QString file = l.out("faktura1.geojson");
+    const QString summaryPath = l.g.ExportEudr({}, 1, file);
+
+    const QJsonObject geo = readJson(file);
+    EXPECT_EQ(geo[u"type"].toString(), QStringLiteral("FeatureCollection"));
+    const QJsonArray features = geo[u"features"].toArray();
+    ASSERT_EQ(features.size(), 3);
+    const QJsonObject first = features[0].toObject();
+    EXPECT_EQ(first[u"geometry"].toObject()[u"type"].toString(), QStringLiteral("Polygon"));
+    const QJsonObject props = first[u"properties"].toObject();
+    EXPECT_EQ(props[u"ProducerName"].toString(), QStringLiteral("Lesy Horní Bečva"));
+    EXPECT_EQ(props[u"ProducerCountry"].toString(), QStringLiteral("CZ"));
+    EXPECT_EQ(props[u"ProductionPlace"].toString(), QStringLiteral("LHC 411203 Rožnov, PSK 12a1"));
+    EXPECT_DOUBLE_EQ(props[u"Area"].toDouble(), 7.0);
+
+    const QJsonObject s = readJson(summaryPath);
+    EXPECT_DOUBLE_EQ(s[u"quantityM3"].toDouble(), 35.0);
+    const QJsonArray hs = s[u"commodities"].toArray();
+    ASSERT_EQ(hs.size(), 2);
+    EXPECT_EQ(hs[0].toObject()[u"hsHeading"].toString(), QStringLiteral("4401"));
+    EXPECT_DOUBLE_EQ(hs[0].toObject()[u"quantityM3"].toDouble(), 10.0);
+    EXPECT_EQ(hs[1].toObject()[u"hsHeading"].toString(), QStringLiteral("4403"));
+    EXPECT_DOUBLE_EQ(hs[1].toObject()[u"quantityM3"].toDouble(), 25.0);
+    const QJsonArray species = s[u"species"].toArray();
+    ASSERT_EQ(species.size(), 2);
+    EXPECT_EQ(species[0].toObject()[u"commonName"].toString(), QStringLiteral("Smrk ztepilý"));
+    EXPECT_EQ(species[1].toObject()[u"scientificName"].toString(), QStringLiteral("Larix decidua"));
+    EXPECT_EQ(s[u"harvestFrom"].toString(), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(s[u"harvestTo"].toString(), QStringLiteral("2024-05-31"));
+}
+
+TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
+{
+    Ledger l;
+    const QString file = l.out("x.geojson");
+    struct Case {
+        const char* name;
+        QString note;
+        bool map;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"no map file", QStringLiteral("1/1/1/1"), false, {QStringLiteral("Naimportujte lesní hospodářský plán")}},
+        {"a stand without a shape, with the reason", QStringLiteral("1/1/1/4"), true,
+         {QStringLiteral("PSK 14a2 nemá v mapě tvar"), QStringLiteral("se sama protíná")}},
+        {"a purchase", QStringLiteral("1/1/1/3"), true, {QStringLiteral("nákup od cizího dodavatele")}},
+        {"a malformed note", QStringLiteral("1/1/x"), true, {QStringLiteral("závod/středisko/úsek/číslo")}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(l.paths.mapDatabase());
+        if (c.map)
+            writeMap(l.paths.mapDatabase());
+        try {
+            l.g.ExportEudr(c.note, 0, file);
+            ADD_FAILURE() << c.name;
+        } catch (const AppError& e) {
+            for (const QString& part : c.named)
+                EXPECT_TRUE(e.message().contains(part)) << c.name << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file)) << c.name;
+        EXPECT_FALSE(QFile::exists(summaryPathFor(file))) << c.name;
+    }
+}
+
+// Writes the invoice's GeoJSON where KMENAK_EUDR_SAMPLE says, for the
+// schema check (eudr.geojson_schema); without it only checks the export ran.
+TEST(Eudr, WritesTheSample)
+{
+    Ledger l;
+    writeMap(l.paths.mapDatabase());
+    const QString target = qEnvironmentVariableIsSet("KMENAK_EUDR_SAMPLE")
+        ? qEnvironmentVariable("KMENAK_EUDR_SAMPLE")
+        : l.out("sample.geojson");
+    l.g.ExportEudr({}, 1, target);
+    EXPECT_TRUE(QFile::exists(target));
+}
