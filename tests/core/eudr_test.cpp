@@ -268,6 +268,32 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
         EXPECT_FALSE(QFile::exists(file)) << c.name;
         EXPECT_FALSE(QFile::exists(summaryPathFor(file))) << c.name;
     }
+
+    // Never over a file the program works with.
+    QFile::remove(l.paths.mapDatabase());
+    writeMap(l.paths.mapDatabase());
+    for (const QString& target : {l.paths.stockDatabase(), l.paths.mapDatabase()}) {
+        const QByteArray before = fileHash(target);
+        try {
+            l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, target);
+            ADD_FAILURE() << "written over " << target.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("se kterým program pracuje"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(fileHash(target), before);
+    }
+
+    // Wood felled at a place the plan has no stand for has no plot to give.
+    l.db.exec(QStringLiteral("insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+                             "DruhPohybu, Vykon, ID_Lokalita, Drevina, Mnozstvi, Sortiment) "
+                             "values (1, 1, 1, 1, 1, 6, 1, 111, 3, 1, 2, 101)"));
+    try {
+        l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+        ADD_FAILURE() << "a felling without a stand passed";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("těžba bez porostu"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // Writes the invoice's GeoJSON where KMENAK_EUDR_SAMPLE says, for the

@@ -288,6 +288,27 @@ private slots:
         QVERIFY(app.dialogs.messages[0].startsWith(QStringLiteral("Formulář je pro úpravy uzamčen")));
     }
 
+    // "EUDR" exports the stored note: the file named after its key, and the
+    // core asked for that note (here it says the plan's shapes are missing).
+    void eudrExportsTheStoredNote()
+    {
+        App app;
+        app.shownOn(1).BBEudr()->click();
+        const DataSet& note = app.global().FDTDodaciList;
+        const QString key = QStringLiteral("%1-%2-%3-%4")
+                                .arg(note.value(QStringLiteral("ID_Zavod")).toLongLong())
+                                .arg(note.value(QStringLiteral("ID_Stredisko")).toLongLong())
+                                .arg(note.value(QStringLiteral("ID_Usek")).toLongLong())
+                                .arg(note.value(QStringLiteral("ID_Doklad")).toLongLong());
+        QCOMPARE(app.dialogs.fileDialogs.at(0).fileName, QStringLiteral("eudr-dl-%1.geojson").arg(key));
+        QVERIFY(app.dialogs.messages.isEmpty());
+
+        app.dialogs.files = {QDir(app.folders.work.path()).filePath(QStringLiteral("dl.geojson"))};
+        app.shownOn(1).BBEudr()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages[0].contains(QStringLiteral("Naimportujte")), qPrintable(app.dialogs.messages[0]));
+    }
+
     // "Ano" to the question: the note superseded, its correction and the
     // open replacement, which the screen then shows; only the replacement
     // stays on the invoice.

@@ -289,6 +289,19 @@ private slots:
         QCOMPARE(a.dialogs().messages.size(), 1);
         QVERIFY2(a.dialogs().messages.at(0).contains(QStringLiteral("Naimportujte")), qPrintable(a.dialogs().messages.at(0)));
         QVERIFY(!QFile::exists(file));
+
+        // An existing file is replaced only after "Ano".
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        a.dialogs().messages.clear();
+        a.dialogs().files = {file};
+        browser.BBEudr()->click();
+        QCOMPARE(a.dialogs().questions.last(), QStringLiteral("Soubor již existuje. Má se přepsat?"));
+        QVERIFY(a.dialogs().messages.isEmpty());
+        QCOMPARE(kmenak::test::fileHash(file), QCryptographicHash::hash("keep", QCryptographicHash::Sha256));
     }
 };
 

@@ -54,7 +54,8 @@ private slots:
         QVERIFY(!shownProgress());
     }
 
-    // Work that must not stop shows no "Zrušit", and a close does not stop it.
+    // Work that must not stop shows no "Zrušit", and neither a close nor Esc
+    // takes the dialog away while the work runs.
     void withoutCancelWhereStoppingIsUnsafe()
     {
         QtDialogs dialogs;
@@ -66,7 +67,9 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->findChild<QPushButton*>());
         dialog->close();
+        QTest::keyClick(dialog, Qt::Key_Escape);
         progress.report(2, 4);
+        QCOMPARE(shownProgress(), dialog);
         progress.report(4, 4);
     }
 };

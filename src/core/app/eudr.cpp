@@ -31,6 +31,12 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
         throw AppError(noShapes);
 
+    // Never over a file the program works with (the map included).
+    for (const QString& target : {file, summaryPathFor(file)})
+        if (paths().isProgramFile(target))
+            throw AppError(QStringLiteral("Do souboru %1 nelze zapisovat: je to soubor, se kterým program pracuje. "
+                                          "Zvolte jiný soubor.")
+                               .arg(QDir::toNativeSeparators(target)));
     const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
     writeEudr(files, file);
     return summaryPathFor(file);
@@ -41,9 +47,11 @@ QString TFGlobal::EudrSave(const QString& note, qint64 invoice)
     QString name = note.isEmpty() ? QStringLiteral("eudr-faktura-%1").arg(invoice)
                                   : QStringLiteral("eudr-dl-%1").arg(QString(note).replace(QLatin1Char('/'), QLatin1Char('-')));
     const QString file = dialogs_.saveFileName(
-        {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON (*.geojson)"),
+        {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON|*.geojson|All|*.*"),
          QStringLiteral("geojson")});
-    if (file.isEmpty())
+    // The save dialog never asks; the summary beside it is replaced too.
+    if (file.isEmpty()
+        || (QFileInfo(file).isFile() && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"))))
         return {};
     const QString summary = ExportEudr(note, invoice, file);
     dialogs_.message(QStringLiteral("Plochy pro prohlášení EUDR jsou zapsány v souboru %1, ostatní údaje prohlášení "

@@ -4,6 +4,8 @@
 #include "base/safefile.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +48,7 @@ int hsHeading(const QString& assortmentName)
 QString summaryPathFor(const QString& geoJsonPath)
 {
     QString base = geoJsonPath;
-    for (const QString suffix : {QStringLiteral(".geojson"), QStringLiteral(".json")})
+    for (const QString& suffix : {QStringLiteral(".geojson"), QStringLiteral(".json")})
         if (base.endsWith(suffix, Qt::CaseInsensitive)) {
             base.chop(suffix.size());
             break;
@@ -175,12 +177,23 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
 
 void writeEudr(const EudrFiles& files, const QString& geoJsonPath)
 {
+    // The GeoJSON is what gets uploaded, so it never stands without its
+    // summary: the summary goes first, and is taken back when the GeoJSON
+    // cannot follow and there was none before.
+    const QString summaryPath = summaryPathFor(geoJsonPath);
+    const bool summaryExisted = QFileInfo::exists(summaryPath);
     SafeFile geo(geoJsonPath);
-    SafeFile summary(summaryPathFor(geoJsonPath));
+    SafeFile summary(summaryPath);
     geo.write(files.geoJson);
     summary.write(files.summary);
-    geo.commit();
     summary.commit();
+    try {
+        geo.commit();
+    } catch (...) {
+        if (!summaryExisted)
+            QFile::remove(summaryPath);
+        throw;
+    }
 }
 
 } // namespace kmenak

@@ -83,6 +83,8 @@ private:
                 const QVariant stand = ownStand != 0 ? QVariant(ownStand) : idEtaz;
                 if (!stand.isNull())
                     byStand[stand.toLongLong()][{drevina, month}] += m3;
+                else if (m3 > kNothing) // felled where the plan has no stand: no plot to give
+                    out_.untraceable.append(QStringLiteral("%1: těžba bez porostu").arg(via.front()));
             }
         for (const auto& [stand, rows] : byStand) {
             bool any = false;

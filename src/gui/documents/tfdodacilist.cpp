@@ -419,14 +419,12 @@ void TFDodaciList::BBFakturaOdvozClick()
 
 void TFDodaciList::BBEudrClick()
 {
-    if (!hasHeader(note_.header))
+    // The stored note's key: the working header's columns are the screen's.
+    const QVariantList k = note_.currentKey();
+    if (k.size() < 5)
         return;
-    const DataSet& h = note_.header;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(h.value(QStringLiteral("ID_Zavod")).toLongLong())
-                            .arg(h.value(QStringLiteral("ID_Stredisko")).toLongLong())
-                            .arg(h.value(QStringLiteral("ID_Usek")).toLongLong())
-                            .arg(h.value(QStringLiteral("ID_Doklad")).toLongLong());
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
     guard([&] { global().EudrSave(key, 0); });
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -34,6 +35,18 @@ QString qtFilter(const QString& filter)
 
 // A progress bar's resolution.
 constexpr int kSteps = 1000;
+
+// Work that must not stop keeps its dialog up: closed or hidden by Esc, it
+// would no longer hold the user's clicks away from the rest of the program
+// while the work still runs.
+class UnstoppableProgressDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
 {
@@ -95,7 +108,9 @@ Progress QtDialogs::progress(const QString& title, bool cancellable)
         if (!shown->dialog) {
             if (shown->clock.elapsed() < kShowProgressAfterMs)
                 return true;
-            auto dialog = std::make_unique<QProgressDialog>(title, QString(), 0, kSteps, parent);
+            auto dialog = cancellable
+                              ? std::make_unique<QProgressDialog>(title, QString(), 0, kSteps, parent)
+                              : std::make_unique<UnstoppableProgressDialog>(title, QString(), 0, kSteps, parent);
             dialog->setWindowTitle(QApplication::applicationDisplayName());
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->setMinimumDuration(0);
