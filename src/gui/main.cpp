@@ -21,6 +21,7 @@
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
+#include "reports/tfmapa.h"
 #include "reports/tfporostyxml.h"
 #include "reports/tfvkl.h"
 #include "stock/tfdialogzmenaroku.h"
@@ -110,6 +111,23 @@ void prepareEditors(const Screens& screens)
     screens.screen<TFEditElPrejimka>().FormShow();
 }
 
+// The map with what the invoice of the most notes was traced to; an
+// invoice that cannot be traced leaves the map of every stand group.
+void showTracedInvoice(const Screens& screens)
+{
+    TFGlobal& g = screens.global();
+    const QVariant invoice = g.FDConnectionKmenak.scalar(QStringLiteral(
+        "select ID_Faktura from DodaciList where ID_Faktura is not null and Oprava=0 "
+        "group by ID_Faktura order by count(*) desc, ID_Faktura limit 1"));
+    Traced traced;
+    try {
+        if (!invoice.isNull())
+            traced = g.EudrTrace({}, invoice.toLongLong());
+    } catch (const Error&) {
+    }
+    screens.screen<TFMapa>().showTraced(traced);
+}
+
 // Renders every form to DIR/<class>.png.
 bool screenshots(const Screens& screens, const QString& dir)
 {
@@ -137,6 +155,7 @@ bool screenshots(const Screens& screens, const QString& dir)
     prepareEditors(screens);
     screens.screen<TFvkl>().ObnovVKl();
     screens.screen<TFPorostyXml>().ShowDb();
+    showTracedInvoice(screens);
     screens.screen<TFFakturaOdvoz>().openFor(screens.screen<TFDodaciList>().note());
     screens.screen<TFFaktury>().FakturaDodavky();
     bool saved = true;

@@ -9,17 +9,19 @@
 
 namespace kmenak {
 
+Traced TFGlobal::EudrTrace(const QString& note, qint64 invoice)
+{
+    if (note.isEmpty())
+        return traceInvoice(FDConnectionKmenak, invoice);
+    NoteKey key;
+    if (!parseNoteKey(note, key))
+        throw AppError(QStringLiteral("Dodací list zadejte jako závod/středisko/úsek/číslo, ne „%1“.").arg(note));
+    return traceNote(FDConnectionKmenak, key);
+}
+
 QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString& file)
 {
-    Traced traced;
-    if (!note.isEmpty()) {
-        NoteKey key;
-        if (!parseNoteKey(note, key))
-            throw AppError(QStringLiteral("Dodací list zadejte jako závod/středisko/úsek/číslo, ne „%1“.").arg(note));
-        traced = traceNote(FDConnectionKmenak, key);
-    } else {
-        traced = traceInvoice(FDConnectionKmenak, invoice);
-    }
+    const Traced traced = EudrTrace(note, invoice);
 
     const QString mapFile = paths().mapDatabase();
     const QString noShapes = QStringLiteral(

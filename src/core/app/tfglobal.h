@@ -15,6 +15,7 @@
 namespace kmenak {
 
 class ForestPlan;
+struct Traced;
 
 // The data module: the connections, the chain of shared tables and the
 // operations several screens call. Screens and the command line use this
@@ -202,6 +203,9 @@ public:
     bool PrazdnaDatabaze();
 
     // --- due diligence (EUDR)
+    // What the note "Z/S/U/N" (or, with empty note, the invoice) sold and the
+    // stand groups it may have come from. Throws AppError.
+    Traced EudrTrace(const QString& note, qint64 invoice);
     // Traces the note "Z/S/U/N" or the invoice and writes the GeoJSON of its
     // plots to file and the statement's summary beside it, from the shapes
     // in the map file (opened read-only). Throws AppError naming what is

@@ -34,6 +34,21 @@ std::optional<Plot> findPlot(Database& map, const PlotKey& key)
     return plot;
 }
 
+QList<Plot> allPlots(Database& map)
+{
+    QList<Plot> plots;
+    Statement st = map.prepare(QStringLiteral("select LHC_KOD, ODD, DIL, POR, PSK, Geometrie, PlochaHa, PlochaLhp "
+                                              "from PlochaPSK order by 1, 2, 3, 4, 5"));
+    while (st.step()) {
+        Plot plot{{st.int64(0), st.int64(1), st.value(2).toString(), st.value(3).toString(), st.value(4).toString()},
+                  st.value(5).toString(), st.real(6), std::nullopt};
+        if (!st.isNull(7))
+            plot.planAreaHa = st.real(7);
+        plots.append(plot);
+    }
+    return plots;
+}
+
 QString refusalOf(Database& map, const PlotKey& key)
 {
     return map.scalar(QStringLiteral("select group_concat(Duvod, '; ') from OdmitnutaPSK") + kWhereKey, keyValues(key))

@@ -2,6 +2,7 @@
 
 #include "data/sqlite.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -43,6 +44,9 @@ void createPlotTables(Database& db, const QString& schema = QStringLiteral("main
 
 // The shape of the stand group, or nothing when the map has none.
 std::optional<Plot> findPlot(Database& map, const PlotKey& key);
+
+// Every shape of the map, in key order.
+QList<Plot> allPlots(Database& map);
 
 // Why the stand group's shape was refused, or empty text when it was not.
 QString refusalOf(Database& map, const PlotKey& key);

@@ -21,6 +21,7 @@
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
+#include "reports/tfmapa.h"
 #include "reports/tfporostyxml.h"
 #include "reports/tfvkl.h"
 #include "stock/tfdialogzmenaroku.h"
@@ -120,7 +121,9 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     editElPrejimka.setNote(&dodaciList.note());
     dodaciList.setEditElPrejimka(&editElPrejimka);
     dodaciList.setFakturaOdvoz(&add<TFFakturaOdvoz>());
-    add<TFFaktury>(QStringLiteral("Faktury"));
+    TFMapa& mapa = add<TFMapa>();
+    dodaciList.setMapa(&mapa);
+    add<TFFaktury>(QStringLiteral("Faktury")).setMapa(&mapa);
     add<TFvkl>(QStringLiteral("Vystupy pro VKL")).setMainWindow(&form1());
     sklady.setDodaciList(&dodaciList);
     // A restored or emptied database: the documents shown are read anew.

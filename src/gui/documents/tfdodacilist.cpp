@@ -9,6 +9,7 @@
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
 #include "master/tfvyberodberatel.h"
+#include "reports/tfmapa.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
@@ -417,6 +418,8 @@ void TFDodaciList::BBFakturaOdvozClick()
     });
 }
 
+void TFDodaciList::setMapa(TFMapa* mapa) { mapa_ = mapa; }
+
 void TFDodaciList::BBEudrClick()
 {
     // The stored note's key: the working header's columns are the screen's.
@@ -425,7 +428,10 @@ void TFDodaciList::BBEudrClick()
         return;
     const QString key =
         QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
-    guard([&] { global().EudrSave(key, 0); });
+    guard([&] {
+        if (!global().EudrSave(key, 0).isEmpty())
+            showEudrMap(mapa_, global().EudrTrace(key, 0));
+    });
 }
 
 void TFDodaciList::BBDodavkaClick()

@@ -22,6 +22,7 @@ class PickListDelegate;
 class TFEditDodavka;
 class TFEditElPrejimka;
 class TFFakturaOdvoz;
+class TFMapa;
 class TFGlobal;
 class TFVyberExtLokalita;
 class TFVyberOdberatel;
@@ -52,6 +53,8 @@ public:
     void setEditDodavka(TFEditDodavka* editor);
     void setEditElPrejimka(TFEditElPrejimka* dialog);
     void setFakturaOdvoz(TFFakturaOdvoz* dialog);
+    // The map shown after a due-diligence export.
+    void setMapa(TFMapa* mapa);
 
     DeliveryNote& note() { return note_; }
 
@@ -135,6 +138,7 @@ private:
     QPointer<TFEditDodavka> editDodavka_;
     QPointer<TFEditElPrejimka> editElPrejimka_;
     QPointer<TFFakturaOdvoz> fakturaOdvoz_;
+    QPointer<TFMapa> mapa_;
     DBGrid* headerGrids_[3] = {};
     ColumnCaptions* headerCaptions_[3] = {};
     DBGrid* lineGrid_;

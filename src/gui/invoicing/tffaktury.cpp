@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "invoicing/fakturaexcel.h"
+#include "reports/tfmapa.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -191,13 +192,18 @@ void TFFaktury::BBExcelFaktClick()
     });
 }
 
+void TFFaktury::setMapa(TFMapa* mapa) { mapa_ = mapa; }
+
 void TFFaktury::BBEudrClick()
 {
     TableDataSet& faktura = global().FDTFaktura;
     if (!postPending(faktura) || !faktura.isActive() || faktura.currentRow() < 0)
         return;
     const qint64 id = faktura.value(QStringLiteral("ID_Faktura")).toLongLong();
-    guard([&] { global().EudrSave({}, id); });
+    guard([&] {
+        if (!global().EudrSave({}, id).isEmpty())
+            showEudrMap(mapa_, global().EudrTrace({}, id));
+    });
 }
 
 void TFFaktury::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "invoicing/tffakturaodvoz.h"
 #include "widgets/screen.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -16,6 +17,7 @@ class DataSetModel;
 class DBGrid;
 class DBNavigator;
 class TFGlobal;
+class TFMapa;
 
 // "Faktury": the enterprise's invoices with the lines of all their notes
 // and their totals; deletes invoices and exports the current one's
@@ -24,6 +26,8 @@ class TFFaktury : public QWidget, private ScreenBase {
     Q_OBJECT
 public:
     explicit TFFaktury(TFGlobal& global, QWidget* parent = nullptr);
+    // The map shown after a due-diligence export.
+    void setMapa(TFMapa* mapa);
     ~TFFaktury() override;
 
     // Re-reads the current invoice's lines and shows their totals, as every
@@ -69,6 +73,7 @@ private:
     QPushButton* excel_;
     QPushButton* eudr_;
     QPushButton* zpet_;
+    QPointer<TFMapa> mapa_;
 };
 
 } // namespace kmenak
