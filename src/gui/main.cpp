@@ -111,21 +111,24 @@ void prepareEditors(const Screens& screens)
     screens.screen<TFEditElPrejimka>().FormShow();
 }
 
-// The map with what the invoice of the most notes was traced to; an
-// invoice that cannot be traced leaves the map of every stand group.
+// The map with what the invoice of the most notes was traced to.
 void showTracedInvoice(const Screens& screens)
 {
     TFGlobal& g = screens.global();
     const QVariant invoice = g.FDConnectionKmenak.scalar(QStringLiteral(
         "select ID_Faktura from DodaciList where ID_Faktura is not null and Oprava=0 "
         "group by ID_Faktura order by count(*) desc, ID_Faktura limit 1"));
-    Traced traced;
+    // A picture is taken whatever the data: an invoice that cannot be traced
+    // shows every stand group, a map that cannot be read none.
+    TFMapa& mapa = screens.screen<TFMapa>();
     try {
-        if (!invoice.isNull())
-            traced = g.EudrTrace({}, invoice.toLongLong());
+        mapa.showTraced(invoice.isNull() ? Traced{} : g.EudrTrace({}, invoice.toLongLong()));
     } catch (const Error&) {
+        try {
+            mapa.showTraced({});
+        } catch (const Error&) {
+        }
     }
-    screens.screen<TFMapa>().showTraced(traced);
 }
 
 // Renders every form to DIR/<class>.png.
