@@ -19,6 +19,7 @@
 #include "reports/les101.h"
 #include "reports/lhpimport.h"
 #include "stock/stockqueries.h"
+#include "stock/uzaverka.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -187,6 +188,10 @@ const QList<Verb>& verbs()
                  c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla: soubor %1 už existuje a přepíše se "
                                                   "jen s volbou --yes.")
                                        .arg(QDir::toNativeSeparators(copy)));
+                 return 1;
+             }
+             if (const QString refusal = closingYearRefusal(g.FDConnectionKmenak, year); !refusal.isEmpty()) {
+                 c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla: ") + refusal);
                  return 1;
              }
              // The stock as the screen's switch would leave it; the closing

@@ -351,7 +351,14 @@ TEST(Cli, CloseYearCarriesTheStockAndEmptiesTheDocuments)
                                      QStringList{QStringLiteral("stock"), QStringLiteral("--year"), QStringLiteral("2031")}})
         EXPECT_EQ(cli(dir, wrong).exitCode, 2) << wrong.join(QLatin1Char(' ')).toStdString();
 
-    const CliRun closed = cli(dir, closeYear);
+    // The demo's open documents would go without a word: refused unless --yes.
+    const CliRun refused = cli(dir, closeYear);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("nepotvrzené doklady"))) << refused.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from Vykon"), documents);
+    EXPECT_FALSE(QFile::exists(copy));
+
+    const CliRun closed = cli(dir, closeYear + QStringList{QStringLiteral("--yes")});
     ASSERT_EQ(closed.exitCode, 0) << closed.err.toStdString();
     EXPECT_EQ(rows("select count(*) from Vykon") + rows("select count(*) from DodaciList"), QStringLiteral("00"));
     EXPECT_EQ(rows("select group_concat(distinct Rok) from Stav0"), QStringLiteral("2031"));
@@ -369,7 +376,20 @@ TEST(Cli, CloseYearCarriesTheStockAndEmptiesTheDocuments)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("--yes"))) << again.err.toStdString();
     EXPECT_EQ(hash(copy), before);
-    EXPECT_EQ(cli(dir, closeYear + QStringList{QStringLiteral("--yes")}).exitCode, 0);
+
+    // The new year must follow the year closed, and be a year at all.
+    for (const char* year : {"2031", "2020", "1"}) {
+        QStringList back = closeYear;
+        back[4] = QLatin1String(year);
+        const CliRun early = cli(dir, back + QStringList{QStringLiteral("--yes")});
+        EXPECT_EQ(early.exitCode, 1) << year;
+        EXPECT_TRUE(early.err.contains(QStringLiteral("Roční uzávěrka neproběhla"))) << early.err.toStdString();
+        EXPECT_EQ(hash(copy), before) << year;
+        EXPECT_EQ(rows("select group_concat(distinct Rok) from Stav0"), QStringLiteral("2031")) << year;
+    }
+    QStringList next = closeYear;
+    next[4] = QStringLiteral("2032");
+    EXPECT_EQ(cli(dir, next + QStringList{QStringLiteral("--yes")}).exitCode, 0);
     EXPECT_NE(hash(copy), before);
 }
 

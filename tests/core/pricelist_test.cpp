@@ -269,8 +269,8 @@ TEST(PriceList, ScreenActionsAskAndReportThroughTheDialogs)
     const QString small = writeFile(QDir(zalohy).filePath(QStringLiteral("maly.txt")), "Kod\tPopis\r\n105\tTest\r\n");
     const QString importQuestion = QStringLiteral(
         "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen.\r\nMá se ceník nahradit?\r\n\r\n"
-        "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, "
-        "popřípdě stiskněte Esc");
+        "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na Ne, nebo na křížek v pravém horním rohu, "
+        "popřípadě stiskněte Esc");
 
     // "Ne" stops before the file dialog.
     EXPECT_FALSE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));

@@ -173,9 +173,13 @@ TEST(Startup, StockFileThatIsNoDatabaseIsReportedAndKept)
 
     Started s(f.paths());
     EXPECT_FALSE(s.working());
-    ASSERT_FALSE(s.dialogs.messages.isEmpty());
-    EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Exception: ")));
-    EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("not a database")));
+    // Once, in Czech, naming the file; SQLite's words only in parentheses.
+    ASSERT_EQ(s.dialogs.messages.size(), 1) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(s.dialogs.messages[0].startsWith(
+        QStringLiteral("Databázi evidence dříví %1 nelze otevřít: Soubor není databáze SQLite.")
+            .arg(QDir::toNativeSeparators(f.paths().stockDatabase()))))
+        << s.dialogs.messages[0].toStdString();
+    EXPECT_FALSE(s.dialogs.messages[0].contains(QStringLiteral("Exception")));
     // The code-list connection is still there for the rest of the start.
     EXPECT_TRUE(s.global->FDConnectionCiselnik.isOpen());
     s.global.reset();

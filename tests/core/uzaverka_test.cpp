@@ -72,7 +72,7 @@ struct Closing {
 
     // The user's way: the stock screen's rebuild, then the closing with the
     // answers and the year given.
-    bool run(bool confirmedOnly, std::deque<bool> answers = {true}, int year = 2031)
+    bool run(bool confirmedOnly, std::deque<bool> answers = {true, true}, int year = 2031)
     {
         global().setConfirmedOnly(confirmedOnly);
         global().ObnovStav();
@@ -166,8 +166,9 @@ TEST(Closing, DeclinedStepsChangeNothing)
     };
     const Case cases[] = {
         {"first question", {false}, false, false},
-        {"save dialog cancelled", {true}, false, true},
-        {"existing file kept", {true, false}, true, false},
+        {"open documents kept", {true, false}, false, true},
+        {"save dialog cancelled", {true, true}, false, true},
+        {"existing file kept", {true, true, false}, true, false},
     };
     for (const Case& k : cases) {
         Closing c;
@@ -193,6 +194,52 @@ TEST(Closing, DeclinedStepsChangeNothing)
     }
 }
 
+TEST(Closing, AsksBeforeOpenDocumentsGoAndNamesTheirSections)
+{
+    Closing c;
+    // A second open document, a delivery note of another section.
+    c.db().exec(QStringLiteral(
+        "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,2);"
+        "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Vykon, Rok) "
+        "values (1,1,1,2,1,3,131,2026);"));
+    ASSERT_TRUE(c.run(true));
+    ASSERT_EQ(c.dialogs().questions.size(), 2);
+    const QString asked = c.dialogs().questions[1];
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Uzávěrka odstraní i nepotvrzené doklady: 2 (výrobní lístky 1, "
+                                                "dodací a výkupní lístky 1) v úsecích 1/1/1, 1/1/2.")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("nezapočítá"))) << asked.toStdString();
+    // Not a word of the English buttons in the first question.
+    EXPECT_FALSE(c.dialogs().questions[0].contains(QStringLiteral(" No,")));
+
+    // Nothing open: only the first question.
+    Closing stamped;
+    stamped.db().exec(QStringLiteral("update VyrobniList set Razitko='2024-05-02 08:00:00'"));
+    ASSERT_TRUE(stamped.run(true, {true}));
+    EXPECT_EQ(stamped.dialogs().questions.size(), 1);
+}
+
+TEST(Closing, NewYearMustFollowTheYearClosed)
+{
+    const int closed = QDate::currentDate().year();
+    for (const int year : {closed, closed - 6, 1, 2101}) {
+        Closing c;
+        c.global().ObnovStav();
+        const QStringList opening = rowTexts(c.db(), kOpeningRows);
+        EXPECT_FALSE(c.run(true, {true, true}, year)) << year;
+        EXPECT_EQ(c.documents(), 10) << year;
+        EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening) << year;
+        ASSERT_EQ(c.dialogs().messages.size(), 1) << year;
+        EXPECT_TRUE(c.dialogs().messages.first().startsWith(QStringLiteral("Roční uzávěrka neproběhla")))
+            << c.dialogs().messages.first().toStdString();
+    }
+    Closing c;
+    EXPECT_EQ(closingYearRefusal(c.db(), closed + 1), QString());
+    // The year proposed follows the ledger's when that is ahead of the calendar.
+    EXPECT_EQ(proposedClosingYear(2026, 2030), 2031);
+    EXPECT_EQ(proposedClosingYear(2026, 2024), 2027);
+}
+
 TEST(Closing, ExistingFileIsReplacedAfterYes)
 {
     Closing c;
@@ -200,7 +247,7 @@ TEST(Closing, ExistingFileIsReplacedAfterYes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("old");
     f.close();
-    ASSERT_TRUE(c.run(true, {true, true}));
+    ASSERT_TRUE(c.run(true, {true, true, true}));
     EXPECT_EQ(c.dialogs().questions.last(), QStringLiteral("Soubor již existuje. Má se přepsat?"));
     Database copy;
     copy.open(c.copy, Database::Mode::ReadOnly);
@@ -221,7 +268,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
         c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
         const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
         const QStringList opening = rowTexts(c.db(), kOpeningRows);
-        c.dialogs().answers = {true, true};
+        c.dialogs().answers = {true, true, true};
         c.dialogs().files = {c.copy};
         EXPECT_FALSE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }))
             << target.toStdString();
@@ -259,7 +306,7 @@ TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
     // The last row of the new opening state is refused.
     c.db().exec(QStringLiteral("create trigger refuse before insert on Stav0 when new.Sortiment=121 "
                                "begin select raise(abort, 'refused'); end;"));
-    c.dialogs().answers = {true};
+    c.dialogs().answers = {true, true};
     c.dialogs().files = {c.copy};
     EXPECT_THROW(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }), DbError);
     EXPECT_EQ(c.documents(), 10);
@@ -275,7 +322,7 @@ TEST(Closing, DocumentWrittenAfterTheLastRebuildIsCarried)
     Closing c;
     c.global().ObnovStav();
     c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
-    c.dialogs().answers = {true};
+    c.dialogs().answers = {true, true};
     c.dialogs().files = {c.copy};
     ASSERT_TRUE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
     // Felled 12, skidded 10: 2 stay at locality 1.
@@ -395,7 +442,7 @@ TEST(Closing, StoppedClosingChangesNothing)
         c.dialogs().reports = 0;
         c.dialogs().stopAt = stopAt;
         c.dialogs().messages.clear();
-        if (c.run(true, {true, true}))
+        if (c.run(true, {true, true, true}))
             break;
         ++stops;
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening) << stopAt;

@@ -145,8 +145,8 @@ bool TFGlobal::PrazdnaDatabaze()
 {
     if (!dialogs_.question(QStringLiteral(
             "Pozor na ztrátu dat!\r\nStávající data budou vymazána.\r\nDoporučuje se nejprve provést zálohu "
-            "databáze. \r\n\r\nMa se opravdu stávající databáze nahradit novou prázdnou databází?\r\n\r\nPokud "
-            "ano, potvrďte Yes.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, popřípdě "
+            "databáze. \r\n\r\nMá se opravdu stávající databáze nahradit novou prázdnou databází?\r\n\r\nPokud "
+            "ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na Ne, nebo na křížek v pravém horním rohu, popřípadě "
             "stiskněte Esc")))
         return false;
     CistaDB();

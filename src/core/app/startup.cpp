@@ -28,7 +28,7 @@ StartResult startWork(TFGlobal& global)
         global.DodListFNull();
         loadStartSetWhenEmpty(global.FDTCenikSort);
     } catch (const DbError& e) {
-        global.dialogs().message(QStringLiteral("Exception: ") + e.message());
+        global.dialogs().message(e.message());
         return StartResult::Failed;
     } catch (const Error& e) {
         global.dialogs().message(e.message());

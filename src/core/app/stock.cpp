@@ -105,8 +105,23 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         && !dialogs_.question(QStringLiteral(
             "Roční uzávěrka.\r\nStávající data se uloží do zálohy.\r\nPočáteční stav nového roku bude nahrazen "
             "konečným stavem roku minulého.\r\nVeškeré záznamy dokladů se z databáze odstraní.\r\n\r\nChcete "
-            "uzávěrku uskutečnit?\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, popřípdě "
+            "uzávěrku uskutečnit?\r\n\r\nPokud ne, klikněte na Ne, nebo na křížek v pravém horním rohu, popřípadě "
             "stiskněte Esc")))
+        return false;
+    // Documents never confirmed go with the others: said, so that nobody
+    // loses a document still being written without knowing.
+    const OpenDocuments open = openDocuments(FDConnectionKmenak);
+    if (open.count() > 0
+        && !dialogs_.question(
+            QStringLiteral("Uzávěrka odstraní i nepotvrzené doklady: %1 (výrobní lístky %2, dodací a výkupní lístky %3) "
+                           "v úsecích %4.\r\n%5\r\n\r\nChcete uzávěrku přesto uskutečnit?")
+                .arg(open.count())
+                .arg(open.production)
+                .arg(open.notes)
+                .arg(open.sections.join(QStringLiteral(", ")),
+                     confirmedOnly_ ? QStringLiteral("Jejich dříví se do konečného stavu nezapočítá.")
+                                    : QStringLiteral("Jejich dříví se do konečného stavu započítá, doklady samy "
+                                                     "zůstanou jen v kopii databáze."))))
         return false;
 
     const QString file = dialogs_.saveFileName(databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
@@ -140,7 +155,14 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         AttachDB(db, QStringLiteral("Kmenak"));
         buildClosingState(FDConnectionCiselnik);
         const int currentYear = QDate::currentDate().year();
-        const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear));
+        const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear, ledgerYear(db)));
+        if (const QString refusal = closingYearRefusal(db, newYear); !refusal.isEmpty()) {
+            dialogs_.message(QStringLiteral("Roční uzávěrka neproběhla, doklady a počáteční stav zůstaly beze změny "
+                                            "(kopie databáze je uložena v souboru %1).\n")
+                                 .arg(QDir::toNativeSeparators(file))
+                             + refusal);
+            return false;
+        }
 
         for (DataSet* ds : {static_cast<DataSet*>(&FDTStav0), static_cast<DataSet*>(&FDTStav)})
             if (ds->isEditing())

@@ -97,15 +97,18 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);
 
+    // A stock file that cannot be opened is told by the start, which opens
+    // it again (OpenData): once, not twice.
     try {
         connectStock();
-    } catch (const DbError& e) {
-        dialogs_.message(QStringLiteral("Exception: ") + e.message());
+    } catch (const DbError&) {
     }
     try {
         FDConnectionCiselnik.open(paths_.codeListDatabase());
     } catch (const DbError& e) {
-        dialogs_.message(QStringLiteral("Exception: ") + e.message());
+        dialogs_.message(QStringLiteral("Databázi číselníků %1 nelze otevřít: ")
+                             .arg(QDir::toNativeSeparators(paths_.codeListDatabase()))
+                         + e.message());
     }
 
     UserName = loginName();
@@ -116,8 +119,15 @@ TFGlobal::~TFGlobal() = default;
 
 void TFGlobal::connectStock()
 {
-    FDConnectionKmenak.open(paths_.stockDatabase());
-    FDConnectionKmenak.exec(QStringLiteral("PRAGMA foreign_keys=1"));
+    try {
+        FDConnectionKmenak.open(paths_.stockDatabase());
+        FDConnectionKmenak.exec(QStringLiteral("PRAGMA foreign_keys=1"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Databázi evidence dříví %1 nelze otevřít: ")
+                              .arg(QDir::toNativeSeparators(paths_.stockDatabase()))
+                          + e.message(),
+                      e.code());
+    }
 }
 
 QList<DataSet*> TFGlobal::stockDataSets()

@@ -23,9 +23,9 @@ struct Traced;
 class TFGlobal : public QObject {
     Q_OBJECT
 public:
-    // Creation: makes the working folders, connects both databases (a failure
-    // is shown as "Exception: " and the text, and the start goes on) and reads
-    // the user and computer name.
+    // Creation: makes the working folders, connects both databases (the start
+    // goes on after a failure; the stock file's is told by the start's own
+    // opening, the code list's here) and reads the user and computer name.
     TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent = nullptr);
     ~TFGlobal() override;
 

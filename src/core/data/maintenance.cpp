@@ -54,13 +54,15 @@ void copyDatabaseFile(const QString& from, const QString& to, const std::functio
     const qint64 size = in.size();
     qint64 copied = 0;
     QByteArray chunk;
+    errno = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         out.write(chunk);
         copied += chunk.size();
         progress.step(copied, size);
     }
     if (in.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2").arg(shownPath(from), in.errorString()));
+        throw FileError(QStringLiteral("Databázi %1 nelze přečíst: %2")
+                            .arg(shownPath(from), systemErrorText(errno, in.errorString())));
     out.commit(check ? check : isSoundDatabase);
 }
 

@@ -87,7 +87,7 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
         QJsonParseError error;
         const QJsonDocument geometry = QJsonDocument::fromJson(shapes[i].geometry.toUtf8(), &error);
         if (!geometry.isObject())
-            throw AppError(QStringLiteral("Tvar porostní skupiny %1 v mapě není platný GeoJSON: %2")
+            throw AppError(QStringLiteral("Tvar porostní skupiny %1 v mapě je poškozený; načtěte data LHP znovu (%2).")
                                .arg(plotText(p), error.errorString()));
         // The shape is kept even for small plots: a polygon is always
         // accepted, a point only up to 4 ha.

@@ -125,12 +125,14 @@ QStringList readPriceListFile(const QString& fileName)
         throw FileError(
             QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, systemErrorText(errno, file.errorString())));
     // Never more than the limit, even from a file that grows meanwhile.
+    errno = 0;
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         throw FileError(QStringLiteral("Soubor %1 je větší než %2 MiB.\r\n").arg(fileName).arg(kMaxFileBytes >> 20)
                         + kKeptMessage);
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+        throw FileError(
+            QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, systemErrorText(errno, file.errorString())));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     // UTF-16 without a byte-order mark decodes as UTF-8 with a zero byte in
@@ -240,8 +242,8 @@ bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folde
     if (hasRows(table.database())
         && !dialogs.question(QStringLiteral(
             "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen.\r\nMá se ceník nahradit?\r\n\r\n"
-            "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek v pravém horním ruhu, "
-            "popřípdě stiskněte Esc")))
+            "Pokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na Ne, nebo na křížek v pravém horním rohu, "
+            "popřípadě stiskněte Esc")))
         return false;
     const QString fileName = dialogs.openFileName(FileDialog{folder, {}, {}, {}});
     if (fileName.isEmpty())
@@ -281,8 +283,8 @@ bool replaceByStartSet(TableDataSet& table, Dialogs& dialogs)
     if (hasRows(table.database())
         && !dialogs.question(QStringLiteral(
             "Pozor na ztrátu dat!\r\nStávající ceník sortimentů bude nahrazen startovací sadou.\r\n"
-            "Má se ceník nahradit?\r\n\r\nPokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na No, nebo na křížek "
-            "v pravém horním ruhu, popřípdě stiskněte Esc")))
+            "Má se ceník nahradit?\r\n\r\nPokud ano, potvrďte Ano.\r\n\r\nPokud ne, klikněte na Ne, nebo na křížek "
+            "v pravém horním rohu, popřípadě stiskněte Esc")))
         return false;
     CenikDoDB(table, startovaciSada());
     return true;

@@ -3,6 +3,8 @@
 #include "data/columnkind.h"
 #include "data/sqlite.h"
 
+#include <algorithm>
+
 namespace kmenak {
 
 QString proposedClosingName(const QDateTime& when)
@@ -21,7 +23,46 @@ QList<int> closingYears(int currentYear)
     return years;
 }
 
-int proposedClosingYear(int currentYear) { return currentYear + 1; }
+int proposedClosingYear(int currentYear, int ledgerYear) { return std::max(currentYear, ledgerYear) + 1; }
+
+int ledgerYear(Database& stock)
+{
+    return stock
+        .scalar(QStringLiteral("select max(Rok) from (select max(Rok) Rok from VyrobniList union all "
+                               "select max(Rok) from DodaciList union all select max(Rok) from Stav0)"))
+        .toInt();
+}
+
+QString closingYearRefusal(Database& stock, int newYear)
+{
+    // The range a document's year may take.
+    if (newYear < 1900 || newYear > 2100)
+        return QStringLiteral("Rok nového počátečního stavu %1 není v rozsahu 1900 až 2100.").arg(newYear);
+    const int closed = ledgerYear(stock);
+    if (newYear <= closed)
+        return QStringLiteral("Rok nového počátečního stavu %1 musí být pozdější než uzavíraný rok %2 "
+                              "(nejpozdější rok dokladů a počátečního stavu).")
+            .arg(newYear)
+            .arg(closed);
+    return {};
+}
+
+OpenDocuments openDocuments(Database& stock)
+{
+    OpenDocuments open;
+    Statement st = stock.prepare(QStringLiteral(R"(select kind, ID_Zavod, ID_Stredisko, ID_Usek, count(*) from (
+  select 'V' kind, ID_Zavod, ID_Stredisko, ID_Usek from VyrobniList where Razitko is null
+  union all select 'D', ID_Zavod, ID_Stredisko, ID_Usek from DodaciList where Razitko is null)
+group by kind, ID_Zavod, ID_Stredisko, ID_Usek order by ID_Zavod, ID_Stredisko, ID_Usek)"));
+    while (st.step()) {
+        (st.value(0).toString() == QLatin1String("V") ? open.production : open.notes) += st.value(4).toInt();
+        const QString section =
+            QStringLiteral("%1/%2/%3").arg(st.value(1).toString(), st.value(2).toString(), st.value(3).toString());
+        if (!open.sections.contains(section))
+            open.sections.append(section);
+    }
+    return open;
+}
 
 int closingYearFromText(const QString& text, int proposed)
 {

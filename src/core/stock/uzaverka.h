@@ -17,9 +17,27 @@ class Database;
 QString proposedClosingName(const QDateTime& when);
 
 // The years the year dialog offers: from five before the current year to
-// ten after it, ascending; the proposed one is the year after the current.
+// ten after it, ascending; the proposed one is the year after the current,
+// or after the ledger's year when that is later.
 QList<int> closingYears(int currentYear);
-int proposedClosingYear(int currentYear);
+int proposedClosingYear(int currentYear, int ledgerYear = 0);
+
+// The latest year of the documents and the opening state: the year being
+// closed (0 for an empty ledger).
+int ledgerYear(Database& stock);
+// Why newYear cannot be the year of the new opening state (empty when it
+// can): it must follow the year being closed and be a year a document can
+// have.
+QString closingYearRefusal(Database& stock, int newYear);
+
+// The documents never confirmed, which the closing deletes with the others.
+struct OpenDocuments {
+    int production = 0;
+    int notes = 0;
+    QStringList sections; // "plant/centre/section", ascending
+    int count() const { return production + notes; }
+};
+OpenDocuments openDocuments(Database& stock);
 // The year of the dialog's text: the text as a whole number from 1 to 9999,
 // or the proposed year when it is none.
 int closingYearFromText(const QString& text, int proposed);

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace kmenak::ole {
 
@@ -28,7 +30,13 @@ constexpr gsize ReadChunk = 64 * 1024;
 void initGsf()
 {
     static std::once_flag once;
-    std::call_once(once, gsf_init);
+    std::call_once(once, [] {
+        gsf_init();
+        // libgsf also prints its failures as English warnings; the errors it
+        // returns are told to the user in Czech instead.
+        g_log_set_handler("libgsf", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    });
 }
 
 QByteArray fileName(const QString& path)
@@ -40,9 +48,26 @@ QByteArray fileName(const QString& path)
 #endif
 }
 
+// The Czech reason of a libgsf error: opening a file reports a GFileError,
+// a failed write the system's error number.
 QString errorText(const GError* err)
 {
-    return err ? QString::fromUtf8(err->message) : QStringLiteral("neznámá chyba");
+    if (!err)
+        return QStringLiteral("neznámá chyba");
+    const QString original = QString::fromUtf8(err->message);
+    int error = err->code;
+    if (err->domain == G_FILE_ERROR) {
+        static const std::pair<int, int> fileErrors[] = {
+            {G_FILE_ERROR_NOSPC, ENOSPC}, {G_FILE_ERROR_ACCES, EACCES}, {G_FILE_ERROR_PERM, EPERM},
+            {G_FILE_ERROR_NOENT, ENOENT}, {G_FILE_ERROR_NOTDIR, ENOTDIR}, {G_FILE_ERROR_ISDIR, EISDIR},
+            {G_FILE_ERROR_ROFS, EROFS},   {G_FILE_ERROR_IO, EIO},         {G_FILE_ERROR_NAMETOOLONG, ENAMETOOLONG},
+            {G_FILE_ERROR_EXIST, EEXIST}, {G_FILE_ERROR_FAILED, 0}};
+        error = 0;
+        for (const auto& [fileError, number] : fileErrors)
+            if (err->code == fileError)
+                error = number;
+    }
+    return systemErrorText(error, original);
 }
 
 // Owns one reference to a GObject.
