@@ -165,6 +165,8 @@ TEST(FullDisk, ClosingWhoseCopyCannotBeWrittenLeavesTheDatabase)
     const QByteArray before = fileHash(f.paths().stockDatabase());
     const QString copy = QDir(f.work.path()).filePath(QStringLiteral("uzaverka.sl3"));
     s.dialogs.files = {copy};
+    // The demo's open documents go too: "Ano" to that as well.
+    s.dialogs.answers = {true, true};
     {
         const FileSizeLimit full(64 * 1024);
         EXPECT_FALSE(s.global->RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
