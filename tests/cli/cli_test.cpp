@@ -823,3 +823,43 @@ TEST(Cli, EudrWritesTheInvoicesPlotsAndRefusesWhatIsMissing)
           QStringList{QStringLiteral("stock"), QStringLiteral("--invoice"), QStringLiteral("1")}})
         EXPECT_EQ(cli(dir, wrong).exitCode, 2) << wrong.join(u' ').toStdString();
 }
+
+// Every verb that writes a file the user names refuses the live database
+// (by name, in another case, through a link): exit 1, a Czech reason, the
+// ledger byte for byte as it was and the next start working.
+TEST(Cli, NoVerbWritesOverTheLedger)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("demo")}).exitCode, 0);
+    const QString stock = inDir(dir, "Kmenak.sl3");
+    ASSERT_TRUE(QFile::link(stock, inDir(dir, "odkaz.xls")));
+    const QByteArray before = hash(stock);
+    for (const QString& target : {stock, inDir(dir, "KMENAK.SL3-journal"), inDir(dir, "odkaz.xls")})
+        for (const QStringList& verb :
+             {QStringList{QStringLiteral("les101"), QStringLiteral("--xls"), target},
+              QStringList{QStringLiteral("invoice-xls"), QStringLiteral("1"), target},
+              QStringList{QStringLiteral("price-list"), QStringLiteral("export"), target},
+              QStringList{QStringLiteral("backup"), target, QStringLiteral("--force")}}) {
+            const CliRun r = cli(dir, verb);
+            const std::string what = verb.join(u' ').toStdString();
+            EXPECT_EQ(r.exitCode, 1) << what;
+            EXPECT_TRUE(r.err.contains(QStringLiteral("nelze zapisovat"))) << what << ": " << r.err.toStdString();
+            EXPECT_EQ(hash(stock), before) << what;
+        }
+    EXPECT_EQ(cli(dir, {QStringLiteral("stock")}).exitCode, 0);
+}
+
+// A lock file no program holds, empty or garbage, is taken over.
+TEST(Cli, ALeftoverLockFileIsTakenOver)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    for (const QByteArray& content : {QByteArray(), QByteArray("\xff\xfe garbage")}) {
+        QFile lock(inDir(dir, "kmenak.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(content);
+        lock.close();
+        const CliRun r = cli(dir, {QStringLiteral("stock")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+}

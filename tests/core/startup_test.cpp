@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "domain/codes.h"
 #include "data/databasefiles.h"
+#include "eudr/plotmap.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,4 +317,150 @@ TEST(Startup, LockOfADeadProgramIsTakenOver)
 
     DataFolderLock lock(f.paths());
     EXPECT_TRUE(lock.acquire()) << lock.refusal().toStdString();
+}
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+} // namespace
+
+// A lock file nobody holds locks nothing, whatever it says: empty, garbage,
+// or naming a process that is gone (on another computer's name, which Qt
+// alone would not take over).
+TEST(Startup, ALockFileNobodyHoldsIsTakenOver)
+{
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", QByteArray("\x00\xff\x13 kmenak ??\n", 14)},
+        {"no number", "pid\nkmenak\n"},
+        {"a dead process", QByteArray::number(gone) + "\nkmenak\njiny-pocitac\n"},
+    };
+    for (const auto& c : cases) {
+        Folders f;
+        writeFile(f.paths().lockFile(), c.content);
+        DataFolderLock lock(f.paths());
+        EXPECT_TRUE(lock.acquire()) << c.name << ": " << lock.refusal().toStdString();
+    }
+}
+
+// A living holder keeps the folder even when its lock file reads as garbage.
+TEST(Startup, ALockHeldByALivingProgramIsNotTakenOver)
+{
+    Folders f;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        DataFolderLock held(f.paths());
+        const bool acquired = held.acquire();
+        {
+            QFile lock(f.paths().lockFile());
+            if (lock.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                lock.write("garbage");
+        }
+        const char sign = acquired ? '1' : '0';
+        if (write(ready[1], &sign, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    char sign = 0;
+    ASSERT_EQ(read(ready[0], &sign, 1), 1);
+    ASSERT_EQ(sign, '1');
+    {
+        DataFolderLock mine(f.paths());
+        EXPECT_FALSE(mine.acquire());
+        EXPECT_TRUE(mine.refusal().contains(QStringLiteral("je otevřena jiným programem"))) << mine.refusal().toStdString();
+    }
+    kill(holder, SIGKILL);
+    ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+    close(ready[0]);
+    close(ready[1]);
+    DataFolderLock after(f.paths());
+    EXPECT_TRUE(after.acquire()) << after.refusal().toStdString();
+}
+
+// The temporary files of a killed program go at the next start, once the
+// folder is the program's: only in the data folder, only the program's own
+// names.
+TEST(Startup, TemporaryFilesOfAKilledProgramAreRemovedUnderTheLock)
+{
+    Folders f;
+    const QDir data(f.paths().dataDir);
+    const QDir work(f.paths().workDir);
+    const QStringList stale{data.filePath(QStringLiteral("Kmenak.sl3.Ab12Cd.tmp")),
+                            data.filePath(QStringLiteral("Les1-01.xls.q1W2e3.tmp")),
+                            f.paths().restoringDatabase(), f.paths().restoringDatabase() + QStringLiteral("-journal")};
+    const QStringList kept{data.filePath(QStringLiteral("poznamky.tmp")), data.filePath(QStringLiteral("Les1-01.xls")),
+                           data.filePath(QStringLiteral("x.abc.tmp")), work.filePath(QStringLiteral("f.xls.Ab12Cd.tmp"))};
+    {
+        DataFolderLock other(f.paths());
+        ASSERT_TRUE(other.acquire());
+        for (const QString& file : stale + kept)
+            writeFile(file, "x");
+        DataFolderLock refused(f.paths());
+        ASSERT_FALSE(refused.acquire());
+        for (const QString& file : stale)
+            EXPECT_TRUE(QFileInfo::exists(file)) << "removed while another program held the folder: " << file.toStdString();
+    }
+    DataFolderLock lock(f.paths());
+    ASSERT_TRUE(lock.acquire());
+    for (const QString& file : stale)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// A plan import killed halfway leaves the map's journal; the next start rolls
+// it back, so the map, read only by the export, reads as before the import.
+TEST(Startup, AnInterruptedMapWriteIsRolledBackAtStart)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    const QString map = f.paths().mapDatabase();
+    const QString journal = map + QStringLiteral("-journal");
+    {
+        Database db;
+        db.open(map, Database::Mode::ReadWriteCreate);
+        createPlotTables(db);
+        db.exec(QStringLiteral("create table t (x); insert into t values (1), (2), (3)"));
+    }
+    // The files as a kill leaves them: the transaction's pages spilled into
+    // the map, the old ones in the journal.
+    QTemporaryDir killed;
+    {
+        Database db;
+        db.open(map);
+        db.exec(QStringLiteral("pragma cache_size=10; begin; "
+                               "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                               "insert into t select randomblob(1000) from n"));
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        ASSERT_TRUE(QFile::copy(map, QDir(killed.path()).filePath(QStringLiteral("m"))));
+        ASSERT_TRUE(QFile::copy(journal, QDir(killed.path()).filePath(QStringLiteral("m-journal"))));
+        db.exec(QStringLiteral("rollback"));
+    }
+    ASSERT_TRUE(QFile::remove(map));
+    ASSERT_TRUE(QFile::copy(QDir(killed.path()).filePath(QStringLiteral("m")), map));
+    ASSERT_TRUE(QFile::copy(QDir(killed.path()).filePath(QStringLiteral("m-journal")), journal));
+
+    prepareDatabaseFiles(f.paths());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    Database db;
+    db.open(map, Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
 }

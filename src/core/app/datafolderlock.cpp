@@ -1,11 +1,53 @@
 #include "app/datafolderlock.h"
 
+#include "base/safefile.h"
+
 #include <QDir>
+#include <QFile>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kmenak {
 
-DataFolderLock::DataFolderLock(const AppPaths& paths)
-    : dataDir_(paths.dataDir), lock_(paths.lockFile())
+namespace {
+
+// Whether the lock file was left by nobody and is now gone. Its holder keeps
+// it open with a lock of the system's for as long as it lives, and the
+// system ends that lock with the holder, so a lock file nobody holds is
+// removed whatever it says (Qt itself gives up on an empty or unreadable
+// one).
+bool removeAbandonedLock(const QString& file)
+{
+#ifdef Q_OS_WIN
+    // The holder keeps the file open without letting it be deleted.
+    return QFile::remove(file);
+#else
+    // QLockFile holds an flock on it. Removed under an flock of our own on
+    // the very file the name still gives, so two programs never both take
+    // it over, nor one remove the other's fresh lock.
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    struct stat named = {};
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
+                           && ::lstat(name.constData(), &named) == 0 && S_ISREG(opened.st_mode)
+                           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const bool removed = abandoned && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+#endif
+}
+
+} // namespace
+
+DataFolderLock::DataFolderLock(const AppPaths& paths) : paths_(paths), lock_(paths.lockFile())
 {
     // Held as long as its program lives, however long that is; only the
     // death of the holder frees it.
@@ -14,9 +56,12 @@ DataFolderLock::DataFolderLock(const AppPaths& paths)
 
 bool DataFolderLock::acquire()
 {
-    if (lock_.tryLock(0))
+    if (lock_.tryLock(0)
+        || (lock_.error() == QLockFile::LockFailedError && removeAbandonedLock(paths_.lockFile()) && lock_.tryLock(0))) {
+        removeStaleTemporaryFiles();
         return true;
-    const QString folder = QDir::toNativeSeparators(dataDir_);
+    }
+    const QString folder = QDir::toNativeSeparators(paths_.dataDir);
     if (lock_.error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host;
@@ -32,6 +77,17 @@ bool DataFolderLock::acquire()
                        .arg(folder);
     }
     return false;
+}
+
+void DataFolderLock::removeStaleTemporaryFiles() const
+{
+    const QDir data(paths_.dataDir);
+    for (const QString& name : data.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (SafeFile::isTemporaryName(name))
+            QFile::remove(data.filePath(name));
+    // A restore builds its database under its own name.
+    for (const QString& file : {paths_.restoringDatabase(), paths_.restoringDatabase() + QStringLiteral("-journal")})
+        QFile::remove(file);
 }
 
 } // namespace kmenak

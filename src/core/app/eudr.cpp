@@ -33,12 +33,6 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
         throw AppError(noShapes);
 
-    // Never over a file the program works with (the map included).
-    for (const QString& target : {file, summaryPathFor(file)})
-        if (paths().isProgramFile(target))
-            throw AppError(QStringLiteral("Do souboru %1 nelze zapisovat: je to soubor, se kterým program pracuje. "
-                                          "Zvolte jiný soubor.")
-                               .arg(QDir::toNativeSeparators(target)));
     const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
     writeEudr(files, file);
     return summaryPathFor(file);

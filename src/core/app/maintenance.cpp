@@ -8,7 +8,6 @@
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,15 +40,7 @@ QString TFGlobal::Zaloha()
 
 bool TFGlobal::mayWriteCopyTo(const QString& file)
 {
-    // A database in use, its journal or the lock: replacing one would pull
-    // the file from under the program, or the program would overwrite or
-    // remove the copy as it works.
-    if (paths_.isProgramFile(file)) {
-        dialogs_.message(QStringLiteral("Kopii databáze nelze uložit do souboru %1: je to soubor, se kterým "
-                                        "program pracuje. Zvolte jiný soubor.")
-                             .arg(QDir::toNativeSeparators(file)));
-        return false;
-    }
+    // The program's own files are refused by the writer itself.
     return !QFileInfo(file).isFile() || dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
 }
 
@@ -70,7 +61,7 @@ bool TFGlobal::Obnova(const QString& fName)
     try {
         // Built beside the database, which it replaces only once it is on
         // the disk and whole.
-        SafeFile building(target, target + QStringLiteral(".obnova"));
+        SafeFile building(target, SafeFile::Owner::Program, paths_.restoringDatabase());
         dropped = buildRestoredDatabase(fName, building.temporaryPath(),
                                         dialogs_.progress(QStringLiteral("Obnova databáze"), true));
         DetachDB(QStringLiteral("Kmenak"));

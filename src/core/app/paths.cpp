@@ -1,5 +1,7 @@
 #include "app/paths.h"
 
+#include "base/safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,24 +23,32 @@ QString AppPaths::mapDatabase() const { return QDir(dataDir).filePath(QStringLit
 
 QString AppPaths::lockFile() const { return QDir(dataDir).filePath(QStringLiteral("kmenak.lock")); }
 
+QString AppPaths::restoringDatabase() const { return stockDatabase() + QStringLiteral(".obnova"); }
+
 bool AppPaths::isProgramFile(const QString& path) const
 {
     const QFileInfo target(path);
+    QStringList files{lockFile()};
+    if (!layoutFileName.isEmpty())
+        files << layoutFile();
+    for (const QString& database : {stockDatabase(), codeListDatabase(), mapDatabase(), restoringDatabase()})
+        files << database << database + QStringLiteral("-journal") << database + QStringLiteral("-wal")
+              << database + QStringLiteral("-shm");
     QStringList names;
-    for (const QString& file : {stockDatabase(), codeListDatabase(), mapDatabase(), lockFile()}) {
+    for (const QString& file : std::as_const(files)) {
         std::error_code ec;
         if (std::filesystem::equivalent(path.toStdU16String(), file.toStdU16String(), ec))
             return true;
-        const QString name = QFileInfo(file).fileName();
-        names << name;
-        if (file != lockFile())
-            names << name + QStringLiteral("-journal") << name + QStringLiteral("-wal") << name + QStringLiteral("-shm");
+        names << QFileInfo(file).fileName();
     }
     // A file that does not exist yet may still be written where SQLite or
     // the lock will write next.
     const QString folder = target.absoluteDir().canonicalPath();
     if (folder.isEmpty() || folder != QDir(dataDir).canonicalPath())
         return false;
+    // The start removes these as left by a killed program.
+    if (SafeFile::isTemporaryName(target.fileName()))
+        return true;
     for (const QString& name : std::as_const(names))
         if (target.fileName().compare(name, Qt::CaseInsensitive) == 0)
             return true;

@@ -16,6 +16,9 @@ struct AppPaths {
     QString codeListDatabase() const; // dataDir/KmenakCis.sl3
     QString lockFile() const;         // dataDir/kmenak.lock
     QString mapDatabase() const;      // dataDir/KmenakMapa.sl3, the stand groups' shapes
+    // dataDir/Kmenak.sl3.obnova, where a restore builds the database that
+    // replaces the stock database once it is whole.
+    QString restoringDatabase() const;
     QString layoutFile() const;
     QString zalohy() const;
     QString faktury() const;
@@ -30,7 +33,9 @@ struct AppPaths {
     static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
 
     // Whether path is, or would replace, a file the program works with: a
-    // database (the map too), its journal, the lock; under any name or link.
+    // database (the map and the restore's too), its journal, the lock, the
+    // layout file, a temporary file of SafeFile in the data folder; under
+    // any name or link.
     bool isProgramFile(const QString& path) const;
 };
 

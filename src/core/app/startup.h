@@ -8,8 +8,10 @@ class TFGlobal;
 
 // The files the program places before the data module exists: the code-list
 // database is rewritten at every start, the stock database is written from
-// its template only when it is missing. Throws AppError when a file cannot be
-// written.
+// its template only when it is missing. Before that, the program's files are
+// made off limits to every writer of the user's files (SafeFile) and a map
+// write left by a killed import is rolled back. Throws AppError when a file
+// cannot be written.
 void prepareDatabaseFiles(const AppPaths& paths);
 
 enum class StartResult {

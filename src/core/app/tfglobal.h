@@ -240,8 +240,7 @@ private:
     void guardHierarchy();
     void guardPlaces();
     void guardDocuments();
-    // Refuses (with a message) a file of the program's own as the target of
-    // a database copy, and asks before an existing file is replaced.
+    // Asks before an existing file is replaced by a database copy.
     bool mayWriteCopyTo(const QString& file);
     StockInputs lastStockInputs_;
     quint64 stockGeneration_ = 0;

@@ -19,18 +19,47 @@ QString systemErrorText(int error, const QString& fallback)
         return QStringLiteral("je vyčerpána kvóta disku");
 #endif
     case EACCES:
-    case EPERM:
         return QStringLiteral("přístup byl odepřen");
+    case EPERM:
+        return QStringLiteral("systém tuto operaci nedovolí");
     case EROFS:
         return QStringLiteral("disk je jen pro čtení");
     case ENOENT:
         return QStringLiteral("soubor nebo složka neexistuje");
+    case ENOTDIR:
+        return QStringLiteral("část cesty není složka");
     case EISDIR:
         return QStringLiteral("je to složka, ne soubor");
+    case EEXIST:
+        return QStringLiteral("soubor již existuje");
+    case ENOTEMPTY:
+        return QStringLiteral("složka není prázdná");
+    case EBUSY:
+        return QStringLiteral("soubor nebo zařízení právě používá jiný program");
+#ifdef ETXTBSY
+    case ETXTBSY:
+        return QStringLiteral("soubor právě používá jiný program");
+#endif
+    case EXDEV:
+        return QStringLiteral("soubor nelze přesunout na jiný disk");
     case EIO:
         return QStringLiteral("chyba čtení nebo zápisu disku");
+    case ENAMETOOLONG:
+        return QStringLiteral("název souboru nebo cesta je příliš dlouhá");
+#ifdef ELOOP
+    case ELOOP:
+        return QStringLiteral("cesta obsahuje zacyklené odkazy");
+#endif
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("je otevřeno příliš mnoho souborů");
+    case ENOMEM:
+        return QStringLiteral("nedostatek paměti");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("zařízení není dostupné");
     default:
-        return QStringLiteral("chyba systému %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("neočekávaná chyba systému č. %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

@@ -38,9 +38,10 @@ private:
     QString reason_;
 };
 
-// What the system said about a file (an errno value), in Czech where the
-// cause is a common one; otherwise the system's words (fallback when the
-// value is 0, as where the system gave no number).
+// What the system said about a file (an errno value), in Czech: the usual
+// causes in words of their own, any other as "neočekávaná chyba systému"
+// with its number and the system's words; fallback when the value is 0, as
+// where the system gave no number.
 QString systemErrorText(int error, const QString& fallback = {});
 
 } // namespace kmenak

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -28,10 +29,48 @@ bool syncToDisk(QFile& file)
 #endif
 }
 
+std::function<bool(const QString&)>& programFiles()
+{
+    static std::function<bool(const QString&)> isProgramFile;
+    return isProgramFile;
+}
+
+// Why target may not be written, or empty.
+QString refusal(const QString& target, SafeFile::Owner owner)
+{
+    if (owner == SafeFile::Owner::User && programFiles() && programFiles()(target))
+        return QStringLiteral("je to soubor, se kterým program pracuje (databáze, zámek…)");
+    // Followed through links: a rename would replace the link, but a folder,
+    // device or pipe at the name is never what the user meant to lose.
+    const QFileInfo info(target);
+    if (info.exists() && info.isDir())
+        return QStringLiteral("je to složka");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("není to obyčejný soubor, ale zařízení nebo roura");
+    return {};
+}
+
 } // namespace
 
-SafeFile::SafeFile(const QString& target, const QString& temporaryPath) : target_(target)
+void SafeFile::setProgramFiles(std::function<bool(const QString&)> isProgramFile)
 {
+    programFiles() = std::move(isProgramFile);
+}
+
+bool SafeFile::isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.tmp$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+SafeFile::SafeFile(const QString& target, Owner owner, const QString& temporaryPath) : target_(target)
+{
+    const QString refused = refusal(target, owner);
+    if (!refused.isEmpty())
+        throw FileError(QStringLiteral("Do souboru %1 nelze zapisovat: %2. Zvolte jiný název.")
+                            .arg(QDir::toNativeSeparators(target), refused),
+                        refused);
     if (!temporaryPath.isEmpty()) {
         temporary_ = temporaryPath;
         QFile::remove(temporary_);
@@ -85,7 +124,7 @@ void SafeFile::write(const QByteArray& bytes)
     written_ += bytes.size();
 }
 
-void SafeFile::commit(const std::function<bool(const QString& path)>& check)
+void SafeFile::prepare(const std::function<bool(const QString& path)>& check)
 {
     if (!file_) {
         // Written through its path by someone else: opened again to reach
@@ -113,6 +152,13 @@ void SafeFile::commit(const std::function<bool(const QString& path)>& check)
         if (!sound)
             fail(QStringLiteral("zapsaný soubor je poškozený"));
     }
+    prepared_ = true;
+}
+
+void SafeFile::commit(const std::function<bool(const QString& path)>& check)
+{
+    if (!prepared_)
+        prepare(check);
     std::error_code ec;
     std::filesystem::rename(temporary_.toStdU16String(), target_.toStdU16String(), ec);
     if (ec)

@@ -18,9 +18,11 @@ QByteArray resource(const QString& name)
     return f.readAll();
 }
 
+// Only ever the program's own files: at start, for an empty database and
+// for the database a restore builds.
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    SafeFile out(path);
+    SafeFile out(path, SafeFile::Owner::Program);
     out.write(bytes);
     out.commit();
 }

@@ -4,14 +4,17 @@
 #include "base/safefile.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace kmenak {
@@ -35,6 +38,21 @@ QString monthEnd(int yyyymm)
 {
     const QDate first(yyyymm / 100, yyyymm % 100, 1);
     return first.addDays(first.daysInMonth() - 1).toString(Qt::ISODate);
+}
+
+// A file's bytes into a SafeFile, which can then put them back.
+void copyInto(SafeFile& out, const QString& from)
+{
+    QFile in(from);
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2")
+                            .arg(QDir::toNativeSeparators(from), systemErrorText(errno, in.errorString())));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        out.write(chunk);
+    if (in.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
 }
 
 } // namespace
@@ -177,20 +195,30 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
 
 void writeEudr(const EudrFiles& files, const QString& geoJsonPath)
 {
-    // The GeoJSON is what gets uploaded, so it never stands without its
-    // summary: the summary goes first, and is taken back when the GeoJSON
-    // cannot follow and there was none before.
+    // Written as one: both targets are checked and both files are on the
+    // disk before the first rename. The GeoJSON is what gets uploaded, so it
+    // never stands without its summary: the summary goes first, and is put
+    // back as it was when the GeoJSON cannot follow.
     const QString summaryPath = summaryPathFor(geoJsonPath);
-    const bool summaryExisted = QFileInfo::exists(summaryPath);
     SafeFile geo(geoJsonPath);
     SafeFile summary(summaryPath);
+    std::optional<SafeFile> oldSummary;
+    if (QFileInfo::exists(summaryPath)) {
+        oldSummary.emplace(summaryPath);
+        copyInto(*oldSummary, summaryPath);
+        oldSummary->prepare();
+    }
     geo.write(files.geoJson);
     summary.write(files.summary);
+    geo.prepare();
+    summary.prepare();
     summary.commit();
     try {
         geo.commit();
     } catch (...) {
-        if (!summaryExisted)
+        if (oldSummary)
+            oldSummary->commit();
+        else
             QFile::remove(summaryPath);
         throw;
     }

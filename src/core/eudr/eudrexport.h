@@ -27,7 +27,8 @@ struct EudrFiles {
 // `stock` gives the enterprise and the price list, `codeLists` the species.
 EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, Database& map);
 
-// Writes both files through SafeFile; nothing is written when building fails.
+// Writes both files through SafeFile as one: a refused target or a failure
+// leaves both files as they were.
 void writeEudr(const EudrFiles& files, const QString& geoJsonPath);
 
 } // namespace kmenak

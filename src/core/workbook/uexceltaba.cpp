@@ -1,9 +1,11 @@
 #include "workbook/uexceltaba.h"
 
 #include "base/error.h"
-#include "base/safefile.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace kmenak {
 
@@ -12,9 +14,15 @@ void writeTemplate(const QString& templateName, const QString& file)
     QFile in(QStringLiteral(":/templates/%1.xls").arg(templateName));
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Program neobsahuje šablonu %1.").arg(templateName));
-    SafeFile out(file);
-    out.write(in.readAll());
-    out.commit();
+    // The file is a SafeFile's temporary file, which that SafeFile checks
+    // and puts in place.
+    const QByteArray bytes = in.readAll();
+    QFile out(file);
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        const QString reason = systemErrorText(errno, out.errorString());
+        throw FileError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(file), reason), reason);
+    }
 }
 
 bool opensAsWorkbook(const QString& file)

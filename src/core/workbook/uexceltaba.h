@@ -11,7 +11,8 @@ namespace kmenak {
 // No spreadsheet application runs: the workbook file is worked on directly.
 
 // The carried template ("SablonaFakturaTavor", "SablonaLes01") written byte
-// for byte to file, replacing it once it is whole. Throws AppError.
+// for byte to file, a SafeFile's temporary file (SafeFile::writeThrough).
+// Throws AppError.
 void writeTemplate(const QString& templateName, const QString& file);
 
 // Whether a written file reads back as a workbook (throws the reason when

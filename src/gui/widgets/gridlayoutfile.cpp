@@ -41,7 +41,7 @@ void GridLayoutFile::save() const
         out << '\n';
     }
     out.flush();
-    SafeFile file(path_);
+    SafeFile file(path_, SafeFile::Owner::Program);
     file.write(text.toUtf8());
     file.commit();
 }
