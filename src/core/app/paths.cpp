@@ -28,7 +28,8 @@ QString AppPaths::restoringDatabase() const { return stockDatabase() + QStringLi
 bool AppPaths::isProgramFile(const QString& path) const
 {
     const QFileInfo target(path);
-    QStringList files{lockFile()};
+    // The desktop program's layout file too when the command line asks.
+    QStringList files{lockFile(), QDir(dataDir).filePath(QStringLiteral("kmenak.ini"))};
     if (!layoutFileName.isEmpty())
         files << layoutFile();
     for (const QString& database : {stockDatabase(), codeListDatabase(), mapDatabase(), restoringDatabase()})
