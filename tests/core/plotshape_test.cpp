@@ -149,8 +149,9 @@ TEST(PlotShape, RingsOrientedClosedAndMeasured)
             polygon.rings.append(r);
         }
         shape.polygons.append(polygon);
-        ASSERT_EQ(shapeProblem(shape), QString());
-        EXPECT_NEAR(shapeAreaHa(shape), 0.96, 1e-9);
+        const ShapeCheck check = checkShape(shape);
+        ASSERT_EQ(check.problem, QString());
+        EXPECT_NEAR(check.areaHa, 0.96, 1e-9);
 
         const std::optional<QString> json = shapeGeoJson(shape, transform);
         ASSERT_TRUE(json);
@@ -282,4 +283,67 @@ TEST(PlotShape, PlanWithoutShapes)
     map.open(s.global->paths().mapDatabase());
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 0);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from OdmitnutaPSK")).toInt(), 0);
+}
+
+namespace {
+
+ShapeRing ringOf(const QList<QPair<double, double>>& points)
+{
+    ShapeRing r;
+    for (const auto& [x, y] : points)
+        r.append({x, y});
+    return r;
+}
+
+} // namespace
+
+// Shapes whose rings are each fine but which are not a valid shape: GEOS's
+// reason in Czech, where, and its own words after.
+TEST(PlotShape, InvalidShapesAreRefusedWithTheirReason)
+{
+    const ShapeRing exterior = ringOf(square(1100000, 600000, 100, true));
+    const struct {
+        const char* name;
+        QVector<ShapePolygon> polygons;
+        const char* reason;
+    } cases[] = {
+        {"a hole outside its exterior", {{{exterior, ringOf(square(1100500, 600000, 20, false))}}},
+         "otvor leží mimo vnější obrys"},
+        {"a hole larger than its exterior", {{{exterior, ringOf(square(1100050, 600050, 200, false))}}},
+         "otvor leží mimo vnější obrys nebo je větší než on"},
+        {"a hole crossing its exterior", {{{exterior, ringOf(square(1100010, 599950, 20, false))}}},
+         "protíná sám sebe nebo jiný obrys"},
+        {"a hole along its exterior's edge", {{{exterior, ringOf(square(1100000, 599960, 20, false))}}},
+         "protíná sám sebe nebo jiný obrys"},
+        {"a ring crossing itself",
+         {{{ringOf({{1100000, 600000}, {1099900, 599900}, {1100000, 599900}, {1099900, 600000}, {1100000, 600000}})}}},
+         "protíná sám sebe"},
+        {"overlapping parts", {{{exterior}}, {{ringOf(square(1100050, 600000, 100, true))}}},
+         "části tvaru překrývají"},
+        {"a part inside another", {{{exterior}}, {{ringOf(square(1099980, 599980, 20, true))}}},
+         "jedna část tvaru leží uvnitř jiné"},
+        {"a hole inside a hole",
+         {{{exterior, ringOf(square(1099980, 599980, 60, false)), ringOf(square(1099970, 599970, 10, false))}}},
+         "otvor leží uvnitř jiného otvoru"},
+        {"too few points", {{{ringOf({{1100000, 600000}, {1100000, 599900}, {1100000, 600000}})}}},
+         "vnější obrys: obrys má příliš málo bodů"},
+    };
+    for (const auto& c : cases) {
+        PlotShape shape;
+        shape.polygons = c.polygons;
+        const QString problem = checkShape(shape).problem;
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.reason))) << c.name << ": " << problem.toStdString();
+        if (QByteArray(c.name) != "too few points")
+            EXPECT_TRUE(problem.contains(QRegularExpression(QStringLiteral(" u bodu X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"))))
+                << c.name << ": " << problem.toStdString();
+    }
+
+    // Touching the exterior at one point, a hole is valid; parts touching at
+    // a point too. Both keep their area once.
+    PlotShape touching;
+    touching.polygons = {{{exterior, ringOf({{1100000, 599950}, {1099980, 599960}, {1099980, 599940}, {1100000, 599950}})}},
+                         {{ringOf(square(1100100, 599900, 100, true))}}};
+    const ShapeCheck check = checkShape(touching);
+    EXPECT_EQ(check.problem, QString());
+    EXPECT_NEAR(check.areaHa, 2 - 0.02, 1e-9);
 }
