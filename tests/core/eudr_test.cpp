@@ -4,6 +4,7 @@
 #include "eudr/eudrexport.h"
 #include "eudr/plotmap.h"
 #include "eudr/tracing.h"
+#include "reports/lhpimport.h"
 
 #include <QFile>
 #include <QJsonArray>

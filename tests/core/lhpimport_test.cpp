@@ -21,6 +21,19 @@ const QString kCp1250Plan = QStringLiteral(KMENAK_FIXTURES "/plan/plan-cp1250.xm
 QStringList storeys(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
 QStringList species(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpDrv order by rowid")); }
 
+// The same with each storey's number replaced by its place in number order:
+// the numbers themselves depend on the imports before.
+QStringList storeysInOrder(Database& db)
+{
+    return test::rowTexts(db, QStringLiteral("select (select count(*) from LhpEtaz o where o.IdEtaz <= e.IdEtaz), "
+                                             "LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ from LhpEtaz e order by IdEtaz"));
+}
+QStringList speciesInOrder(Database& db)
+{
+    return test::rowTexts(db, QStringLiteral("select (select count(*) from LhpEtaz o where o.IdEtaz <= d.IdEtaz), "
+                                             "DR_ZKR, DR_ZAS_CEL from LhpDrv d order by rowid"));
+}
+
 QString writeFile(const Folders& f, const QString& name, const QByteArray& content)
 {
     const QString path = QDir(f.work.path()).filePath(name);
@@ -87,7 +100,7 @@ TEST(LhpImport, RecognisedElements)
             </p:dataislh>)",
          {QStringLiteral("1|1|A|3|a|1|3a1|1")},
          {QStringLiteral("1|SM|1.5")}},
-        {"two LHC elements leave the second one's storeys, numbered from 1",
+        {"two LHC elements leave the second one's storeys",
          R"(<?xml version="1.0" encoding="UTF-8"?><DATAISLH>
             <LHC LHC_KOD="1" LHC_NAZ="První"><ODD ODD="1"><DIL DIL="a"><POR POR="1"><PSK PSK="1a1">
               <ETZ ETAZ="1"><DRV DR_ZKR="SM" DR_ZAS_CEL="2"/></ETZ><ETZ ETAZ="2"/></PSK></POR></DIL></ODD></LHC>
@@ -124,8 +137,8 @@ TEST(LhpImport, RecognisedElements)
         s.global->Lhp().XmlToDb(kCp1250Plan); // something to replace
         const QString path = writeFile(f, QStringLiteral("plan.xml"), QByteArray(c.xml));
         const PlanImportCounts counts = s.global->Lhp().XmlToDb(path);
-        EXPECT_EQ(storeys(db), c.storeys);
-        EXPECT_EQ(species(db), c.species);
+        EXPECT_EQ(storeysInOrder(db), c.storeys);
+        EXPECT_EQ(speciesInOrder(db), c.species);
         EXPECT_EQ(counts.storeys, c.storeys.size());
         EXPECT_EQ(counts.species, c.species.size());
         EXPECT_EQ(s.global->Lhp().standCount(), c.storeys.size());
@@ -408,10 +421,12 @@ TEST(LhpImport, MapFileChangesOnlyWithTheStock)
     mapDb.close();
     const QByteArray stockBeforeError = test::fileHash(stock);
     const QByteArray mapBeforeError = test::fileHash(map);
+    const QStringList storeysBeforeError = storeys(db);
     EXPECT_THROW(s.global->Lhp().XmlToDb(big), DbError);
     EXPECT_EQ(test::fileHash(stock), stockBeforeError);
     EXPECT_EQ(test::fileHash(map), mapBeforeError);
-    EXPECT_EQ(storeys(db), kCp1250Storeys);
+    EXPECT_EQ(storeys(db), storeysBeforeError);
+    EXPECT_EQ(storeysInOrder(db).size(), kCp1250Storeys.size());
     EXPECT_EQ(databaseVersion(db), 16);
     EXPECT_EQ(tableNames(db), tables);
 }

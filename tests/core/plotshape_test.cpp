@@ -347,3 +347,42 @@ TEST(PlotShape, InvalidShapesAreRefusedWithTheirReason)
     EXPECT_EQ(check.problem, QString());
     EXPECT_NEAR(check.areaHa, 2 - 0.02, 1e-9);
 }
+
+// One stand group of 50,000 points: the import reports while it reads the
+// ring, a stop there leaves the stands and the map as they were, and the
+// whole import checks and stores the shape.
+TEST(PlotShape, LargeRingIsCheckedAndCanBeStopped)
+{
+    constexpr int kPoints = 50000;
+    QByteArray points;
+    for (int b = 0; b <= kPoints; ++b) {
+        const double a = 2 * M_PI * (b % kPoints) / kPoints;
+        const double r = 5000 + 20 * std::sin(a * 499);
+        points += "<B S=\"" + QByteArray::number(1100000 + r * std::cos(a), 'f', 2) + "$"
+                  + QByteArray::number(600000 + r * std::sin(a), 'f', 2) + "\"/>\n";
+    }
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    s.global->Lhp().XmlToDb(writePlan(f, planWith(psk("maly", "<PSK_OBRAZ><P>" + ring(square(1100000, 600000, 100, true))
+                                                                   + "</P></PSK_OBRAZ>"))));
+    const QString plan = writePlan(f, planWith(psk("velky", "<PSK_OBRAZ><P><L>" + points + "</L></P></PSK_OBRAZ>")));
+    const QString stock = s.global->paths().stockDatabase(), map = s.global->paths().mapDatabase();
+    const QByteArray stockBefore = test::fileHash(stock), mapBefore = test::fileHash(map);
+
+    s.dialogs.reports = 0;
+    s.dialogs.stopAt = 10;
+    EXPECT_THROW(s.global->Lhp().XmlToDb(plan, s.dialogs.progress(QStringLiteral("Import porostů"), true)), Cancelled);
+    EXPECT_EQ(s.dialogs.reports, 10);
+    EXPECT_EQ(test::fileHash(stock), stockBefore);
+    EXPECT_EQ(test::fileHash(map), mapBefore);
+
+    s.dialogs.stopAt = 0;
+    const PlanImportCounts counts = s.global->Lhp().XmlToDb(plan);
+    EXPECT_EQ(counts.shapes, 1) << refusedShapeLines(counts).join(u'\n').toStdString();
+    Database mapDb;
+    mapDb.open(map);
+    const std::optional<Plot> big = findPlot(mapDb, key("velky"));
+    ASSERT_TRUE(big);
+    EXPECT_NEAR(big->areaHa, M_PI * (5000 * 5000 + 20 * 20 / 2.0) / 10000, 1);
+}

@@ -142,7 +142,7 @@ QString invalidityText(const QString& geosReason)
 {
     static const std::pair<const char*, const char*> kKnown[] = {
         {"Hole lies outside shell", "otvor leží mimo vnější obrys nebo je větší než on"},
-        {"Nested holes", "otvor leží uvnitř jiného otvoru"},
+        {"Holes are nested", "otvor leží uvnitř jiného otvoru"},
         {"Interior is disconnected", "otvory dělí plochu na oddělené kusy"},
         {"Ring Self-intersection", "obrys se sám sebe dotýká"},
         {"Self-intersection", "obrys protíná sám sebe nebo jiný obrys, nebo se části tvaru překrývají"},
