@@ -457,23 +457,27 @@ TEST(Eudr, DamagedMapIsNamedAndImportedAgain)
     Ledger l;
     ASSERT_TRUE(l.started.working());
     const QString map = l.paths.mapDatabase();
-    const QByteArray garbage = QByteArray("not a map at all, ").repeated(300);
-    {
-        QFile f(map);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
-    }
     const QString file = l.out("x.geojson");
-    try {
-        l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
-        ADD_FAILURE() << "exported from a damaged map";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Mapa porostních skupin %1 je poškozená").arg(map)))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Naimportujte znovu lesní hospodářský plán")));
-        EXPECT_FALSE(e.message().contains(QStringLiteral("obnovte ji ze zálohy")));
+    // Garbage, and a sound map cut in half.
+    writeMap(map);
+    const QByteArray whole = fileBytes(map);
+    for (const QByteArray& damaged : {QByteArray("not a map at all, ").repeated(300), whole.left(whole.size() / 2)}) {
+        QFile f(map);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        try {
+            l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+            ADD_FAILURE() << "exported from a damaged map";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Mapa porostních skupin %1 je poškozená").arg(map)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Naimportujte znovu lesní hospodářský plán")));
+            EXPECT_FALSE(e.message().contains(QStringLiteral("obnovte ji ze zálohy"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
     }
-    EXPECT_FALSE(QFile::exists(file));
+    const QByteArray garbage = fileBytes(map);
 
     const QString plan = writeLedgerPlan(l, kLedgerGroups);
     // The first report is the reading's, the last one the writing's.

@@ -36,10 +36,14 @@ void openPlotMap(Database& map, const QString& file)
         if (!isDamage(e))
             throw;
         map.close();
+        // SQLite's own words only: its Czech sentence speaks of the ledger.
+        const qsizetype original = e.message().indexOf(QStringLiteral("(SQLite: "));
         throw AppError(QStringLiteral("Mapa porostních skupin %1 je poškozená, tvary porostních skupin z ní nelze "
                                       "číst. Naimportujte znovu lesní hospodářský plán (Data LHP/LHO), import mapu "
-                                      "vytvoří znovu; kniha dříví poškozená není. Podrobnosti: %2")
-                           .arg(QDir::toNativeSeparators(file), e.message()));
+                                      "vytvoří znovu; kniha dříví poškozená není. %2")
+                           .arg(QDir::toNativeSeparators(file),
+                                original >= 0 ? e.message().mid(original) : QStringLiteral("(%1)").arg(e.message()))
+                           .trimmed());
     }
 }
 
