@@ -334,7 +334,7 @@ TEST(PlotShape, InvalidShapesAreRefusedWithTheirReason)
         const QString problem = checkShape(shape).problem;
         EXPECT_TRUE(problem.contains(QString::fromUtf8(c.reason))) << c.name << ": " << problem.toStdString();
         if (QByteArray(c.name) != "too few points")
-            EXPECT_TRUE(problem.contains(QRegularExpression(QStringLiteral(" u bodu X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"))))
+            EXPECT_TRUE(problem.contains(QRegularExpression(QStringLiteral("; místo X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"))))
                 << c.name << ": " << problem.toStdString();
     }
 

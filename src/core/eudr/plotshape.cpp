@@ -239,7 +239,7 @@ ShapeCheck checkShape(const PlotShape& shape)
         QString text = invalidityText(geosReason);
         double x = 0, y = 0;
         if (location && GEOSGeomGetX_r(h, location, &x) == 1 && GEOSGeomGetY_r(h, location, &y) == 1)
-            text += QStringLiteral(" u bodu X %1, Y %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2);
+            text += QStringLiteral("; místo X %1, Y %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2);
         if (!geosReason.isEmpty())
             text += QStringLiteral(" (GEOS: %1)").arg(geosReason);
         GEOSFree_r(h, reason);
