@@ -333,9 +333,12 @@ TEST(PlotShape, InvalidShapesAreRefusedWithTheirReason)
         shape.polygons = c.polygons;
         const QString problem = checkShape(shape).problem;
         EXPECT_TRUE(problem.contains(QString::fromUtf8(c.reason))) << c.name << ": " << problem.toStdString();
-        if (QByteArray(c.name) != "too few points")
-            EXPECT_TRUE(problem.contains(QRegularExpression(QStringLiteral("; místo X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"))))
-                << c.name << ": " << problem.toStdString();
+        // GEOS's findings give the place and GEOS's words; the plan's own
+        // rules name the ring instead.
+        const bool byGeos = QByteArray(c.name) != "too few points";
+        const QRegularExpression placeAndWords(
+            QStringLiteral("; místo X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"));
+        EXPECT_EQ(problem.contains(placeAndWords), byGeos) << c.name << ": " << problem.toStdString();
     }
 
     // Touching the exterior at one point, a hole is valid; parts touching at
