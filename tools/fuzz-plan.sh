@@ -11,7 +11,7 @@ TIME=${1:-60}
 OUT=${2:-$ROOT/build/fuzz-plan}
 
 source "$ROOT/tools/setup.sh"
-PACKAGES=(clang libclang-rt-14-dev pkg-config qt6-base-dev libsqlite3-dev)
+PACKAGES=(clang libclang-rt-14-dev pkg-config qt6-base-dev libsqlite3-dev libproj-dev libgeos-dev)
 install_missing
 
 mkdir -p "$OUT/corpus" "$OUT/seeds"
