@@ -203,7 +203,7 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
                          .arg(refused.size())
                          .arg(listed(refused)));
     if (!counts.storeysOutOfPlan.isEmpty())
-        parts.append(QStringLiteral("Tyto %1 etáže už v plánu nejsou, ale odkazují na ně lokality, výkony nebo stav, "
+        parts.append(QStringLiteral("Tyto etáže (%1) už v plánu nejsou, ale odkazují na ně lokality, výkony nebo stav, "
                                     "proto zůstaly uloženy (se svým dřívějším tvarem) a jsou označeny jako mimo "
                                     "platný plán:\n\n%2")
                          .arg(counts.storeysOutOfPlan.size())
