@@ -68,7 +68,6 @@ QString ringProblem(const ShapeRing& ring)
     return {};
 }
 
-
 // A GEOS context of its own for each check, so that checks never share
 // state (the re-entrant API).
 class GeosContext {
@@ -119,8 +118,7 @@ Geometry toGeometry(GEOSContextHandle_t h, const PlotShape& shape)
             holes.push_back(linearRing(h, polygon.rings[r]));
             ok = holes.back() != nullptr;
         }
-        GEOSGeometry* made = ok ? GEOSGeom_createPolygon_r(h, shell, holes.data(), unsigned(holes.size())) : nullptr;
-        if (!made) {
+        if (!ok) {
             if (shell)
                 GEOSGeom_destroy_r(h, shell);
             for (GEOSGeometry* g : holes)
@@ -128,13 +126,18 @@ Geometry toGeometry(GEOSContextHandle_t h, const PlotShape& shape)
                     GEOSGeom_destroy_r(h, g);
             return dropAll();
         }
+        // GEOS owns the rings from here on, whether it succeeds or not.
+        GEOSGeometry* made = GEOSGeom_createPolygon_r(h, shell, holes.data(), unsigned(holes.size()));
+        if (!made)
+            return dropAll();
         polygons.push_back(made);
     }
     if (polygons.size() == 1)
         return Geometry(polygons.front(), {h});
+    // The collection owns its parts, whether it succeeds or not.
     GEOSGeometry* multi =
         GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, polygons.data(), unsigned(polygons.size()));
-    return multi ? Geometry(multi, {h}) : dropAll();
+    return Geometry(multi, {h});
 }
 
 // What GEOS found wrong, said to the user; GEOS's own words follow.
@@ -250,8 +253,6 @@ ShapeCheck checkShape(const PlotShape& shape)
     double m2 = 0;
     if (GEOSArea_r(h, geometry.get(), &m2) != 1)
         return {QStringLiteral("plochu tvaru nelze spočítat")};
-    if (m2 <= 0)
-        return {QStringLiteral("tvar má nulovou plochu")};
     return {{}, m2 / 10000};
 }
 
