@@ -206,3 +206,46 @@ void BM_PlanXmllintStream(benchmark::State& state)
 BENCHMARK(BM_PlanXmllintStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+namespace {
+
+// One stand group whose ring has `points` points on a wavy circle, so that
+// no three in a row are in line; about 60 bytes a point in the file.
+QByteArray bigRingPlan(int points)
+{
+    QByteArray xml = "<DATAISLH><LHC LHC_KOD=\"411203\" LHC_NAZ=\"Velký\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\">"
+                     "<PSK PSK=\"1a1\"><PSK_OBRAZ><P><L>\n";
+    for (int b = 0; b <= points; ++b) {
+        const double a = 2 * M_PI * (b % points) / points;
+        const double r = 20000 + 30 * std::sin(a * 997);
+        xml += "<B S=\"" + QByteArray::number(1100000 + r * std::cos(a), 'f', 2) + "$"
+               + QByteArray::number(600000 + r * std::sin(a), 'f', 2) + "\"/>\n";
+    }
+    return xml + "</L></P></PSK_OBRAZ><ETZ ETAZ=\"1\"/></PSK></POR></DIL></ODD></LHC></DATAISLH>";
+}
+
+} // namespace
+
+// A plan with one ring of a million points (a 29 MB file): read, checked by
+// GEOS, transformed and stored. Argument: the points.
+void BM_PlanImportBigRing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("ring.xml"));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file));
+        f.write(bigRingPlan(int(state.range(0))));
+    }
+    bench::StartedApp app;
+    if (!app.working)
+        state.SkipWithError("start failed");
+    PlanImportCounts counts;
+    for (auto _ : state)
+        counts = app.global->Lhp().XmlToDb(file);
+    if (counts.shapes != 1)
+        state.SkipWithError(refusedShapeLines(counts).value(0).toStdString().c_str());
+    state.counters["file_MiB"] = double(QFileInfo(file).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_PlanImportBigRing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,7 +11,7 @@ TIME=${1:-60}
 OUT=${2:-$ROOT/build/fuzz-plan}
 
 source "$ROOT/tools/setup.sh"
-PACKAGES=(clang libclang-rt-14-dev pkg-config qt6-base-dev libsqlite3-dev)
+PACKAGES=(clang libclang-rt-14-dev pkg-config qt6-base-dev libsqlite3-dev libproj-dev libgeos-dev)
 install_missing
 
 mkdir -p "$OUT/corpus" "$OUT/seeds"
@@ -43,9 +43,11 @@ DICT
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$ROOT/src/core" -DKMENAK_SCHEMA_SQL="\"$ROOT/resources/schema/kmenak.sql\"" \
-  $(pkg-config --cflags Qt6Core sqlite3) \
+  $(pkg-config --cflags Qt6Core sqlite3 proj geos) \
   "$ROOT/tests/fuzz/plan_fuzz.cpp" "$ROOT/src/core/reports/lhpimport.cpp" "$ROOT/src/core/data/sqlite.cpp" \
-  $(pkg-config --libs Qt6Core sqlite3) -o "$OUT/plan_fuzz"
+  "$ROOT/src/core/base/error.cpp" "$ROOT/src/core/base/inputfile.cpp" "$ROOT/src/core/eudr/plotmap.cpp" \
+  "$ROOT/src/core/eudr/plotshape.cpp" "$ROOT/src/core/eudr/sjtsk.cpp" \
+  $(pkg-config --libs Qt6Core sqlite3 proj) $(geos-config --clibs) -o "$OUT/plan_fuzz"
 
 cd "$OUT"
 ./plan_fuzz -max_total_time="$TIME" -timeout=10 -rss_limit_mb=2048 -dict="$OUT/plan.dict" \

@@ -240,6 +240,11 @@ const QList<Verb>& verbs()
                  << counts.shapes << "\nOdmítnuté tvary\t" << counts.refusedShapes.size() << '\n';
              for (const QString& line : refusedShapeLines(counts))
                  out << "Odmítnutý tvar\t" << line << '\n';
+             // Kept because a locality, a record or the stock refers to them.
+             for (const QString& line : counts.storeysOutOfPlan)
+                 out << "Etáž mimo plán\t" << line << '\n';
+             if (!counts.damagedMapSetAside.isEmpty())
+                 out << "Poškozená mapa odložena\t" << QDir::toNativeSeparators(counts.damagedMapSetAside) << '\n';
              return 0;
          }},
         {"price-list",

@@ -495,6 +495,24 @@ TEST(Cli, PlanImportPrintsCountsAndRefusesABadFile)
     EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from LhpEtaz"), 2);
     EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from LhpDrv"), 2);
 
+    // Storey 2 is gone from the next plan, but the opening state names it.
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral("insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Mnozstvi, IdEtaz) "
+                               "values (1, 1, 1, 1, 5, 2)"));
+    }
+    QFile next(plan);
+    ASSERT_TRUE(next.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    next.write("<DATAISLH><LHC LHC_KOD=\"411203\" LHC_NAZ=\"Bečva\"><ODD ODD=\"12\"><DIL DIL=\"a\"><POR POR=\"1\">"
+               "<PSK PSK=\"12a1\"><ETZ ETAZ=\"1\"/></PSK></POR></DIL></ODD></LHC></DATAISLH>");
+    next.close();
+    r = cli(dir, {QStringLiteral("plan-import"), plan});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Etáže\t1\nDřeviny\t0\nTvary PSK\t0\nOdmítnuté tvary\t0\n"
+                                    "Etáž mimo plán\tetáž 2 (LHC 411203, 12a12, porostní skupina 12a1)\n"));
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from LhpEtaz"), 2);
+
     EXPECT_EQ(cli(dir, {QStringLiteral("plan-import")}).exitCode, 2);
 }
 

@@ -4,6 +4,7 @@
 #include "eudr/eudrexport.h"
 #include "eudr/plotmap.h"
 #include "eudr/tracing.h"
+#include "reports/lhpimport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -307,4 +308,191 @@ TEST(Eudr, WritesTheSample)
         : l.out("sample.geojson");
     l.g.ExportEudr({}, 1, target);
     EXPECT_TRUE(QFile::exists(target));
+}
+
+namespace {
+
+// A stand group of the ledger's plan with a square shape of its own, 100 m
+// a side at X x (S-JTSK), and its storeys.
+struct PlanGroup {
+    int odd;
+    const char* dil;
+    const char* psk;
+    QStringList storeys;
+    double x;
+};
+
+// The ledger's stands (its localities and records name 10 to 14) and 15a1,
+// which nothing names.
+const QList<PlanGroup> kLedgerGroups = {
+    {12, "a", "12a1", {"1", "2"}, 1100000},
+    {12, "b", "12b1", {"1"}, 1101000},
+    {13, "a", "13a1", {"1"}, 1102000},
+    {14, "a", "14a2", {"1"}, 1103000},
+    {15, "a", "15a1", {"1"}, 1104000},
+};
+
+QString writeLedgerPlan(const Ledger& l, const QList<PlanGroup>& groups)
+{
+    QByteArray xml = "<DATAISLH><LHC LHC_KOD=\"411203\" LHC_NAZ=\"Rožnov\">";
+    for (const PlanGroup& g : groups) {
+        const QString por = QString::fromLatin1(g.psk).right(1);
+        xml += QStringLiteral("<ODD ODD=\"%1\"><DIL DIL=\"%2\"><POR POR=\"%3\"><PSK PSK=\"%4\"><PSK_OBRAZ><P><L>")
+                   .arg(g.odd)
+                   .arg(QLatin1String(g.dil), por, QLatin1String(g.psk))
+                   .toUtf8();
+        for (const auto& [x, y] : {std::pair{g.x, 600000.0}, {g.x, 599900.0}, {g.x - 100, 599900.0},
+                                   {g.x - 100, 600000.0}, {g.x, 600000.0}})
+            xml += QStringLiteral("<B S=\"%1$%2\"/>").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2).toUtf8();
+        xml += "</L></P></PSK_OBRAZ>";
+        for (const QString& etaz : g.storeys)
+            xml += QStringLiteral("<ETZ ETAZ=\"%1\"><DRV DR_ZKR=\"SM\" DR_ZAS_CEL=\"10\"/></ETZ>").arg(etaz).toUtf8();
+        xml += "</PSK></POR></DIL></ODD>";
+    }
+    xml += "</LHC></DATAISLH>";
+    const QString path = l.out("plan.xml");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    return path;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QString storeyIds(Database& db)
+{
+    return db.scalar(QStringLiteral("select group_concat(PSK || '/' || ETAZ || '=' || IdEtaz, ' ') from "
+                                    "(select * from LhpEtaz order by IdEtaz)"))
+        .toString();
+}
+
+} // namespace
+
+// The plan imported again with a new stand group first: every stand keeps
+// its number, so the ledger's localities and records still name the same
+// stands and the export declares the same polygons.
+TEST(Eudr, ReimportedPlanKeepsTheStandsTheLedgerNames)
+{
+    Ledger l;
+    ASSERT_TRUE(l.started.working());
+    l.g.Lhp().XmlToDb(writeLedgerPlan(l, kLedgerGroups));
+    const QString numbered = QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14 15a1/1=15");
+    EXPECT_EQ(storeyIds(l.db), numbered);
+    const QString first = l.out("first.geojson"), again = l.out("again.geojson");
+    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, first);
+
+    QList<PlanGroup> withNewFirst = kLedgerGroups;
+    withNewFirst.prepend({11, "a", "11a1", {"1"}, 1090000});
+    const PlanImportCounts counts = l.g.Lhp().XmlToDb(writeLedgerPlan(l, withNewFirst));
+    EXPECT_TRUE(counts.storeysOutOfPlan.isEmpty());
+    EXPECT_EQ(storeyIds(l.db), numbered + QStringLiteral(" 11a1/1=16"));
+    EXPECT_EQ(l.db.scalar(QStringLiteral("select count(*) from LhpDrv")).toInt(), 7);
+    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, again);
+    EXPECT_EQ(fileBytes(again), fileBytes(first));
+    EXPECT_TRUE(l.started.dialogs.messages.isEmpty()) << l.started.dialogs.messages.join(u'\n').toStdString();
+}
+
+// A stand the new plan no longer has stays while the ledger names it, with
+// its species and its shape, marked in the map and named by the import and
+// the export; a stand nothing names goes. Back in a plan, it is plain again.
+TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
+{
+    Ledger l;
+    ASSERT_TRUE(l.started.working());
+    l.g.Lhp().XmlToDb(writeLedgerPlan(l, kLedgerGroups));
+    const QString first = l.out("first.geojson"), again = l.out("again.geojson");
+    l.g.ExportEudr(QStringLiteral("1/1/1/2"), 0, first);
+
+    QList<PlanGroup> without = kLedgerGroups;
+    without.removeAt(4); // 15a1, named by nothing
+    without.removeAt(2); // 13a1, named by locality 5 and the records of 1/1/1/2
+    const PlanImportCounts counts = l.g.Lhp().XmlToDb(writeLedgerPlan(l, without));
+    ASSERT_EQ(counts.storeysOutOfPlan.size(), 1);
+    EXPECT_TRUE(counts.storeysOutOfPlan[0].contains(QStringLiteral("etáž 12 ")));
+    EXPECT_TRUE(counts.storeysOutOfPlan[0].contains(QStringLiteral("13a1")));
+    EXPECT_EQ(storeyIds(l.db), QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14"));
+    EXPECT_EQ(l.db.scalar(QStringLiteral("select count(*) from LhpDrv where IdEtaz=12")).toInt(), 1);
+    {
+        Database map;
+        map.open(l.paths.mapDatabase(), Database::Mode::ReadOnly);
+        const PlotKey kept{411203, 13, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("13a1")};
+        EXPECT_TRUE(findPlot(map, kept));
+        EXPECT_FALSE(findPlot(map, {411203, 15, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("15a1")}));
+        EXPECT_TRUE(outOfPlanNote(map, kept).contains(QStringLiteral("z dřívějšího plánu")));
+        EXPECT_EQ(outOfPlanNote(map, {411203, 12, QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("12b1")}),
+                  QString());
+        EXPECT_EQ(map.scalar(QStringLiteral("select ETAZ from EtazMimoPlan where PSK='13a1'")).toString(),
+                  QStringLiteral("1"));
+    }
+
+    // The export uses the stand's own kept shape and says so.
+    l.g.ExportEudr(QStringLiteral("1/1/1/2"), 0, again);
+    EXPECT_EQ(fileBytes(again), fileBytes(first));
+    ASSERT_EQ(l.started.dialogs.messages.size(), 1);
+    EXPECT_TRUE(l.started.dialogs.messages[0].contains(QStringLiteral("PSK 13a1: porostní skupina už v platném LHP")))
+        << l.started.dialogs.messages[0].toStdString();
+    const QJsonObject plot = readJson(summaryPathFor(again))[u"plots"].toArray()[0].toObject();
+    EXPECT_TRUE(plot[u"planNote"].toString().contains(QStringLiteral("z dřívějšího plánu")));
+
+    // Back in the plan: the same number, no mark.
+    const PlanImportCounts back = l.g.Lhp().XmlToDb(writeLedgerPlan(l, kLedgerGroups));
+    EXPECT_TRUE(back.storeysOutOfPlan.isEmpty());
+    EXPECT_EQ(storeyIds(l.db), QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14 15a1/1=15"));
+    Database map;
+    map.open(l.paths.mapDatabase(), Database::Mode::ReadOnly);
+    EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from EtazMimoPlan")).toInt(), 0);
+    EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from PlochaMimoPlan")).toInt(), 0);
+}
+
+// A map file that is not a database is named as the map, never as the
+// ledger; the plan's import sets it aside and makes it again (a stop puts
+// it back).
+TEST(Eudr, DamagedMapIsNamedAndImportedAgain)
+{
+    Ledger l;
+    ASSERT_TRUE(l.started.working());
+    const QString map = l.paths.mapDatabase();
+    const QString file = l.out("x.geojson");
+    // Garbage, and a sound map cut in half.
+    writeMap(map);
+    const QByteArray whole = fileBytes(map);
+    for (const QByteArray& damaged : {QByteArray("not a map at all, ").repeated(300), whole.left(whole.size() / 2)}) {
+        QFile f(map);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        try {
+            l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+            ADD_FAILURE() << "exported from a damaged map";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Mapa porostních skupin %1 je poškozená").arg(map)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Naimportujte znovu lesní hospodářský plán")));
+            EXPECT_FALSE(e.message().contains(QStringLiteral("obnovte ji ze zálohy"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    const QByteArray garbage = fileBytes(map);
+
+    const QString plan = writeLedgerPlan(l, kLedgerGroups);
+    // The first report is the reading's, the last one the writing's.
+    l.started.dialogs.reports = 0;
+    l.started.dialogs.stopAt = 2;
+    EXPECT_THROW(l.g.Lhp().XmlToDb(plan, l.started.dialogs.progress(QStringLiteral("Import porostů"), true)),
+                 Cancelled);
+    EXPECT_EQ(fileBytes(map), garbage);
+    EXPECT_FALSE(QFile::exists(map + QStringLiteral(".poskozena")));
+
+    l.started.dialogs.stopAt = 0;
+    const PlanImportCounts counts = l.g.Lhp().XmlToDb(plan);
+    EXPECT_EQ(counts.damagedMapSetAside, map + QStringLiteral(".poskozena"));
+    EXPECT_EQ(fileBytes(counts.damagedMapSetAside), garbage);
+    EXPECT_EQ(counts.shapes, 5);
+    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+    EXPECT_TRUE(QFile::exists(file));
 }

@@ -21,6 +21,19 @@ const QString kCp1250Plan = QStringLiteral(KMENAK_FIXTURES "/plan/plan-cp1250.xm
 QStringList storeys(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
 QStringList species(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpDrv order by rowid")); }
 
+// The same with each storey's number replaced by its place in number order:
+// the numbers themselves depend on the imports before.
+QStringList storeysInOrder(Database& db)
+{
+    return test::rowTexts(db, QStringLiteral("select (select count(*) from LhpEtaz o where o.IdEtaz <= e.IdEtaz), "
+                                             "LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ from LhpEtaz e order by IdEtaz"));
+}
+QStringList speciesInOrder(Database& db)
+{
+    return test::rowTexts(db, QStringLiteral("select (select count(*) from LhpEtaz o where o.IdEtaz <= d.IdEtaz), "
+                                             "DR_ZKR, DR_ZAS_CEL from LhpDrv d order by rowid"));
+}
+
 QString writeFile(const Folders& f, const QString& name, const QByteArray& content)
 {
     const QString path = QDir(f.work.path()).filePath(name);
@@ -87,7 +100,7 @@ TEST(LhpImport, RecognisedElements)
             </p:dataislh>)",
          {QStringLiteral("1|1|A|3|a|1|3a1|1")},
          {QStringLiteral("1|SM|1.5")}},
-        {"two LHC elements leave the second one's storeys, numbered from 1",
+        {"two LHC elements leave the second one's storeys",
          R"(<?xml version="1.0" encoding="UTF-8"?><DATAISLH>
             <LHC LHC_KOD="1" LHC_NAZ="První"><ODD ODD="1"><DIL DIL="a"><POR POR="1"><PSK PSK="1a1">
               <ETZ ETAZ="1"><DRV DR_ZKR="SM" DR_ZAS_CEL="2"/></ETZ><ETZ ETAZ="2"/></PSK></POR></DIL></ODD></LHC>
@@ -124,8 +137,8 @@ TEST(LhpImport, RecognisedElements)
         s.global->Lhp().XmlToDb(kCp1250Plan); // something to replace
         const QString path = writeFile(f, QStringLiteral("plan.xml"), QByteArray(c.xml));
         const PlanImportCounts counts = s.global->Lhp().XmlToDb(path);
-        EXPECT_EQ(storeys(db), c.storeys);
-        EXPECT_EQ(species(db), c.species);
+        EXPECT_EQ(storeysInOrder(db), c.storeys);
+        EXPECT_EQ(speciesInOrder(db), c.species);
         EXPECT_EQ(counts.storeys, c.storeys.size());
         EXPECT_EQ(counts.species, c.species.size());
         EXPECT_EQ(s.global->Lhp().standCount(), c.storeys.size());
@@ -239,8 +252,9 @@ TEST(LhpImport, DatabaseErrorWhileWritingLeavesTheOldRows)
     EXPECT_EQ(s.global->Lhp().standCount(), 5);
 }
 
-// A new import numbers from 1 again; localities keep the numbers they hold.
-TEST(LhpImport, ImportingAgainRenumbersAndLeavesLocalities)
+// A stand the database already holds keeps its number, whatever else its
+// row says (the unit's name here); new stands are numbered after it.
+TEST(LhpImport, ImportingAgainKeepsTheStandsNumbers)
 {
     Folders f;
     prepareDatabaseFiles(f.paths());
@@ -250,8 +264,10 @@ TEST(LhpImport, ImportingAgainRenumbersAndLeavesLocalities)
     Database& db = s.global->FDConnectionKmenak;
     s.global->Lhp().XmlToDb(kCp1250Plan);
     EXPECT_EQ(db.scalar(QStringLiteral("select IdEtaz from Lokalita where ID_Lokalita=1")).toInt(), 10);
-    EXPECT_EQ(db.scalar(QStringLiteral("select min(IdEtaz) || '-' || max(IdEtaz) from LhpEtaz")).toString(),
-              QStringLiteral("1-5"));
+    QStringList renumbered = kCp1250Storeys;
+    for (int i = 0; i < renumbered.size(); ++i)
+        renumbered[i].replace(0, 1, QString::number(i + 10));
+    EXPECT_EQ(test::rowTexts(db, QStringLiteral("select * from LhpEtaz order by IdEtaz")), renumbered);
 }
 
 // The stand list is loaded at the start of work, from the table as it is.
@@ -405,10 +421,52 @@ TEST(LhpImport, MapFileChangesOnlyWithTheStock)
     mapDb.close();
     const QByteArray stockBeforeError = test::fileHash(stock);
     const QByteArray mapBeforeError = test::fileHash(map);
+    const QStringList storeysBeforeError = storeys(db);
     EXPECT_THROW(s.global->Lhp().XmlToDb(big), DbError);
     EXPECT_EQ(test::fileHash(stock), stockBeforeError);
     EXPECT_EQ(test::fileHash(map), mapBeforeError);
-    EXPECT_EQ(storeys(db), kCp1250Storeys);
+    EXPECT_EQ(storeys(db), storeysBeforeError);
+    EXPECT_EQ(storeysInOrder(db).size(), kCp1250Storeys.size());
     EXPECT_EQ(databaseVersion(db), 16);
     EXPECT_EQ(tableNames(db), tables);
+}
+
+// What the XML reader finds wrong is said in Czech with the file, the
+// element and the line; the reader's own words only follow the sentence.
+TEST(LhpImport, XmlErrorsAreToldInCzech)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList expected;
+    } cases[] = {
+        {"not XML at all", "Porosty LHC 411203\n", {"nezačíná elementem", "mimo kořenový element", "řádek 1"}},
+        {"an attribute twice", "<DATAISLH>\n<LHC LHC_KOD=\"1\" LHC_KOD=\"2\"/></DATAISLH>",
+         {"má některý atribut dvakrát", "v elementu <DATAISLH>", "řádek 2"}},
+        {"an undeclared prefix", "<DATAISLH><LHC>\n\n<x:ODD/></LHC></DATAISLH>",
+         {"není deklarovaná", "v elementu <LHC>", "řádek 3"}},
+        {"an undeclared entity", "<DATAISLH><LHC>&nbsp;</LHC></DATAISLH>", {"není deklarovaná", "<LHC>"}},
+        {"the declaration not first", " <?xml version=\"1.0\"?><DATAISLH/>", {"není na začátku souboru"}},
+    };
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(f, QStringLiteral("plan.xml"), c.content);
+        try {
+            s.global->Lhp().XmlToDb(path);
+            ADD_FAILURE() << "imported";
+        } catch (const AppError& e) {
+            const QString m = e.message();
+            const qsizetype detail = m.indexOf(QStringLiteral(" (XML: "));
+            ASSERT_GT(detail, 0) << m.toStdString();
+            EXPECT_TRUE(m.endsWith(QLatin1Char(')'))) << m.toStdString();
+            const QString sentence = m.left(detail);
+            EXPECT_TRUE(sentence.startsWith(QStringLiteral("Soubor %1 nelze načíst: ").arg(path))) << m.toStdString();
+            EXPECT_TRUE(sentence.endsWith(QStringLiteral("zůstala beze změny."))) << m.toStdString();
+            for (const QString& part : c.expected)
+                EXPECT_TRUE(sentence.contains(part)) << m.toStdString() << "\nwants: " << part.toStdString();
+        }
+    }
 }

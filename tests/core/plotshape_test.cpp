@@ -149,8 +149,9 @@ TEST(PlotShape, RingsOrientedClosedAndMeasured)
             polygon.rings.append(r);
         }
         shape.polygons.append(polygon);
-        ASSERT_EQ(shapeProblem(shape), QString());
-        EXPECT_NEAR(shapeAreaHa(shape), 0.96, 1e-9);
+        const ShapeCheck check = checkShape(shape);
+        ASSERT_EQ(check.problem, QString());
+        EXPECT_NEAR(check.areaHa, 0.96, 1e-9);
 
         const std::optional<QString> json = shapeGeoJson(shape, transform);
         ASSERT_TRUE(json);
@@ -282,4 +283,109 @@ TEST(PlotShape, PlanWithoutShapes)
     map.open(s.global->paths().mapDatabase());
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 0);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from OdmitnutaPSK")).toInt(), 0);
+}
+
+namespace {
+
+ShapeRing ringOf(const QList<QPair<double, double>>& points)
+{
+    ShapeRing r;
+    for (const auto& [x, y] : points)
+        r.append({x, y});
+    return r;
+}
+
+} // namespace
+
+// Shapes whose rings are each fine but which are not a valid shape: GEOS's
+// reason in Czech, where, and its own words after.
+TEST(PlotShape, InvalidShapesAreRefusedWithTheirReason)
+{
+    const ShapeRing exterior = ringOf(square(1100000, 600000, 100, true));
+    const struct {
+        const char* name;
+        QVector<ShapePolygon> polygons;
+        const char* reason;
+    } cases[] = {
+        {"a hole outside its exterior", {{{exterior, ringOf(square(1100500, 600000, 20, false))}}},
+         "otvor leží mimo vnější obrys"},
+        {"a hole larger than its exterior", {{{exterior, ringOf(square(1100050, 600050, 200, false))}}},
+         "otvor leží mimo vnější obrys nebo je větší než on"},
+        {"a hole crossing its exterior", {{{exterior, ringOf(square(1100010, 599950, 20, false))}}},
+         "protíná sám sebe nebo jiný obrys"},
+        {"a hole along its exterior's edge", {{{exterior, ringOf(square(1100000, 599960, 20, false))}}},
+         "protíná sám sebe nebo jiný obrys"},
+        {"a ring crossing itself",
+         {{{ringOf({{1100000, 600000}, {1099900, 599900}, {1100000, 599900}, {1099900, 600000}, {1100000, 600000}})}}},
+         "protíná sám sebe"},
+        {"overlapping parts", {{{exterior}}, {{ringOf(square(1100050, 600000, 100, true))}}},
+         "části tvaru překrývají"},
+        {"a part inside another", {{{exterior}}, {{ringOf(square(1099980, 599980, 20, true))}}},
+         "jedna část tvaru leží uvnitř jiné"},
+        {"a hole inside a hole",
+         {{{exterior, ringOf(square(1099980, 599980, 60, false)), ringOf(square(1099970, 599970, 10, false))}}},
+         "otvor leží uvnitř jiného otvoru"},
+        {"too few points", {{{ringOf({{1100000, 600000}, {1100000, 599900}, {1100000, 600000}})}}},
+         "vnější obrys: obrys má příliš málo bodů"},
+    };
+    for (const auto& c : cases) {
+        PlotShape shape;
+        shape.polygons = c.polygons;
+        const QString problem = checkShape(shape).problem;
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.reason))) << c.name << ": " << problem.toStdString();
+        // GEOS's findings give the place and GEOS's words; the plan's own
+        // rules name the ring instead.
+        const bool byGeos = QByteArray(c.name) != "too few points";
+        const QRegularExpression placeAndWords(
+            QStringLiteral("; místo X \\d+\\.\\d\\d, Y \\d+\\.\\d\\d \\(GEOS: \\S"));
+        EXPECT_EQ(problem.contains(placeAndWords), byGeos) << c.name << ": " << problem.toStdString();
+    }
+
+    // Touching the exterior at one point, a hole is valid; parts touching at
+    // a point too. Both keep their area once.
+    PlotShape touching;
+    touching.polygons = {{{exterior, ringOf({{1100000, 599950}, {1099980, 599960}, {1099980, 599940}, {1100000, 599950}})}},
+                         {{ringOf(square(1100100, 599900, 100, true))}}};
+    const ShapeCheck check = checkShape(touching);
+    EXPECT_EQ(check.problem, QString());
+    EXPECT_NEAR(check.areaHa, 2 - 0.02, 1e-9);
+}
+
+// One stand group of 50,000 points: the import reports while it reads the
+// ring, a stop there leaves the stands and the map as they were, and the
+// whole import checks and stores the shape.
+TEST(PlotShape, LargeRingIsCheckedAndCanBeStopped)
+{
+    constexpr int kPoints = 50000;
+    QByteArray points;
+    for (int b = 0; b <= kPoints; ++b) {
+        const double a = 2 * M_PI * (b % kPoints) / kPoints;
+        const double r = 5000 + 20 * std::sin(a * 499);
+        points += "<B S=\"" + QByteArray::number(1100000 + r * std::cos(a), 'f', 2) + "$"
+                  + QByteArray::number(600000 + r * std::sin(a), 'f', 2) + "\"/>\n";
+    }
+    Folders f;
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    s.global->Lhp().XmlToDb(writePlan(f, planWith(psk("maly", "<PSK_OBRAZ><P>" + ring(square(1100000, 600000, 100, true))
+                                                                   + "</P></PSK_OBRAZ>"))));
+    const QString plan = writePlan(f, planWith(psk("velky", "<PSK_OBRAZ><P><L>" + points + "</L></P></PSK_OBRAZ>")));
+    const QString stock = s.global->paths().stockDatabase(), map = s.global->paths().mapDatabase();
+    const QByteArray stockBefore = test::fileHash(stock), mapBefore = test::fileHash(map);
+
+    s.dialogs.reports = 0;
+    s.dialogs.stopAt = 10;
+    EXPECT_THROW(s.global->Lhp().XmlToDb(plan, s.dialogs.progress(QStringLiteral("Import porostů"), true)), Cancelled);
+    EXPECT_EQ(s.dialogs.reports, 10);
+    EXPECT_EQ(test::fileHash(stock), stockBefore);
+    EXPECT_EQ(test::fileHash(map), mapBefore);
+
+    s.dialogs.stopAt = 0;
+    const PlanImportCounts counts = s.global->Lhp().XmlToDb(plan);
+    EXPECT_EQ(counts.shapes, 1) << refusedShapeLines(counts).join(u'\n').toStdString();
+    Database mapDb;
+    mapDb.open(map);
+    const std::optional<Plot> big = findPlot(mapDb, key("velky"));
+    ASSERT_TRUE(big);
+    EXPECT_NEAR(big->areaHa, M_PI * (5000 * 5000 + 20 * 20 / 2.0) / 10000, 1);
 }

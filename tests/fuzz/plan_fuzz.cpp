@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace kmenak;
 
@@ -81,14 +82,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (db.scalar(QStringLiteral("select count(*) from LhpEtaz")).toLongLong() != plan.storeys.size()
         || db.scalar(QStringLiteral("select count(*) from LhpDrv")).toLongLong() != plan.species.size())
         fail("the tables do not hold the plan");
-    for (int i = 0; i < plan.storeys.size(); ++i) {
-        const PlanStorey& s = plan.storeys[i];
-        Statement st = db.prepare(QStringLiteral("select LHC_NAZ, DIL, POR, PSK, ETAZ, ODD from LhpEtaz where IdEtaz=?"));
-        st.bind(1, i + 1);
-        if (!st.step() || st.value(0).toString() != s.lhcNaz || st.value(1).toString() != s.dil
-            || st.value(2).toString() != s.por || st.value(3).toString() != s.psk || st.value(4).toString() != s.etaz
-            || st.isNull(5) != !s.odd || (s.odd && st.int64(5) != *s.odd))
-            fail("a storey reads back changed");
-    }
+    // A storey's number follows its key across inputs, so the rows are
+    // compared as a whole.
+    const auto rowText = [](const QString& naz, const QString& dil, const QString& por, const QString& psk,
+                            const QString& etaz, const std::optional<qint64>& odd) {
+        return QStringList{naz, dil, por, psk, etaz, odd ? QString::number(*odd) : QStringLiteral("null")}.join(
+            QChar(0x1f));
+    };
+    QStringList expected, stored;
+    for (const PlanStorey& s : plan.storeys)
+        expected.append(rowText(s.lhcNaz, s.dil, s.por, s.psk, s.etaz, s.odd));
+    Statement st = db.prepare(QStringLiteral("select LHC_NAZ, DIL, POR, PSK, ETAZ, ODD from LhpEtaz"));
+    while (st.step())
+        stored.append(rowText(st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                              st.value(3).toString(), st.value(4).toString(),
+                              st.isNull(5) ? std::nullopt : std::optional<qint64>(st.int64(5))));
+    expected.sort();
+    stored.sort();
+    if (stored != expected)
+        fail("a storey reads back changed");
     return 0;
 }

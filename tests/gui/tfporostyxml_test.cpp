@@ -79,6 +79,26 @@ QVariant current(DataSet& ds, const char* field) { return ds.value(QLatin1String
 class TFPorostyXmlTest : public QObject {
     Q_OBJECT
 private slots:
+    // A storey the next plan no longer has, which the opening state names:
+    // kept, and the screen says which.
+    void storeyKeptOutOfThePlanIsNamed()
+    {
+        App app;
+        app.form();
+        app.importPlan();
+        app.screens->global().FDConnectionKmenak.exec(QStringLiteral(
+            "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Mnozstvi, IdEtaz) values (1, 1, 1, 1, 5, 2)"));
+        QByteArray without = kPlan;
+        without.replace("<ETZ ETAZ=\"2\"><DRV DR_ZKR=\"JD\" DR_ZAS_CEL=\"10\"/></ETZ>", "");
+        app.dialogs.files = {app.file("bez.xml", without)};
+        app.form().BNacist()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        const QString text = app.dialogs.messages.first();
+        QVERIFY2(text.contains(QStringLiteral("Tyto etáže (1) už v plánu nejsou")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("etáž 2 (LHC 411203, 12a12, porostní skupina 12a1)")), qPrintable(text));
+        QCOMPARE(app.form().EPocetEtazi()->text(), QStringLiteral("4"));
+    }
+
     void mainWindowOpensTheScreenWhichImports()
     {
         App app;

@@ -29,12 +29,16 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     if (!QFileInfo(mapFile).isFile())
         throw AppError(noShapes);
     Database map;
-    map.open(mapFile, Database::Mode::ReadOnly);
+    openPlotMap(map, mapFile);
     if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
         throw AppError(noShapes);
 
     const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
     writeEudr(files, file);
+    if (!files.notes.isEmpty())
+        dialogs_.message(QStringLiteral("Export EUDR (%1) je zapsán, ale některé jeho porostní skupiny nebo etáže "
+                                        "už v platném lesním hospodářském plánu nejsou:\n- %2")
+                             .arg(traced.title, files.notes.join(QStringLiteral("\n- "))));
     return summaryPathFor(file);
 }
 

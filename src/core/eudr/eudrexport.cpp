@@ -79,9 +79,16 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
     // Every gap is named at once, so one round of fixing is enough.
     QStringList gaps;
     std::vector<Plot> shapes;
+    // A stand the plan no longer has keeps its own shape (the wood came from
+    // there), but the statement says so.
+    std::vector<QString> planNotes;
+    EudrFiles files;
     for (const TracedPlot& p : traced.plots) {
         if (auto plot = findPlot(map, p.key)) {
             shapes.push_back(*plot);
+            planNotes.push_back(outOfPlanNote(map, p.key));
+            if (!planNotes.back().isEmpty())
+                files.notes.append(QStringLiteral("%1: %2").arg(plotText(p), planNotes.back()));
             continue;
         }
         const QString why = refusalOf(map, p.key);
@@ -146,7 +153,8 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
     std::set<int> speciesCodes;
     int first = 0, last = 0;
     QJsonArray plots;
-    for (const TracedPlot& p : traced.plots) {
+    for (std::size_t i = 0; i < traced.plots.size(); ++i) {
+        const TracedPlot& p = traced.plots[i];
         // A stand sold standing has no felling record: the sale's month is
         // the harvest's.
         const int from = p.firstMonth ? p.firstMonth : traced.saleMonth;
@@ -158,12 +166,15 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
             speciesCodes.insert(drevina);
             species.append(QJsonObject{{QStringLiteral("code"), drevina}, {QStringLiteral("fellingM3"), rounded(m3, 2)}});
         }
-        plots.append(QJsonObject{{QStringLiteral("productionPlace"), plotText(p)},
-                                 {QStringLiteral("fellingM3"), rounded(p.fellingM3, 2)},
-                                 {QStringLiteral("species"), species},
-                                 {QStringLiteral("harvestFrom"), monthStart(from)},
-                                 {QStringLiteral("harvestTo"), monthEnd(to)},
-                                 {QStringLiteral("via"), QJsonArray::fromStringList(p.via)}});
+        QJsonObject plot{{QStringLiteral("productionPlace"), plotText(p)},
+                         {QStringLiteral("fellingM3"), rounded(p.fellingM3, 2)},
+                         {QStringLiteral("species"), species},
+                         {QStringLiteral("harvestFrom"), monthStart(from)},
+                         {QStringLiteral("harvestTo"), monthEnd(to)},
+                         {QStringLiteral("via"), QJsonArray::fromStringList(p.via)}};
+        if (!planNotes[i].isEmpty())
+            plot.insert(QStringLiteral("planNote"), planNotes[i]);
+        plots.append(plot);
     }
     QJsonArray species;
     for (int drevina : speciesCodes) {
@@ -189,8 +200,9 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
          QStringLiteral("Kniha vede těžbu po měsících výrobních listů: data jsou první a poslední den těchto měsíců.")},
         {QStringLiteral("plots"), plots}};
     // Compact: the upload has a size limit and many plots add up.
-    return {QJsonDocument(collection).toJson(QJsonDocument::Compact),
-            QJsonDocument(summary).toJson(QJsonDocument::Indented)};
+    files.geoJson = QJsonDocument(collection).toJson(QJsonDocument::Compact);
+    files.summary = QJsonDocument(summary).toJson(QJsonDocument::Indented);
+    return files;
 }
 
 void writeEudr(const EudrFiles& files, const QString& geoJsonPath)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace kmenak {
 
@@ -19,6 +20,9 @@ QString summaryPathFor(const QString& geoJsonPath);
 struct EudrFiles {
     QByteArray geoJson;
     QByteArray summary;
+    // Czech lines on stand groups the current plan no longer has (their
+    // shape kept from an earlier plan), for the user; the summary says it too.
+    QStringList notes;
 };
 
 // Both files of the statement. Refuses (AppError naming every one) when a

@@ -1,6 +1,67 @@
 #include "eudr/plotmap.h"
 
+#include "base/error.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
 namespace kmenak {
+
+namespace {
+
+bool isDamage(const DbError& e)
+{
+    const int primary = e.code() & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Reads every page's structure; throws DbError for a file that is not a
+// database, or one whose first problem SQLite reports.
+void checkWhole(Database& map)
+{
+    const QString result = map.scalar(QStringLiteral("pragma quick_check(1)")).toString();
+    if (result != QLatin1String("ok"))
+        throw DbError(result, SQLITE_CORRUPT);
+}
+
+} // namespace
+
+void openPlotMap(Database& map, const QString& file)
+{
+    try {
+        map.open(file, Database::Mode::ReadOnly);
+        checkWhole(map);
+    } catch (const DbError& e) {
+        if (!isDamage(e))
+            throw;
+        map.close();
+        // SQLite's own words only: its Czech sentence speaks of the ledger.
+        const qsizetype original = e.message().indexOf(QStringLiteral("(SQLite: "));
+        throw AppError(QStringLiteral("Mapa porostních skupin %1 je poškozená, tvary porostních skupin z ní nelze "
+                                      "číst. Naimportujte znovu lesní hospodářský plán (Data LHP/LHO), import mapu "
+                                      "vytvoří znovu; kniha dříví poškozená není. %2")
+                           .arg(QDir::toNativeSeparators(file),
+                                original >= 0 ? e.message().mid(original) : QStringLiteral("(%1)").arg(e.message()))
+                           .trimmed());
+    }
+}
+
+bool plotMapReadable(const QString& file)
+{
+    Database map;
+    try {
+        // For writing, so that a journal left by a crash is rolled back
+        // before the file is judged.
+        map.open(file, Database::Mode::ReadWrite);
+        checkWhole(map);
+    } catch (const DbError& e) {
+        if (isDamage(e))
+            return false;
+        throw;
+    }
+    return true;
+}
 
 void createPlotTables(Database& db, const QString& schema)
 {
@@ -10,7 +71,11 @@ void createPlotTables(Database& db, const QString& schema)
                 "DIL text not null, POR text not null, PSK text not null, Geometrie text not null, "
                 "PlochaHa real not null, PlochaLhp real, primary key (LHC_KOD, ODD, DIL, POR, PSK));"
                 "create table if not exists %1.OdmitnutaPSK (LHC_KOD integer not null, ODD integer not null, "
-                "DIL text not null, POR text not null, PSK text not null, Duvod text not null);")
+                "DIL text not null, POR text not null, PSK text not null, Duvod text not null);"
+                "create table if not exists %1.EtazMimoPlan (LHC_KOD integer, ODD integer, DIL text not null, "
+                "POR text not null, PSK text not null, ETAZ text not null);"
+                "create table if not exists %1.PlochaMimoPlan (LHC_KOD integer not null, ODD integer not null, "
+                "DIL text not null, POR text not null, PSK text not null, primary key (LHC_KOD, ODD, DIL, POR, PSK));")
                 .arg(s));
 }
 
@@ -47,6 +112,17 @@ QList<Plot> allPlots(Database& map)
         plots.append(plot);
     }
     return plots;
+}
+
+QString outOfPlanNote(Database& map, const PlotKey& key)
+{
+    if (TableExists(map, QStringLiteral("PlochaMimoPlan"))
+        && map.scalar(QStringLiteral("select count(*) from PlochaMimoPlan") + kWhereKey, keyValues(key)).toInt() > 0)
+        return QStringLiteral("porostní skupina už v platném LHP není, její tvar je z dřívějšího plánu");
+    if (TableExists(map, QStringLiteral("EtazMimoPlan"))
+        && map.scalar(QStringLiteral("select count(*) from EtazMimoPlan") + kWhereKey, keyValues(key)).toInt() > 0)
+        return QStringLiteral("některá etáž porostní skupiny už v platném LHP není, tvar je skupiny z platného plánu");
+    return {};
 }
 
 QString refusalOf(Database& map, const PlotKey& key)

@@ -22,6 +22,11 @@ namespace kmenak {
 //               gives none).
 //   OdmitnutaPSK the stand groups whose shape was refused: the key and the
 //               Czech reason (Duvod).
+//   EtazMimoPlan the stand storeys (key and ETAZ) that the last imported plan
+//               no longer has, kept in the stock database because a
+//               locality, a record or the stock refers to them.
+//   PlochaMimoPlan the stand groups whose shape in PlochaPSK is kept from an
+//               earlier plan for such a storey.
 // DIL, POR and PSK are text as LhpEtaz holds them ('' when missing).
 struct PlotKey {
     qint64 lhcKod = 0;
@@ -39,7 +44,17 @@ struct Plot {
     std::optional<double> planAreaHa;
 };
 
-// Creates both tables in the schema when they are missing.
+// Opens the map file read-only and checks that it is a sound database.
+// Throws AppError naming the map when it is not (its stand groups' shapes
+// come again with the next plan import).
+void openPlotMap(Database& map, const QString& file);
+
+// Whether the file is a map SQLite can read throughout (a journal left by a
+// crash is rolled back first); false when it is not a database or is
+// damaged. Other failures (no access) throw DbError.
+bool plotMapReadable(const QString& file);
+
+// Creates the tables in the schema when they are missing.
 void createPlotTables(Database& db, const QString& schema = QStringLiteral("main"));
 
 // The shape of the stand group, or nothing when the map has none.
@@ -47,6 +62,11 @@ std::optional<Plot> findPlot(Database& map, const PlotKey& key);
 
 // Every shape of the map, in key order.
 QList<Plot> allPlots(Database& map);
+
+// Why the export must say more about the stand group's shape: the group
+// or one of its storeys is no longer in the plan (Czech), or empty text. A
+// map written before these marks existed has none.
+QString outOfPlanNote(Database& map, const PlotKey& key);
 
 // Why the stand group's shape was refused, or empty text when it was not.
 QString refusalOf(Database& map, const PlotKey& key);

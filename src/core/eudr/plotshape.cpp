@@ -2,8 +2,12 @@
 
 #include <QLocale>
 
+#include <geos_c.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace kmenak {
 
@@ -31,31 +35,6 @@ double doubleSignedArea(const ShapeRing& ring)
     return sum;
 }
 
-// The sign of the turn a -> b -> c.
-int turn(const SjtskPoint& a, const SjtskPoint& b, const SjtskPoint& c)
-{
-    const double v = (b.y - a.y) * (c.x - a.x) - (b.x - a.x) * (c.y - a.y);
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-bool onSegment(const SjtskPoint& a, const SjtskPoint& b, const SjtskPoint& p)
-{
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
-           && p.y <= std::max(a.y, b.y);
-}
-
-bool segmentsMeet(const SjtskPoint& a, const SjtskPoint& b, const SjtskPoint& c, const SjtskPoint& d)
-{
-    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x)
-        || std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
-        return false;
-    const int t1 = turn(a, b, c), t2 = turn(a, b, d), t3 = turn(c, d, a), t4 = turn(c, d, b);
-    if (t1 != t2 && t3 != t4)
-        return true;
-    return (t1 == 0 && onSegment(a, b, c)) || (t2 == 0 && onSegment(a, b, d)) || (t3 == 0 && onSegment(c, d, a))
-           || (t4 == 0 && onSegment(c, d, b));
-}
-
 // The ring without repeated consecutive points and without its closing
 // point; the ring must be closed.
 ShapeRing openRing(const ShapeRing& ring)
@@ -70,24 +49,8 @@ ShapeRing openRing(const ShapeRing& ring)
     return open;
 }
 
-// Whether two edges that do not share a point meet; a ring that touches
-// itself at a vertex crosses itself too.
-bool crossesItself(const ShapeRing& open)
-{
-    const int n = int(open.size());
-    for (int i = 0; i < n; ++i) {
-        const SjtskPoint& a = open[i];
-        const SjtskPoint& b = open[(i + 1) % n];
-        for (int j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1)
-                continue; // the last edge shares the first point
-            if (segmentsMeet(a, b, open[j], open[(j + 1) % n]))
-                return true;
-        }
-    }
-    return false;
-}
-
+// The rules of the plan's data that are not geometry: enough points, closed,
+// inside Czechia. Whether the rings form a valid shape is GEOS's to say.
 QString ringProblem(const ShapeRing& ring)
 {
     if (ring.size() < 4)
@@ -102,11 +65,100 @@ QString ringProblem(const ShapeRing& ring)
     const ShapeRing open = openRing(ring);
     if (open.size() < 3)
         return QStringLiteral("obrys má příliš málo různých bodů (%1)").arg(open.size());
-    if (crossesItself(open))
-        return QStringLiteral("obrys protíná sám sebe");
-    if (doubleSignedArea(open) == 0)
-        return QStringLiteral("obrys má nulovou plochu");
     return {};
+}
+
+// A GEOS context of its own for each check, so that checks never share
+// state (the re-entrant API).
+class GeosContext {
+public:
+    GeosContext() : handle_(GEOS_init_r()) {}
+    ~GeosContext() { GEOS_finish_r(handle_); }
+    GeosContext(const GeosContext&) = delete;
+    GeosContext& operator=(const GeosContext&) = delete;
+    GEOSContextHandle_t handle() const { return handle_; }
+
+private:
+    GEOSContextHandle_t handle_;
+};
+
+struct GeometryDeleter {
+    GEOSContextHandle_t handle;
+    void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(handle, g); }
+};
+using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
+
+static_assert(sizeof(SjtskPoint) == 2 * sizeof(double), "points are handed to GEOS as pairs of doubles");
+
+// The ring without near-duplicate points, closed with its first point.
+GEOSGeometry* linearRing(GEOSContextHandle_t h, const ShapeRing& ring)
+{
+    ShapeRing closed = openRing(ring);
+    closed.append(closed.first());
+    GEOSCoordSequence* seq = GEOSCoordSeq_copyFromBuffer_r(h, reinterpret_cast<const double*>(closed.constData()),
+                                                           unsigned(closed.size()), 0, 0);
+    return seq ? GEOSGeom_createLinearRing_r(h, seq) : nullptr;
+}
+
+// The shape as one GEOS geometry: a Polygon, or a MultiPolygon for several
+// parts. The rings must have passed ringProblem.
+Geometry toGeometry(GEOSContextHandle_t h, const PlotShape& shape)
+{
+    std::vector<GEOSGeometry*> polygons;
+    const auto dropAll = [&] {
+        for (GEOSGeometry* g : polygons)
+            GEOSGeom_destroy_r(h, g);
+        return Geometry(nullptr, {h});
+    };
+    for (const ShapePolygon& polygon : shape.polygons) {
+        GEOSGeometry* shell = linearRing(h, polygon.rings.first());
+        std::vector<GEOSGeometry*> holes;
+        bool ok = shell != nullptr;
+        for (int r = 1; ok && r < polygon.rings.size(); ++r) {
+            holes.push_back(linearRing(h, polygon.rings[r]));
+            ok = holes.back() != nullptr;
+        }
+        if (!ok) {
+            if (shell)
+                GEOSGeom_destroy_r(h, shell);
+            for (GEOSGeometry* g : holes)
+                if (g)
+                    GEOSGeom_destroy_r(h, g);
+            return dropAll();
+        }
+        // GEOS owns the rings from here on, whether it succeeds or not.
+        GEOSGeometry* made = GEOSGeom_createPolygon_r(h, shell, holes.data(), unsigned(holes.size()));
+        if (!made)
+            return dropAll();
+        polygons.push_back(made);
+    }
+    if (polygons.size() == 1)
+        return Geometry(polygons.front(), {h});
+    // The collection owns its parts, whether it succeeds or not.
+    GEOSGeometry* multi =
+        GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, polygons.data(), unsigned(polygons.size()));
+    return Geometry(multi, {h});
+}
+
+// What GEOS found wrong, said to the user; GEOS's own words follow.
+QString invalidityText(const QString& geosReason)
+{
+    static const std::pair<const char*, const char*> kKnown[] = {
+        {"Hole lies outside shell", "otvor leží mimo vnější obrys nebo je větší než on"},
+        {"Holes are nested", "otvor leží uvnitř jiného otvoru"},
+        {"Interior is disconnected", "otvory dělí plochu na oddělené kusy"},
+        {"Ring Self-intersection", "obrys se sám sebe dotýká"},
+        {"Self-intersection", "obrys protíná sám sebe nebo jiný obrys, nebo se části tvaru překrývají"},
+        {"Nested shells", "jedna část tvaru leží uvnitř jiné"},
+        {"Duplicate Rings", "tvar obsahuje dvakrát tentýž obrys"},
+        {"Too few points", "obrys má příliš málo různých bodů"},
+        {"Invalid Coordinate", "souřadnice není číslo"},
+        {"Ring is not closed", "obrys není uzavřený"},
+    };
+    for (const auto& [english, czech] : kKnown)
+        if (geosReason.startsWith(QLatin1String(english)))
+            return QString::fromUtf8(czech);
+    return QStringLiteral("tvar není geometricky platný");
 }
 
 void appendNumber(QString& out, double v) { out += QString::number(v, 'f', 6); }
@@ -154,12 +206,12 @@ std::optional<SjtskPoint> parseSjtskPoint(QStringView text)
     return SjtskPoint{std::max(a, b), std::min(a, b)};
 }
 
-QString shapeProblem(const PlotShape& shape)
+ShapeCheck checkShape(const PlotShape& shape)
 {
     for (int p = 0; p < shape.polygons.size(); ++p) {
         const ShapePolygon& polygon = shape.polygons[p];
         if (polygon.rings.isEmpty())
-            return QStringLiteral("část %1 nemá žádný obrys").arg(p + 1);
+            return {QStringLiteral("část %1 nemá žádný obrys").arg(p + 1)};
         for (int r = 0; r < polygon.rings.size(); ++r) {
             const QString problem = ringProblem(polygon.rings[r]);
             if (problem.isEmpty())
@@ -167,21 +219,41 @@ QString shapeProblem(const PlotShape& shape)
             QString where = r == 0 ? QStringLiteral("vnější obrys") : QStringLiteral("otvor %1").arg(r);
             if (shape.polygons.size() > 1)
                 where = QStringLiteral("část %1, %2").arg(p + 1).arg(where);
-            return QStringLiteral("%1: %2").arg(where, problem);
+            return {QStringLiteral("%1: %2").arg(where, problem)};
         }
     }
-    return {};
-}
+    if (shape.isEmpty())
+        return {QStringLiteral("tvar nemá žádnou část")};
 
-double shapeAreaHa(const PlotShape& shape)
-{
+    const GeosContext geos;
+    const GEOSContextHandle_t h = geos.handle();
+    const Geometry geometry = toGeometry(h, shape);
+    if (!geometry)
+        return {QStringLiteral("tvar nelze sestavit z jeho obrysů")};
+    // Parts of a multi-polygon that overlap make it invalid too: their area
+    // would count twice, and which part the plan meant is not ours to guess.
+    char* reason = nullptr;
+    GEOSGeometry* location = nullptr;
+    const char valid = GEOSisValidDetail_r(h, geometry.get(), 0, &reason, &location);
+    if (valid == 2)
+        return {QStringLiteral("platnost tvaru nelze ověřit")};
+    if (valid == 0) {
+        const QString geosReason = reason ? QString::fromUtf8(reason) : QString();
+        QString text = invalidityText(geosReason);
+        double x = 0, y = 0;
+        if (location && GEOSGeomGetX_r(h, location, &x) == 1 && GEOSGeomGetY_r(h, location, &y) == 1)
+            text += QStringLiteral("; místo X %1, Y %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2);
+        if (!geosReason.isEmpty())
+            text += QStringLiteral(" (GEOS: %1)").arg(geosReason);
+        GEOSFree_r(h, reason);
+        if (location)
+            GEOSGeom_destroy_r(h, location);
+        return {text};
+    }
     double m2 = 0;
-    for (const ShapePolygon& polygon : shape.polygons)
-        for (int r = 0; r < polygon.rings.size(); ++r) {
-            const double a = std::abs(doubleSignedArea(openRing(polygon.rings[r]))) / 2;
-            m2 += r == 0 ? a : -a;
-        }
-    return m2 / 10000;
+    if (GEOSArea_r(h, geometry.get(), &m2) != 1)
+        return {QStringLiteral("plochu tvaru nelze spočítat")};
+    return {{}, m2 / 10000};
 }
 
 std::optional<QString> shapeGeoJson(const PlotShape& shape, SjtskToWgs84& transform)

@@ -31,19 +31,23 @@ bool insideCzechia(const SjtskPoint& p);
 // text is not two numbers.
 std::optional<SjtskPoint> parseSjtskPoint(QStringView text);
 
-// Why the shape cannot be used (a Czech reason), or empty text. Checks each
-// ring: at least three distinct points, closed, not crossing itself, inside
-// Czechia.
-QString shapeProblem(const PlotShape& shape);
+struct ShapeCheck {
+    QString problem; // why the shape cannot be used (Czech), empty when it can
+    double areaHa = 0; // the area in hectares when it can
+};
 
-// The area in hectares, planar in S-JTSK (Křovák is conformal; its scale
-// differs from 1 by at most about 1e-4), holes subtracted.
-double shapeAreaHa(const PlotShape& shape);
+// Checks and measures the shape. Each ring needs at least three distinct
+// points, closed, inside Czechia; then GEOS judges the whole shape (holes
+// inside their exterior, no ring crossing itself or another, parts of a
+// multi-polygon not overlapping), giving its reason after a Czech one. The
+// area is planar in S-JTSK (Křovák is conformal; its scale differs from 1 by
+// at most about 1e-4), holes subtracted.
+ShapeCheck checkShape(const PlotShape& shape);
 
 // The GeoJSON geometry (Polygon, or MultiPolygon for more than one part) in
 // WGS 84 with 6 decimals; every ring closed, exteriors counter-clockwise and
 // holes clockwise (RFC 7946). Nothing when PROJ cannot transform a point.
-// The shape must have passed shapeProblem.
+// The shape must have passed checkShape.
 std::optional<QString> shapeGeoJson(const PlotShape& shape, SjtskToWgs84& transform);
 
 } // namespace kmenak

@@ -5,12 +5,15 @@
 #include "data/sqlite.h"
 #include "eudr/plotshape.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -21,29 +24,43 @@ namespace {
 
 const QString kUnchanged = QStringLiteral("Data LHP/LHO zůstala beze změny.");
 
-// What the XML reader found wrong, in Czech, with its own words after it.
+// What the XML reader found wrong, in Czech; the reader's own words follow
+// the whole sentence.
 QString xmlProblem(const QString& readerText)
 {
     static const std::pair<const char*, const char*> kKnown[] = {
         {"tag mismatch", "počáteční a koncová značka elementu si neodpovídají"},
         {"incorrectly encoded", "obsah není v kódování, které soubor uvádí"},
-        {"nsupported encoding", "soubor uvádí kódování, které program nezná"},
+        {"invalid encoding name", "soubor uvádí kódování, které program nezná"},
         {"is unsupported", "soubor uvádí kódování, které program nezná"},
         {"expansion limit", "entita se rozvíjí do příliš mnoha znaků"},
         {"ecursive entity", "entita odkazuje sama na sebe"},
         {"Extra content", "za koncem dokumentu následuje další obsah"},
+        {"Start tag expected", "soubor nezačíná elementem, není to dokument XML"},
         {"Invalid XML character", "soubor obsahuje znak, který XML nedovoluje"},
+        {"Invalid XML name", "název elementu nebo atributu není platný název XML"},
+        {"Invalid character reference", "odkaz na znak (&#…;) není platný"},
         {"Invalid entity", "soubor odkazuje na neznámou entitu"},
-        {"Expected", "na tomto místě je znak, který tam XML nedovoluje"},
+        {"not declared", "soubor používá entitu nebo předponu jmenného prostoru, která není deklarovaná"},
+        {"unparsed entity", "soubor odkazuje na entitu, kterou nelze vložit"},
+        {"external entity", "soubor odkazuje na vnější entitu"},
+        {"redefined", "element má některý atribut dvakrát"},
+        {"namespace declaration", "deklarace jmenného prostoru není platná"},
+        {"XML declaration not at start", "hlavička <?xml …?> není na začátku souboru"},
+        {"XML declaration", "hlavička <?xml …?> není platná"},
+        {"XML version", "hlavička <?xml …?> uvádí verzi XML, kterou program nezná"},
+        {"tandalone", "hlavička <?xml …?> není platná"},
+        {"processing instruction", "instrukce pro zpracování (<?…?>) není platná"},
+        {"PUBLIC identifier", "deklarace typu dokumentu není platná"},
+        {"NDATA", "deklarace typu dokumentu není platná"},
+        {"Sequence ']]>'", "text obsahuje znaky ]]>, které XML na tomto místě nedovoluje"},
+        {"xpected", "na tomto místě je znak, který tam XML nedovoluje"},
         {"Unexpected", "na tomto místě je znak, který tam XML nedovoluje"},
     };
-    QString czech = QStringLiteral("soubor není platný dokument XML");
-    for (const auto& [english, text] : kKnown)
-        if (readerText.contains(QLatin1String(english))) {
-            czech = QString::fromUtf8(text);
-            break;
-        }
-    return czech + QStringLiteral(" (XML: ") + readerText + QLatin1Char(')');
+    for (const auto& [english, czech] : kKnown)
+        if (readerText.contains(QLatin1String(english)))
+            return QString::fromUtf8(czech);
+    return QStringLiteral("soubor není platný dokument XML");
 }
 
 // The level of an open element: one of those the import reads, or an element
@@ -222,17 +239,19 @@ private:
 
     [[noreturn]] void failXml() const
     {
-        const QString problem = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                                    ? QStringLiteral("soubor je neúplný, končí před koncem dokumentu XML")
-                                    : xmlProblem(xml_.errorString());
-        const QString place = depth_ > 0
-                                  ? QStringLiteral("v elementu <%1>, řádek %2, sloupec %3")
-                                        .arg(names_[depth_ - 1])
-                                        .arg(xml_.lineNumber())
-                                        .arg(xml_.columnNumber())
-                                  : QStringLiteral("řádek %1, sloupec %2").arg(xml_.lineNumber()).arg(xml_.columnNumber());
-        throw AppError(
-            QStringLiteral("Soubor %1 nelze načíst: %2; %3. %4").arg(fileName_, problem, place, kUnchanged));
+        const bool premature = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        const QString problem = premature ? QStringLiteral("soubor je neúplný, končí před koncem dokumentu XML")
+                                          : xmlProblem(xml_.errorString());
+        const QString place = depth_ > 0 ? QStringLiteral("v elementu <%1>").arg(names_[depth_ - 1])
+                                         : QStringLiteral("mimo kořenový element");
+        QString text = QStringLiteral("Soubor %1 nelze načíst: %2; %3, řádek %4, sloupec %5. %6")
+                           .arg(fileName_, problem, place)
+                           .arg(xml_.lineNumber())
+                           .arg(xml_.columnNumber())
+                           .arg(kUnchanged);
+        if (!premature)
+            text += QStringLiteral(" (XML: %1)").arg(xml_.errorString());
+        throw AppError(text);
     }
 
     QString text(const QString& attribute) const { return attributes_.value(attribute).toString(); }
@@ -264,8 +283,8 @@ private:
             refuse(QStringLiteral("porostní skupině chybí LHC_KOD nebo ODD, tvar nelze přiřadit"), false);
         else if (!shapeError_.isEmpty())
             refuse(shapeError_);
-        else if (const QString problem = shapeProblem(shape_); !problem.isEmpty())
-            refuse(problem);
+        else if (const ShapeCheck check = checkShape(shape_); !check.problem.isEmpty())
+            refuse(check.problem);
         else if (storedKeys_.contains(plotKeyText(key)))
             refuse(QStringLiteral("porostní skupina se stejným označením už tvar má"));
         else {
@@ -276,7 +295,7 @@ private:
                 refuse(QStringLiteral("souřadnice nelze převést do WGS 84"));
             else {
                 storedKeys_.insert(plotKeyText(key));
-                plan.plots.append({key, std::move(*geometry), shapeAreaHa(shape_), planArea_});
+                plan.plots.append({key, std::move(*geometry), check.areaHa, planArea_});
             }
         }
         shape_ = {};
@@ -382,7 +401,118 @@ void bindKey(Statement& st, const PlotKey& key)
     bindText(st, 5, key.psk);
 }
 
-void storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, bool withMap)
+// A storey's identity across imports: LHC, ODD, DIL, POR, PSK and ETAZ.
+QString storeyKey(const PlanStorey& s)
+{
+    const auto number = [](const std::optional<qint64>& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
+    return QStringList{number(s.lhcKod), number(s.odd), s.dil, s.por, s.psk, s.etaz}.join(QChar(0x1f));
+}
+
+std::optional<qint64> optionalInt(const Statement& st, int column)
+{
+    return st.isNull(column) ? std::nullopt : std::optional<qint64>(st.int64(column));
+}
+
+struct StoredStorey {
+    qint64 id = 0;
+    PlanStorey storey;
+};
+
+// Every storey's number: a stand the database already holds keeps its
+// number, so that localities, records and the stock still name it; a new
+// one gets the next number after every one in use or referred to. The
+// storeys the plan no longer has but something refers to are kept.
+struct Numbering {
+    QVector<qint64> ids; // by the plan's storey index
+    QVector<StoredStorey> kept;
+};
+
+Numbering numberStoreys(Database& stock, const ForestPlanData& plan)
+{
+    QHash<QString, QList<StoredStorey>> existing;
+    qint64 largest = 0;
+    Statement rows = stock.prepare(
+        QStringLiteral("select IdEtaz, LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ from LhpEtaz order by IdEtaz"));
+    while (rows.step()) {
+        const PlanStorey s{optionalInt(rows, 1), rows.value(2).toString(), optionalInt(rows, 3),
+                           rows.value(4).toString(), rows.value(5).toString(), rows.value(6).toString(),
+                           rows.value(7).toString()};
+        existing[storeyKey(s)].append({rows.int64(0), s});
+        largest = std::max(largest, rows.int64(0));
+    }
+    QSet<qint64> referenced;
+    Statement refs = stock.prepare(QStringLiteral(
+        "select IdEtaz from Lokalita union select ID_Etaz from Vykon union select ID_Etaz_Cil from Vykon "
+        "union select IdEtaz from Stav0 union select IdEtaz from Stav"));
+    while (refs.step())
+        if (!refs.isNull(0)) {
+            referenced.insert(refs.int64(0));
+            // A number something still refers to is never given to another stand.
+            largest = std::max(largest, refs.int64(0));
+        }
+
+    Numbering n;
+    n.ids.reserve(plan.storeys.size());
+    for (const PlanStorey& s : plan.storeys) {
+        auto it = existing.find(storeyKey(s));
+        n.ids.append(it != existing.end() && !it->isEmpty() ? it->takeFirst().id : ++largest);
+    }
+    for (const QList<StoredStorey>& left : std::as_const(existing))
+        for (const StoredStorey& s : left)
+            if (referenced.contains(s.id))
+                n.kept.append(s);
+    std::sort(n.kept.begin(), n.kept.end(), [](const StoredStorey& a, const StoredStorey& b) { return a.id < b.id; });
+    return n;
+}
+
+QString storeyText(const StoredStorey& s)
+{
+    return QStringLiteral("etáž %1 (LHC %2, %3, porostní skupina %4)")
+        .arg(s.id)
+        .arg(s.storey.lhcKod ? QString::number(*s.storey.lhcKod) : QStringLiteral("?"))
+        .arg(standText(s.storey.odd ? QVariant(*s.storey.odd) : QVariant(), s.storey.dil, s.storey.por, s.storey.etaz),
+             s.storey.psk);
+}
+
+// The map's marks of what the plan no longer has, and the shapes kept for
+// it: a kept storey's stand group keeps its earlier shape when the new plan
+// gives none.
+void storeOutOfPlan(Database& stock, const ForestPlanData& plan, const QVector<StoredStorey>& kept)
+{
+    const QString map = quoteIdentifier(kMapSchema);
+    QSet<QString> newShapes;
+    for (const Plot& plot : plan.plots)
+        newShapes.insert(plotKeyText(plot.key));
+    stock.exec(QStringLiteral("delete from %1.EtazMimoPlan; delete from %1.PlochaMimoPlan").arg(map));
+    Statement mark = stock.prepare(
+        QStringLiteral("insert into %1.EtazMimoPlan (LHC_KOD, ODD, DIL, POR, PSK, ETAZ) values (?, ?, ?, ?, ?, ?)")
+            .arg(map));
+    Statement keepShape = stock.prepare(
+        QStringLiteral("insert or ignore into %1.PlochaMimoPlan (LHC_KOD, ODD, DIL, POR, PSK) select LHC_KOD, ODD, "
+                       "DIL, POR, PSK from %1.PlochaPSK where LHC_KOD=? and ODD=? and DIL=? and POR=? and PSK=?")
+            .arg(map));
+    for (const StoredStorey& k : kept) {
+        const PlanStorey& s = k.storey;
+        mark.bindAll({s.lhcKod ? QVariant(*s.lhcKod) : QVariant(), s.odd ? QVariant(*s.odd) : QVariant(), s.dil,
+                      s.por, s.psk, s.etaz});
+        mark.execute();
+        mark.reset();
+        if (!s.lhcKod || !s.odd)
+            continue;
+        const PlotKey key{*s.lhcKod, *s.odd, s.dil, s.por, s.psk};
+        if (newShapes.contains(plotKeyText(key)))
+            continue;
+        bindKey(keepShape, key);
+        keepShape.execute();
+        keepShape.reset();
+    }
+    stock.exec(QStringLiteral("delete from %1.PlochaPSK where not exists (select 1 from %1.PlochaMimoPlan m where "
+                              "m.LHC_KOD=PlochaPSK.LHC_KOD and m.ODD=PlochaPSK.ODD and m.DIL=PlochaPSK.DIL and "
+                              "m.POR=PlochaPSK.POR and m.PSK=PlochaPSK.PSK)")
+                   .arg(map));
+}
+
+QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, bool withMap)
 {
     const qint64 rows = plan.storeys.size() + plan.species.size() + (withMap ? plan.plots.size() : 0);
     qint64 stored = 0;
@@ -392,14 +522,20 @@ void storeRows(Database& stock, const ForestPlanData& plan, const Progress& prog
             progress.step(kReadShare + (kWhole - kReadShare) * stored / rows, kWhole);
     };
     Transaction tx(stock);
-    // The species refer to their storeys, so they go first.
-    stock.exec(QStringLiteral("delete from LhpDrv"));
-    stock.exec(QStringLiteral("delete from LhpEtaz"));
+    const Numbering numbering = numberStoreys(stock, plan);
+    QStringList keptIds;
+    for (const StoredStorey& k : numbering.kept)
+        keptIds.append(QString::number(k.id));
+    // The species refer to their storeys, so they go first. The kept
+    // storeys keep their species.
+    const QString notKept = QStringLiteral(" where IdEtaz not in (%1)").arg(keptIds.join(QLatin1Char(',')));
+    stock.exec(QStringLiteral("delete from LhpDrv") + notKept);
+    stock.exec(QStringLiteral("delete from LhpEtaz") + notKept);
     Statement storey = stock.prepare(QStringLiteral(
         "insert into LhpEtaz (IdEtaz, LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ) values (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < plan.storeys.size(); ++i) {
         const PlanStorey& s = plan.storeys[i];
-        storey.bindInt64(1, i + 1);
+        storey.bindInt64(1, numbering.ids[i]);
         bindOptional(storey, 2, s.lhcKod);
         bindText(storey, 3, s.lhcNaz);
         bindOptional(storey, 4, s.odd);
@@ -414,7 +550,7 @@ void storeRows(Database& stock, const ForestPlanData& plan, const Progress& prog
     Statement species =
         stock.prepare(QStringLiteral("insert into LhpDrv (IdEtaz, DR_ZKR, DR_ZAS_CEL) values (?, ?, ?)"));
     for (const PlanSpecies& d : plan.species) {
-        species.bindInt64(1, d.storey + 1);
+        species.bindInt64(1, numbering.ids[d.storey]);
         bindText(species, 2, d.drZkr);
         bindOptional(species, 3, d.drZasCel);
         species.execute();
@@ -424,7 +560,8 @@ void storeRows(Database& stock, const ForestPlanData& plan, const Progress& prog
     if (withMap) {
         createPlotTables(stock, kMapSchema);
         const QString map = quoteIdentifier(kMapSchema);
-        stock.exec(QStringLiteral("delete from %1.PlochaPSK; delete from %1.OdmitnutaPSK").arg(map));
+        storeOutOfPlan(stock, plan, numbering.kept);
+        stock.exec(QStringLiteral("delete from %1.OdmitnutaPSK").arg(map));
         Statement shape = stock.prepare(
             QStringLiteral("insert into %1.PlochaPSK (LHC_KOD, ODD, DIL, POR, PSK, Geometrie, PlochaHa, PlochaLhp) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?)")
@@ -452,6 +589,10 @@ void storeRows(Database& stock, const ForestPlanData& plan, const Progress& prog
     }
     progress.step(kWhole, kWhole);
     tx.commit();
+    QStringList outOfPlan;
+    for (const StoredStorey& k : numbering.kept)
+        outOfPlan.append(storeyText(k));
+    return outOfPlan;
 }
 
 // The files SQLite may keep beside a database.
@@ -462,12 +603,35 @@ QStringList withJournals(const QString& file)
 
 } // namespace
 
-void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress, const QString& mapFile)
+StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress,
+                           const QString& mapFile)
 {
-    if (mapFile.isEmpty()) {
-        storeRows(stock, plan, progress, false);
-        return;
+    if (mapFile.isEmpty())
+        return {storeRows(stock, plan, progress, false), {}};
+    // A map SQLite cannot read is set aside and made anew: its shapes come
+    // from the plan. A failed import puts it back.
+    StoredPlan stored;
+    if (QFileInfo::exists(mapFile) && !plotMapReadable(mapFile)) {
+        const QString aside = mapFile + QStringLiteral(".poskozena");
+        const QStringList from = withJournals(mapFile), to = withJournals(aside);
+        for (int i = 0; i < from.size(); ++i) {
+            QFile::remove(to[i]);
+            if (QFileInfo::exists(from[i]) && !QFile::rename(from[i], to[i]))
+                throw FileError(QStringLiteral("Mapa porostních skupin %1 je poškozená a nelze ji odložit jako %2. %3")
+                                    .arg(QDir::toNativeSeparators(from[i]), QDir::toNativeSeparators(to[i]),
+                                         kUnchanged));
+        }
+        stored.damagedMapSetAside = aside;
     }
+    const auto undo = [&] {
+        for (const QString& f : withJournals(mapFile))
+            QFile::remove(f);
+        if (stored.damagedMapSetAside.isEmpty())
+            return;
+        const QStringList from = withJournals(stored.damagedMapSetAside), to = withJournals(mapFile);
+        for (int i = 0; i < from.size(); ++i)
+            QFile::rename(from[i], to[i]);
+    };
     // Both files in one transaction: SQLite commits attached databases
     // together (rollback journal), so a failure leaves both as they were.
     const bool existed = QFileInfo::exists(mapFile);
@@ -482,23 +646,22 @@ void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress
         stock.execute(QStringLiteral("attach database ? as ") + quoteIdentifier(kMapSchema), {mapFile});
     } catch (...) {
         if (!existed)
-            for (const QString& f : withJournals(mapFile))
-                QFile::remove(f);
+            undo();
         throw;
     }
     try {
-        storeRows(stock, plan, progress, true);
+        stored.storeysOutOfPlan = storeRows(stock, plan, progress, true);
     } catch (...) {
         try {
             stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
         } catch (const Error&) {
         }
         if (!existed)
-            for (const QString& f : withJournals(mapFile))
-                QFile::remove(f);
+            undo();
         throw;
     }
     stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
+    return stored;
 }
 
 QString plotKeyText(const PlotKey& key)
@@ -526,10 +689,10 @@ QString standText(const QVariant& odd, const QVariant& dil, const QVariant& por,
 PlanImportCounts ForestPlan::XmlToDb(const QString& xmlFile, const Progress& progress)
 {
     const ForestPlanData plan = readForestPlanFile(xmlFile, progress);
-    storeForestPlan(stock_, plan, progress, mapFile_);
+    const StoredPlan stored = storeForestPlan(stock_, plan, progress, mapFile_);
     NactiSeznJprl();
     return {int(plan.storeys.size()), int(plan.species.size()), mapFile_.isEmpty() ? 0 : int(plan.plots.size()),
-            plan.refusals};
+            plan.refusals, stored.storeysOutOfPlan, stored.damagedMapSetAside};
 }
 
 void ForestPlan::NactiSeznJprl()

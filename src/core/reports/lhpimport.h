@@ -37,7 +37,7 @@ struct PlanStorey {
 };
 
 struct PlanSpecies {
-    int storey = 0; // index into ForestPlanData::storeys; IdEtaz is storey + 1
+    int storey = 0; // index into ForestPlanData::storeys
     QString drZkr;
     std::optional<double> drZasCel;
 };
@@ -73,14 +73,27 @@ QString plotKeyText(const PlotKey& key);
 ForestPlanData readForestPlan(QIODevice& device, const QString& fileName, const Progress& progress = {});
 ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progress = {});
 
-// Replaces LhpDrv and LhpEtaz by the plan in one transaction, numbering the
-// storeys from 1 in their order. With a map file, its tables PlochaPSK and
-// OdmitnutaPSK are replaced in the same transaction (the file is attached to
-// the stock connection for it and created when missing). On a database
-// error or a stop (Cancelled) nothing changes in either file, and a map file
-// that was not there is not left behind.
-void storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress = {},
-                     const QString& mapFile = {});
+// Replaces LhpDrv and LhpEtaz by the plan in one transaction. A storey
+// keeps its IdEtaz across imports, matched by LHC_KOD, ODD, DIL, POR, PSK
+// and ETAZ, so that localities (Lokalita.IdEtaz), records (Vykon.ID_Etaz,
+// ID_Etaz_Cil) and the stock (Stav0, Stav) still name the same stand; a new
+// storey is numbered after the largest number in use or referred to. A
+// storey the plan no longer has is deleted unless something refers to it:
+// then it stays with its species and is returned (one Czech line each).
+// With a map file, its tables PlochaPSK and OdmitnutaPSK are replaced in
+// the same transaction (the file is attached to the stock connection for it
+// and created when missing), the kept storeys are marked there
+// (EtazMimoPlan) and their stand groups keep their earlier shape when the
+// plan gives none (PlochaMimoPlan). A map file that is not a database or is
+// damaged is renamed to "<map>.poskozena" and made anew. On a database
+// error or a stop (Cancelled) nothing changes in either file, and a map
+// file that was not there is not left behind.
+struct StoredPlan {
+    QStringList storeysOutOfPlan; // kept because something refers to them
+    QString damagedMapSetAside;   // where a damaged map went, or empty
+};
+StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Progress& progress = {},
+                           const QString& mapFile = {});
 
 // The designation of a stand storey in hints and lists: ODD, DIL, POR and
 // ETAZ one after another (12, "a", "1", "2" give "12a12"); an empty part
@@ -92,6 +105,8 @@ struct PlanImportCounts {
     int species = 0;
     int shapes = 0; // stand groups whose shape was stored
     QVector<PlotRefusal> refusedShapes;
+    QStringList storeysOutOfPlan; // kept because something refers to them
+    QString damagedMapSetAside;
 };
 
 // The Czech lines naming each refused shape and its reason, for the screen
@@ -107,7 +122,8 @@ public:
     explicit ForestPlan(Database& stock, QString mapFile = {}) : stock_(stock), mapFile_(std::move(mapFile)) {}
 
     // Reads and checks the whole file, then replaces both tables and the
-    // shapes in one transaction and reloads the stand list. A file that is
+    // shapes in one transaction (as storeForestPlan) and reloads the stand
+    // list. A file that is
     // refused (an AppError with the message) or a stop (Cancelled) leaves
     // the tables, the map file and the list as they were.
     PlanImportCounts XmlToDb(const QString& xmlFile, const Progress& progress = {});

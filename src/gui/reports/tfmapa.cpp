@@ -123,7 +123,7 @@ void TFMapa::showTraced(const Traced& traced)
     const QString file = global().paths().mapDatabase();
     if (QFileInfo(file).isFile()) {
         Database map;
-        map.open(file, Database::Mode::ReadOnly);
+        openPlotMap(map, file);
         if (TableExists(map, QStringLiteral("PlochaPSK")))
             for (const Plot& plot : allPlots(map)) {
                 Canvas::Shape shape;

@@ -8,6 +8,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/fieldform.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -184,19 +185,35 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
     }
     // A refused file left the tables as they were; they are shown again.
     ShowDb();
-    // The stands are in; the shapes that could not be used are named.
+    // The stands are in; the shapes that could not be used and the stands
+    // kept from an earlier plan are named.
+    constexpr int kShown = 20;
+    const auto listed = [&](const QStringList& lines) {
+        QString text = lines.mid(0, kShown).join(QLatin1Char('\n'));
+        if (lines.size() > kShown)
+            text += QStringLiteral("\n… a dalších %1.").arg(lines.size() - kShown);
+        return text;
+    };
+    QStringList parts;
     const QStringList refused = refusedShapeLines(counts);
-    if (!refused.isEmpty()) {
-        constexpr int kShown = 20;
-        QString text = QStringLiteral("Porosty jsou načteny. Tvary %1 porostních skupin byly uloženy, tvary těchto "
-                                      "%2 porostních skupin byly odmítnuty:\n\n%3")
-                           .arg(counts.shapes)
-                           .arg(refused.size())
-                           .arg(refused.mid(0, kShown).join(QLatin1Char('\n')));
-        if (refused.size() > kShown)
-            text += QStringLiteral("\n… a dalších %1.").arg(refused.size() - kShown);
-        dialogs().message(text);
-    }
+    if (!refused.isEmpty())
+        parts.append(QStringLiteral("Tvary %1 porostních skupin byly uloženy, tvary těchto %2 porostních skupin byly "
+                                    "odmítnuty:\n\n%3")
+                         .arg(counts.shapes)
+                         .arg(refused.size())
+                         .arg(listed(refused)));
+    if (!counts.storeysOutOfPlan.isEmpty())
+        parts.append(QStringLiteral("Tyto etáže (%1) už v plánu nejsou, ale odkazují na ně lokality, výkony nebo stav, "
+                                    "proto zůstaly uloženy (se svým dřívějším tvarem) a jsou označeny jako mimo "
+                                    "platný plán:\n\n%2")
+                         .arg(counts.storeysOutOfPlan.size())
+                         .arg(listed(counts.storeysOutOfPlan)));
+    if (!counts.damagedMapSetAside.isEmpty())
+        parts.append(QStringLiteral("Mapa porostních skupin byla poškozená, je vytvořena znovu z plánu; poškozený "
+                                    "soubor zůstal uložen jako %1.")
+                         .arg(QDir::toNativeSeparators(counts.damagedMapSetAside)));
+    if (!parts.isEmpty())
+        dialogs().message(QStringLiteral("Porosty jsou načteny. ") + parts.join(QStringLiteral("\n\n")));
 }
 
 void TFPorostyXml::BVybratClick()
