@@ -32,7 +32,9 @@ bool AppPaths::isProgramFile(const QString& path) const
     QStringList files{lockFile(), QDir(dataDir).filePath(QStringLiteral("kmenak.ini"))};
     if (!layoutFileName.isEmpty())
         files << layoutFile();
-    for (const QString& database : {stockDatabase(), codeListDatabase(), mapDatabase(), restoringDatabase()})
+    // The plan import keeps a damaged map aside under its own name.
+    for (const QString& database : {stockDatabase(), codeListDatabase(), mapDatabase(), restoringDatabase(),
+                                    mapDatabase() + QStringLiteral(".poskozena")})
         files << database << database + QStringLiteral("-journal") << database + QStringLiteral("-wal")
               << database + QStringLiteral("-shm");
     QStringList names;
