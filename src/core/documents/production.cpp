@@ -113,9 +113,12 @@ QString productionDocumentProblem(Database& codeLists)
         const QString where = fitsKind(number, K::Integer) && !number.isNull()
                                   ? QStringLiteral("Záznam %1").arg(number.toLongLong())
                                   : QStringLiteral("Řádek %1 záznamů").arg(row);
-        for (int i = 0; i < recordNames.size(); ++i)
+        for (int i = 0; i < recordNames.size(); ++i) {
             if (!fitsKind(records.value(i), productionRecordColumns()[i].kind))
                 return wrongKindMessage(where, productionRecordColumns()[i], records.value(i));
+            if (productionRecordColumns()[i].kind == K::Text && hasControlCharacter(records.value(i).toString()))
+                return controlCharacterMessage(where, productionRecordColumns()[i]);
+        }
         if (number.isNull())
             return QStringLiteral("%1: chybí číslo záznamu (sloupec 34).").arg(where);
         if (numbers.contains(number.toLongLong()))
