@@ -77,6 +77,8 @@ struct JsonDocument {
 JsonDocument readDocument(TFGlobal& g, const QString& file)
 {
     const QByteArray bytes = readInputFile(file, kMaxDocumentFile);
+    if (bytes.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Soubor %1 je prázdný; doklad je objekt JSON ve složených závorkách { }.").arg(file));
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

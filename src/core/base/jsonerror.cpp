@@ -10,15 +10,15 @@ QString czechReason(QJsonParseError::ParseError error)
     case QJsonParseError::NoError:
         return {};
     case QJsonParseError::UnterminatedObject:
-        return QStringLiteral("objekt není uzavřen (chybí „}“ nebo čárka)");
+        return QStringLiteral("objekt není uzavřen, chybí „}“ nebo čárka");
     case QJsonParseError::MissingNameSeparator:
         return QStringLiteral("za názvem chybí dvojtečka");
     case QJsonParseError::UnterminatedArray:
-        return QStringLiteral("seznam není uzavřen (chybí „]“ nebo čárka)");
+        return QStringLiteral("seznam není uzavřen, chybí „]“ nebo čárka");
     case QJsonParseError::MissingValueSeparator:
         return QStringLiteral("mezi hodnotami chybí čárka");
     case QJsonParseError::IllegalValue:
-        return QStringLiteral("neplatná hodnota (text patří do uvozovek, desetinná čárka se píše jako tečka)");
+        return QStringLiteral("neplatná hodnota; text patří do uvozovek, desetinná čísla se píší s tečkou");
     case QJsonParseError::TerminationByNumber:
         return QStringLiteral("soubor končí uprostřed čísla");
     case QJsonParseError::IllegalNumber:
