@@ -543,6 +543,8 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
          "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
         {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"PopisCinnosti\": \"a\\nb\"}]}",
          "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"Dilec\": \"a\\u0007\"}]}",
+         "Záznam 1: sloupec 41 (Dílec) obsahuje řídicí znak"},
         {"{\n  \"unit\": \"2/3/4\",\n  \"records\": [{\"Zaznam\": 1, \"Mnozstvi\": 12,5}]\n}",
          "není platný JSON, na řádku 3, ve sloupci 45: objekt není uzavřen"},
         {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1 \"Sortiment\": 101}]}",

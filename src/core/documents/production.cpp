@@ -105,6 +105,10 @@ QString productionDocumentProblem(Database& codeLists)
     Statement records = codeLists.prepare(selectColumns(kProductionRecords, recordNames));
     const int zaznam = int(recordNames.indexOf(QStringLiteral("34")));
     const int sortiment = int(recordNames.indexOf(QStringLiteral("71")));
+    // The texts a record keeps as given (the description, the stand's
+    // designation); the names of places and ways are the code lists'.
+    static const QSet<QString> ownTexts = {QStringLiteral("98"), QStringLiteral("41"), QStringLiteral("43"),
+                                           QStringLiteral("Porost")};
     QSet<qint64> numbers;
     int row = 0;
     while (records.step()) {
@@ -116,7 +120,7 @@ QString productionDocumentProblem(Database& codeLists)
         for (int i = 0; i < recordNames.size(); ++i) {
             if (!fitsKind(records.value(i), productionRecordColumns()[i].kind))
                 return wrongKindMessage(where, productionRecordColumns()[i], records.value(i));
-            if (productionRecordColumns()[i].kind == K::Text && hasControlCharacter(records.value(i).toString()))
+            if (ownTexts.contains(recordNames[i]) && hasControlCharacter(records.value(i).toString()))
                 return controlCharacterMessage(where, productionRecordColumns()[i]);
         }
         if (number.isNull())
