@@ -1,6 +1,7 @@
 #include "app/documenteditor.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/error.h"
 #include "base/event.h"
 #include "data/dataset.h"
 #include "documents/working.h"
