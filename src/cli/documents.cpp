@@ -5,8 +5,8 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "base/inputfile.h"
+#include "base/jsonerror.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +17,9 @@ namespace kmenak {
 
 namespace {
 
-// A document file is a few thousand records at most.
-constexpr qint64 kMaxDocumentFile = 64 * 1024 * 1024;
+// A document of 2,000 records, every column filled, is about 1 MiB; the
+// bound keeps a stray file from taking the memory of the machine.
+constexpr qint64 kMaxDocumentFile = 4 * 1024 * 1024;
 
 // "Z/S/U" or "Z/S/U/N" as numbers; throws with the form when it is not.
 QList<qint64> unitNumbers(const QString& text, int parts)
@@ -75,14 +76,18 @@ struct JsonDocument {
 
 JsonDocument readDocument(TFGlobal& g, const QString& file)
 {
-    checkInputFile(file, kMaxDocumentFile);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Soubor %1 nelze číst.").arg(file));
+    const QByteArray bytes = readInputFile(file, kMaxDocumentFile);
+    if (bytes.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Soubor %1 je prázdný; doklad je objekt JSON ve složených závorkách { }.").arg(file));
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &error);
-    if (json.isNull() || !json.isObject())
-        throw AppError(QStringLiteral("Soubor %1 není dokument JSON: %2.").arg(file, error.errorString()));
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AppError(QStringLiteral("Soubor %1 není platný JSON, %2. Opravte ho a příkaz spusťte znovu.")
+                           .arg(file, jsonErrorText(bytes, error)));
+    if (!json.isObject())
+        throw AppError(QStringLiteral("Soubor %1 neobsahuje doklad: celý soubor musí být jeden objekt JSON "
+                                      "ve složených závorkách { }.")
+                           .arg(file));
     JsonDocument doc{json.object(), {}};
     if (!doc.object.value(QStringLiteral("unit")).isString())
         throw AppError(QStringLiteral("Dokladu chybí „unit“: závod/středisko/úsek."));
@@ -131,6 +136,15 @@ int printed(const std::optional<DocumentEditor::Correction>& made, QTextStream& 
     return 0;
 }
 
+// --confirm without a year or month: the screens write such a document
+// open, but a script that reads the exit code would write it again.
+int refusedUnconfirmable(TFGlobal& g)
+{
+    g.dialogs().message(QStringLiteral("Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo. Doplňte je, "
+                                       "nebo doklad zapište bez --confirm."));
+    return 1;
+}
+
 // The exit code of a save and the document printed when it was written.
 int savedAs(SaveResult result, bool confirm, const QVariantList& key, QTextStream& out)
 {
@@ -155,6 +169,8 @@ int productionSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& 
     }
     document.NaplnDataSet();
     document.fillWorking(headerOf(doc.object), rowsOf(doc.object, QStringLiteral("records"), QStringLiteral("Záznam")));
+    if (confirm && !document.confirmable())
+        return refusedUnconfirmable(g);
     const SaveResult result = document.ZapisDoklad(confirm);
     return savedAs(result, confirm, document.currentKey(), out);
 }
@@ -197,6 +213,8 @@ int noteSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& out)
     }
     note.NaplnDodList();
     note.fillWorking(headerOf(doc.object), rowsOf(doc.object, QStringLiteral("lines"), QStringLiteral("Řádek")));
+    if (confirm && !note.confirmable())
+        return refusedUnconfirmable(g);
     const SaveResult result = note.ZapisDodList(confirm);
     return savedAs(result, confirm, note.currentKey(), out);
 }

@@ -567,23 +567,59 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
     struct Bad {
         const char* json;
         const char* message;
+        bool confirm = false;
     };
     const Bad bad[] = {
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": "dvanáct"}]})",
          "Záznam 1: sloupec 62 (Množství m3) obsahuje „dvanáct“, což není číslo."},
+        {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": true}]})",
+         "Záznam 1: „Mnozstvi“ je logická hodnota true; patří sem číslo."},
+        {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": [101]}]})",
+         "Záznam 1: „Sortiment“ je seznam nebo objekt; patří sem celé číslo."},
+        {R"({"unit": "2/3/4", "header": {"Rok": false}})", "Hlavička dokladu: „Rok“ je logická hodnota false"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"PopisCinnosti\": \"těžba\\tsmrk\"}]}",
+         "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"PopisCinnosti\": \"a\\nb\"}]}",
+         "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"Dilec\": \"a\\u0007\"}]}",
+         "Záznam 1: sloupec 41 (Dílec) obsahuje řídicí znak"},
+        {"{\n  \"unit\": \"2/3/4\",\n  \"records\": [{\"Zaznam\": 1, \"Mnozstvi\": 12,5}]\n}",
+         "není platný JSON, na řádku 3, ve sloupci 45: objekt není uzavřen"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1 \"Sortiment\": 101}]}",
+         "není platný JSON, na řádku 1, ve sloupci 45: objekt není uzavřen, chybí „}“ nebo čárka (unterminated object)"},
+        {"{\"unit\": \"2/3/4\"} x", "není platný JSON, na řádku 1, ve sloupci 19: za koncem dokumentu následuje"},
+        {" \n", "je prázdný; doklad je objekt JSON"},
+        {R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 0},
+             "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo.", true},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Mnozstvi": 3}]})", "Záznam 1: chybí sortiment (sloupec 71)."},
         {R"({"unit": "2/3/4", "header": {"Mesic": 13}, "records": []})", "Měsíc 13 není platný měsíc (1 až 12)."},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 1, "Barva": 3}]})",
          "Záznam 1: neznámý sloupec „Barva“."},
         {R"({"unit": "2/3/9"})", "Úsek 2/3/9 v databázi není."},
         {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
-        {R"([1, 2])", "není dokument JSON"},
+        {R"([1, 2])", "neobsahuje doklad: celý soubor musí být jeden objekt JSON"},
     };
     for (const Bad& b : bad) {
-        r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"), write("bad.json", b.json)});
+        QStringList args{QStringLiteral("production"), QStringLiteral("save"), write("bad.json", b.json)};
+        if (b.confirm)
+            args.append(QStringLiteral("--confirm"));
+        r = cli(dir, args);
         EXPECT_EQ(r.exitCode, 1) << b.json;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.message))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("occurred"))) << r.err.toStdString();
         EXPECT_EQ(documents(), before) << b.json;
+    }
+    {
+        // A document file is read only up to its bound.
+        QFile big(inDir(dir, "big.json"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(4 * 1024 * 1024, ' ') + R"({"unit": "2/3/4"})");
+        big.close();
+        r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"), big.fileName()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("je větší než 4 MiB"))) << r.err.toStdString();
+        EXPECT_EQ(documents(), before);
     }
 
     r = cli(dir, {QStringLiteral("production"), QStringLiteral("correct"), QStringLiteral("2/3/4/1")});
@@ -600,6 +636,55 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
     EXPECT_TRUE(r.out.contains(QStringLiteral("\t-12,35\t18\t101\r\n"))) << r.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3")}).exitCode, 1);
     EXPECT_EQ(cli(dir, {QStringLiteral("stock"), QStringLiteral("--confirm")}).exitCode, 2);
+}
+
+TEST(Cli, SaveThatFailsAfterItsCommitExitsZeroWithTheWarning)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        // The stock rebuild fails once a stamped document exists, as on a
+        // disk that fills up during the save.
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,2);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,2,3);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,3,4);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,2,3,4,1,1,'P'),(1,2,3,4,2,2,'OM');"
+            "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila');"
+            "create trigger full before insert on Stav when exists (select 1 from VyrobniList where Razitko is not null) "
+            "or exists (select 1 from DodaciList where Razitko is not null) begin select raise(abort, 'plný disk'); end;"));
+    }
+    const auto write = [&](const char* json) {
+        QFile f(inDir(dir, "doc.json"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(json);
+        return inDir(dir, "doc.json");
+    };
+    CliRun r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"),
+                         write(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 4},
+                                   "records": [{"Zaznam": 1, "DruhPohybu": 1, "Vykon": 111, "Podvykon": 1110101,
+                                                "ID_Lokalita": 1, "Sortiment": 101, "Mnozstvi": 12.35}]})"),
+                         QStringLiteral("--confirm")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Výrobní doklad 2/3/4/1 je zapsán a potvrzen; znovu ho nezapisujte.\n"
+                                                "Potom se nepodařilo přepočítat stav zásob: ")))
+        << r.err.toStdString();
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from VyrobniList where Razitko is not null"), 1);
+
+    r = cli(dir, {QStringLiteral("note"), QStringLiteral("save"),
+                  write(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 5, "Dodavatel_ID_Sklad": 2,
+                            "Odberatel_ID_Sklad": 45678901},
+                            "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 4}]})"),
+                  QStringLiteral("--confirm")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Dodací list 2/3/4/1 je zapsán a potvrzen; znovu ho nezapisujte.")))
+        << r.err.toStdString();
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from DodaciList"), 1);
 }
 
 TEST(Cli, DeliveryNoteSaveCorrectShow)
@@ -655,6 +740,7 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
     struct Bad {
         const char* json;
         const char* message;
+        bool confirm = false;
     };
     const Bad bad[] = {
         {R"({"unit": "2/3/4", "lines": [{"ID_Dodavka": 1, "Mnozstvi": 3, "CenaF": "drahé"}]})",
@@ -667,9 +753,17 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
         {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 5,
              "Dodavatel_ID_Sklad": 34567890}})", "Lokalita externího dodavatele 5 nepatří dodavateli 34567890."},
         {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
+        {R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 0, "Odberatel_ID_Sklad": 45678901},
+             "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo.", true},
+        {R"({"unit": "2/3/4", "header": {"DPH": true}, "lines": [{"ID_Dodavka": 1, "Mnozstvi": true}]})",
+         "Řádek 1 (pořadí): „Mnozstvi“ je logická hodnota true; patří sem číslo."},
     };
     for (const Bad& b : bad) {
-        r = cli(dir, {QStringLiteral("note"), QStringLiteral("save"), write(b.json)});
+        QStringList args{QStringLiteral("note"), QStringLiteral("save"), write(b.json)};
+        if (b.confirm)
+            args.append(QStringLiteral("--confirm"));
+        r = cli(dir, args);
         EXPECT_EQ(r.exitCode, 1) << b.json;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.message))) << r.err.toStdString();
         EXPECT_EQ(documents(), before) << b.json;

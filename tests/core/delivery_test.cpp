@@ -170,6 +170,23 @@ TEST(Delivery, SavingWritesTheNoteAsItsKindStoresIt)
     EXPECT_EQ(count(empty.db(), QStringLiteral("Dodavka")), 0);
 }
 
+TEST(Delivery, StockRebuildFailingAfterTheCommitIsAWarningAndTheNoteStands)
+{
+    Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 4), 1);
+    n.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
+                               "begin select raise(abort, 'plný disk'); end"));
+    ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
+    ASSERT_EQ(n.dialogs().messages.size(), 1);
+    EXPECT_TRUE(n.dialogs().messages.first().startsWith(
+        QStringLiteral("Dodací list 1/1/1/1 je zapsán a potvrzen; znovu ho nezapisujte.\nPotom se nepodařilo "
+                       "přepočítat stav zásob: ")))
+        << n.dialogs().messages.first().toStdString();
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select ID_Doklad, Razitko is not null, (select count(*) from Dodavka) "
+                                              "from DodaciList")),
+              QStringList{QStringLiteral("1|1|1")});
+    EXPECT_FALSE(n.note->NastavOvladani().confirm);
+}
+
 TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
 {
     struct Case {

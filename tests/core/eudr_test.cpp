@@ -297,6 +297,48 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST(Eudr, HarvestWithoutAMonthIsRefusedNamingTheDocument)
+{
+    // The harvest dates are the months of the felling documents, or of
+    // the note for a stand sold standing.
+    struct Case {
+        const char* name;
+        const char* change;
+        QString note;
+        QString named;
+    };
+    const Case cases[] = {
+        {"felling document of month 0", "update VyrobniList set Mesic=0 where ID_Doklad=2", QStringLiteral("1/1/1/2"),
+         QStringLiteral("výrobní doklad 1/1/1/2 nemá vyplněný měsíc")},
+        {"stand sold standing by a note of month 0", "update DodaciList set Mesic=0 where ID_Doklad=4",
+         QStringLiteral("1/1/1/4"), QStringLiteral("dodací list 1/1/1/4 nemá vyplněný měsíc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        writeMap(l.paths.mapDatabase());
+        {
+            // 14a2 gets a shape, and its felling and correction go, so the
+            // note sells it standing.
+            Database map;
+            map.open(l.paths.mapDatabase());
+            map.exec(QStringLiteral("delete from OdmitnutaPSK"));
+            map.execute(QStringLiteral("insert into PlochaPSK values (411203, 14, 'a', '2', '14a2', ?, 7.0, 7.1)"),
+                        {square(18.33, 49.45)});
+        }
+        l.db.exec(QStringLiteral("delete from Vykon where ID_Doklad in (3, 4)"));
+        l.db.exec(QString::fromUtf8(c.change));
+        const QString file = l.out("x.geojson");
+        try {
+            l.g.ExportEudr(c.note, 0, file);
+            ADD_FAILURE() << "exported: " << readJson(summaryPathFor(file))[u"harvestFrom"].toString().toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(c.named)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
 // Writes the invoice's GeoJSON where KMENAK_EUDR_SAMPLE says, for the
 // schema check (eudr.geojson_schema); without it only checks the export ran.
 TEST(Eudr, WritesTheSample)

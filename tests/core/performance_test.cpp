@@ -231,6 +231,10 @@ TEST(Performance, RefusedRecordStaysInTheEditorAndWritesNothing)
         {"a felling on a landing",
          [](Editor& e) { e.records().setValue(QStringLiteral("ID_Lokalita"), 2); },
          "Lokalita 2 je typu 2, tento záznam potřebuje typ 1."},
+        {"a tab in the description",
+         [](Editor& e) { e.records().setValue(QStringLiteral("98"), QStringLiteral("těžba\tsmrk")); },
+         "Záznam 10: sloupec 98 (Popis) obsahuje řídicí znak (tabulátor, konec řádku apod.), který by rozdělil "
+         "textovou kopii dokladu; odstraňte ho."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

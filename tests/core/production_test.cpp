@@ -321,3 +321,65 @@ TEST(Production, ChangesNotSavedStayWithTheDocumentLeft)
               QStringList{QStringLiteral("2|2")});
     EXPECT_EQ(count(p.cis(), QStringLiteral("VyrListDetPrac")), 0);
 }
+
+TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
+{
+    // Each trigger fails one step that follows the commit: the stock
+    // rebuild, or loading the written document into the working tables.
+    struct Case {
+        const char* name;
+        bool inCodeLists;
+        const char* trigger;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"stock rebuild", false, "create temp trigger full before insert on main.Stav "
+                                 "begin select raise(abort, 'plný disk'); end",
+         "Potom se nepodařilo přepočítat stav zásob: "},
+        {"working tables", true, "create temp trigger full before insert on main.VyrListDetPrac "
+                                 "begin select raise(abort, 'plný disk'); end",
+         "Potom se nepodařilo načíst zapsaný doklad do formuláře: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Production p(doc(1));
+        ASSERT_TRUE(p.global().NovyVyrobniList());
+        p.document->NaplnDataSet();
+        p.document->fillWorking({{QStringLiteral("Rok"), 2024}, {QStringLiteral("Mesic"), 5}},
+                                {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("DruhPohybu"), 1},
+                                  {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101},
+                                  {QStringLiteral("ID_Lokalita"), 1}, {QStringLiteral("Sortiment"), 101},
+                                  {QStringLiteral("Mnozstvi"), 9}}});
+        (c.inCodeLists ? p.cis() : p.db()).exec(QString::fromUtf8(c.trigger));
+        EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Confirmed);
+        ASSERT_EQ(p.dialogs().messages.size(), 1) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+        const QString warning = p.dialogs().messages.first();
+        EXPECT_TRUE(warning.startsWith(QStringLiteral("Výrobní doklad 1/1/1/2 je zapsán a potvrzen; znovu ho "
+                                                      "nezapisujte.\n") + QString::fromUtf8(c.step)))
+            << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("plný disk"))) << warning.toStdString();
+        EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Razitko is not null, (select count(*) from Vykon "
+                                                  "v where v.ID_Doklad=d.ID_Doklad) from VyrobniList d")),
+                  (QStringList{QStringLiteral("1|0|0"), QStringLiteral("2|1|1")}));
+        // The screen shows the document as written: stamped, locked.
+        EXPECT_EQ(p.global().FDTVyrobniList.value(QStringLiteral("ID_Doklad")).toInt(), 2);
+        EXPECT_FALSE(p.document->NastavZamceni().confirm);
+    }
+}
+
+TEST(Production, CorrectionWhoseStockRebuildFailsIsWrittenWithAWarning)
+{
+    Production p(doc(1, "2024-05-31 10:00:00") + rec(1, 1, 1, "0", 1, 101, 5), 1);
+    p.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
+                               "begin select raise(abort, 'plný disk'); end"));
+    const auto made = p.document->OpravaOdpoctem(false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->replacement.value(4).toInt(), 3);
+    ASSERT_EQ(p.dialogs().messages.size(), 1);
+    EXPECT_TRUE(p.dialogs().messages.first().startsWith(
+        QStringLiteral("Oprava odpočtem je zapsána (otevřený doklad 1/1/1/3); znovu ji nespouštějte.\nPotom se "
+                       "nepodařilo přepočítat stav zásob: ")))
+        << p.dialogs().messages.first().toStdString();
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Oprava from VyrobniList order by ID_Doklad")),
+              (QStringList{QStringLiteral("1|-1"), QStringLiteral("2|1"), QStringLiteral("3|0")}));
+}

@@ -263,6 +263,25 @@ private slots:
         QCOMPARE(buttonStates(s), (QList<bool>{true, false, true, false}));
     }
 
+    // A failure after the commit does not undo the save: the screen warns
+    // and shows the document stamped.
+    void confirmWhoseStockRebuildFailsStandsWithAWarning()
+    {
+        App app;
+        TFVyrobniList& s = app.shownOn(1);
+        app.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
+                                     "begin select raise(abort, 'plný disk'); end"));
+        s.BBPotvrdit()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY2(app.dialogs.messages.first().startsWith(
+                     QStringLiteral("Výrobní doklad 1/1/1/1 je zapsán a potvrzen; znovu ho nezapisujte.\nPotom se "
+                                    "nepodařilo přepočítat stav zásob: ")),
+                 qPrintable(app.dialogs.messages.first()));
+        QCOMPARE(app.query(QStringLiteral("select Razitko is not null from VyrobniList where ID_Doklad=1")),
+                 QStringList{"1"});
+        QCOMPARE(buttonStates(s), (QList<bool>{true, false, true, false}));
+    }
+
     // "Ano" to the question: the document superseded, its correction and
     // the open replacement, which the screen then shows.
     void correctionBySubtraction()

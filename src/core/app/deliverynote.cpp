@@ -20,7 +20,7 @@ bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehous
 } // namespace
 
 DeliveryNote::DeliveryNote(TFGlobal& global)
-    : DocumentEditor(global, global.FDTDodaciList),
+    : DocumentEditor(global, global.FDTDodaciList, QStringLiteral("Dodací list")),
       header(global.FDConnectionCiselnik, kDeliveryHeader),
       lines(global.FDConnectionCiselnik, kDeliveryLines)
 {
@@ -213,11 +213,13 @@ std::optional<int> DeliveryNote::supplierType() const
     return std::nullopt;
 }
 
-SaveResult DeliveryNote::ZapisDodList(bool potvrdit)
+SaveResult DeliveryNote::ZapisDodList(bool potvrdit) { return saveAndFinish(potvrdit); }
+
+bool DeliveryNote::confirmable()
 {
-    const SaveResult result = save(potvrdit);
-    finishSave();
-    return result;
+    ensureTables();
+    const QVariantMap h = workingRow(global_.FDConnectionCiselnik, kDeliveryHeader);
+    return h.value(QStringLiteral("7")).toLongLong() >= 1 && h.value(QStringLiteral("8")).toLongLong() >= 1;
 }
 
 void DeliveryNote::finishSave()
@@ -262,7 +264,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
     const QVariantList oldKey = currentKey();
     const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
     const bool purchase = v("20").toLongLong() == qint64(NoteKind::Purchase);
-    const bool confirmable = v("7").toLongLong() >= 1 && v("8").toLongLong() >= 1;
+    const bool confirmable = this->confirmable();
     const QVariant podvykon = stock
                                   .scalar(QStringLiteral("select 1 from Stredisko where ID_Podnik=? and ID_Zavod=? and "
                                                          "ID_Stredisko=? and ES>0"),
@@ -321,6 +323,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
                             : QStringLiteral("Dodací list se nezapsal.\n") + e.message());
         return SaveResult::Failed;
     }
+    committed(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
 
     showSaved(inserting, key);
     if (potvrdit && !confirmable) {
@@ -420,7 +423,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
         return {};
     }
     Correction made;
-    const bool done = runSequence([&](QVariantList& end) {
+    const bool done = runSequence(QStringLiteral("Elektronická přejímka"), [&](QVariantList& end) {
         // The delivered note, superseded.
         cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
         cis.execute(QStringLiteral("update %1 set ElPrejimka=?").arg(kDeliveryLines), {identifier});
@@ -533,6 +536,8 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
         const QString column = headerColumns.value(it.key());
         if (column.isEmpty())
             throw AppError(QStringLiteral("Hlavička dodacího listu: neznámý sloupec „%1“.").arg(it.key()));
+        checkGivenValue(QStringLiteral("Hlavička dodacího listu"), it.key(),
+                        *workingColumn(deliveryHeaderColumns(), column), it.value());
         sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
         params.append(it.value());
     }
@@ -547,6 +552,8 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
             const QString column = lineColumns.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("Řádek %1 (pořadí): neznámý sloupec „%2“.").arg(i + 1).arg(it.key()));
+            checkGivenValue(QStringLiteral("Řádek %1 (pořadí)").arg(i + 1), it.key(),
+                            *workingColumn(deliveryLineColumns(), column), it.value());
             columns.append(column);
             values.append(it.value());
         }

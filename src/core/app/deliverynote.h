@@ -35,9 +35,13 @@ public:
 
     // Writes the working tables back (the header, every line anew) in one
     // transaction; stamps the note when potvrdit. Then the invoice links
-    // are tidied and the stock rebuilt, whatever the result. The user has
-    // been told of everything but Saved and Confirmed.
+    // are tidied and the stock rebuilt, whatever the result; a failure
+    // there is a warning and the result stands. The user has been told of
+    // everything but Saved and Confirmed.
     SaveResult ZapisDodList(bool potvrdit);
+    // Whether the working header has the year and month a confirmation
+    // stamps; without them a confirming save writes the note open.
+    bool confirmable();
 
     // The kind of the note in the working header.
     NoteKind kind() const;

@@ -1,6 +1,7 @@
 #include "app/documenteditor.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 
 #include <QDateTime>
 
@@ -10,9 +11,34 @@ namespace {
 
 const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
 
+// What may fail after a commit, and what the user does about it.
+struct AfterCommit {
+    QString step;
+    QString remedy;
+};
+const AfterCommit kShowing{QStringLiteral("načíst zapsaný doklad do formuláře"),
+                           QStringLiteral("Otevřete ho znovu ze seznamu dokladů.")};
+const AfterCommit kFinishing{QStringLiteral("přepočítat stav zásob"),
+                             QStringLiteral("Stav se přepočítá při dalším zápisu dokladu nebo v okně „Stav“.")};
+
+QString afterCommitWarning(const QString& written, const AfterCommit& failed, const Error& error)
+{
+    return QStringLiteral("%1\nPotom se nepodařilo %2: %3\n%4").arg(written, failed.step, error.message(), failed.remedy);
+}
+
+// plant/centre/section/number
+QString keyText(const QVariantList& key)
+{
+    QStringList parts;
+    for (int i = 1; i < key.size(); ++i)
+        parts.append(key[i].toString());
+    return parts.join(QLatin1Char('/'));
+}
+
 } // namespace
 
-DocumentEditor::DocumentEditor(TFGlobal& global, TableDataSet& documents) : global_(global), documents_(documents)
+DocumentEditor::DocumentEditor(TFGlobal& global, TableDataSet& documents, const QString& kind)
+    : global_(global), documents_(documents), kind_(kind)
 {
     subscriptions_.push_back(documents.afterScroll.subscribe([this] {
         if (!correcting_ && !loading_ && tablesReady_)
@@ -53,7 +79,36 @@ void DocumentEditor::showSaved(bool inserting, const QVariantList& key)
     reload();
 }
 
-bool DocumentEditor::runSequence(const std::function<bool(QVariantList& end)>& steps)
+void DocumentEditor::committed(const QVariantList& key, SaveResult result) { committed_.emplace(key, result); }
+
+SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
+{
+    committed_.reset();
+    const auto written = [this] {
+        return QStringLiteral("%1 %2 je zapsán%3; znovu ho nezapisujte.")
+            .arg(kind_, keyText(committed_->first),
+                 committed_->second == SaveResult::Confirmed ? QStringLiteral(" a potvrzen") : QString());
+    };
+    SaveResult result = SaveResult::Failed;
+    try {
+        result = save(potvrdit);
+    } catch (const Error& e) {
+        if (!committed_)
+            throw;
+        result = committed_->second;
+        global_.dialogs().warning(afterCommitWarning(written(), kShowing, e));
+    }
+    try {
+        finishSave();
+    } catch (const Error& e) {
+        if (!committed_)
+            throw;
+        global_.dialogs().warning(afterCommitWarning(written(), kFinishing, e));
+    }
+    return result;
+}
+
+bool DocumentEditor::runSequence(const QString& what, const std::function<bool(QVariantList& end)>& steps)
 {
     const QVariantList original = currentKey();
     QVariantList end;
@@ -72,10 +127,26 @@ bool DocumentEditor::runSequence(const std::function<bool(QVariantList& end)>& s
         throw;
     }
     correcting_ = false;
-    showKey(done ? end : original);
-    reload();
-    finishSave();
-    return done;
+    if (!done) {
+        showKey(original);
+        reload();
+        finishSave();
+        return false;
+    }
+    const QString written =
+        QStringLiteral("%1 je zapsána (otevřený doklad %2); znovu ji nespouštějte.").arg(what, keyText(end));
+    try {
+        showKey(end);
+        reload();
+    } catch (const Error& e) {
+        global_.dialogs().warning(afterCommitWarning(written, kShowing, e));
+    }
+    try {
+        finishSave();
+    } catch (const Error& e) {
+        global_.dialogs().warning(afterCommitWarning(written, kFinishing, e));
+    }
+    return true;
 }
 
 std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString& headerTable, const QString& linesTable,
@@ -86,7 +157,7 @@ std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString
     const QString negate = QStringLiteral("update %1 set %2=-%2").arg(linesTable, quoteIdentifier(m3Column));
     const QString renumber = QStringLiteral("update %1 set \"18\"=?, Oprava=?").arg(headerTable);
     Correction made;
-    const bool done = runSequence([&](QVariantList& end) {
+    const bool done = runSequence(QStringLiteral("Oprava odpočtem"), [&](QVariantList& end) {
         // The superseded document, stamped again.
         cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(headerTable));
         if (save(true) != SaveResult::Confirmed)
@@ -111,6 +182,28 @@ std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString
     if (!done)
         return {};
     return made;
+}
+
+void DocumentEditor::checkGivenValue(const QString& where, const QString& name, const WorkingColumn& column,
+                                     const QVariant& value)
+{
+    const QString expected = column.kind == WorkingColumn::Float  ? QStringLiteral("číslo")
+                             : column.kind == WorkingColumn::Text ? QStringLiteral("text")
+                             : column.kind == WorkingColumn::Flag ? QStringLiteral("0 nebo 1")
+                                                                  : QStringLiteral("celé číslo");
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+        throw AppError(QStringLiteral("%1: „%2“ je seznam nebo objekt; patří sem %3.").arg(where, name, expected));
+    case QMetaType::Bool:
+        if (column.kind != WorkingColumn::Flag)
+            throw AppError(QStringLiteral("%1: „%2“ je logická hodnota %3; patří sem %4.")
+                               .arg(where, name, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"),
+                                    expected));
+        break;
+    default:
+        break;
+    }
 }
 
 QString DocumentEditor::stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

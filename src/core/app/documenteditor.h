@@ -18,7 +18,10 @@ class TFGlobal;
 // What the production document and the delivery note share: the document
 // edited is the current row of a header table of the data module, loaded
 // anew on every move of its cursor; a save leaves the cursor on what it
-// wrote; a correction runs several saves as one.
+// wrote; a correction runs several saves as one. Once a save has committed
+// it stands: what fails after it (showing the document, the stock rebuild)
+// is told as a warning naming the document, never as a failed save, so
+// nobody writes it twice.
 class DocumentEditor {
 public:
     DocumentEditor(const DocumentEditor&) = delete;
@@ -39,7 +42,8 @@ public:
     };
 
 protected:
-    DocumentEditor(TFGlobal& global, TableDataSet& documents);
+    // kind names the document in messages ("Výrobní doklad").
+    DocumentEditor(TFGlobal& global, TableDataSet& documents, const QString& kind);
     virtual ~DocumentEditor() = default;
 
     // Loads the data module's current document into the working tables.
@@ -51,15 +55,21 @@ protected:
     // The free document number of the current section.
     virtual qint64 freeNumber() = 0;
 
+    // save, then finishSave whatever its result. A failure after save
+    // committed is told as a warning and the committed result returned.
+    SaveResult saveAndFinish(bool potvrdit);
+    // What save calls right after its commit: the document written and how.
+    void committed(const QVariantList& key, SaveResult result);
     // After a save: the data module's list read again and on the key (a
     // new document that was being inserted dropped first), then loaded.
     void showSaved(bool inserting, const QVariantList& key);
     // Runs the saves of a correction with the correction flag set, in one
     // transaction of the stock database, committed when steps returns true;
     // steps names the document the cursor ends on. Otherwise the original
-    // document is shown again. Then loaded and finishSave run. Whether it
-    // was committed.
-    bool runSequence(const std::function<bool(QVariantList& end)>& steps);
+    // document is shown again. Then loaded and finishSave run; their failure
+    // after the commit is a warning naming what (e.g. "Oprava odpočtem")
+    // was written. Whether it was committed.
+    bool runSequence(const QString& what, const std::function<bool(QVariantList& end)>& steps);
     // The three saves of a correction by subtraction as one sequence: the
     // document superseded, the quantity column of the lines negated under
     // the next free number and stamped, then back under another one, open.
@@ -69,6 +79,12 @@ protected:
                                        const std::function<void(const Correction&)>& alsoWrite = {});
     // The stamp of a confirmation as the documents store it.
     static QString stampNow();
+    // Refuses (AppError naming the place and the name given) a value given
+    // from outside for a working column that no column of its kind holds:
+    // a list or an object, or a yes/no where a number belongs. A text in a
+    // number column is left to the save's check.
+    static void checkGivenValue(const QString& where, const QString& name, const WorkingColumn& column,
+                                const QVariant& value);
 
     TFGlobal& global_;
     TableDataSet& documents_;
@@ -77,7 +93,8 @@ protected:
 
 private:
     void showKey(const QVariantList& key);
-
+    QString kind_;
+    std::optional<std::pair<QVariantList, SaveResult>> committed_;
     bool loading_ = false;
     std::vector<Subscription> subscriptions_;
 };

@@ -269,6 +269,9 @@ QString PerformanceRecord::problem() const
     const QVariant zaznam = rowValue("34");
     if (whole(zaznam) < 1)
         return QStringLiteral("Číslo záznamu musí být kladné celé číslo.");
+    if (hasControlCharacter(rowValue("98").toString()))
+        return controlCharacterMessage(QStringLiteral("Záznam %1").arg(whole(zaznam)),
+                                       *workingColumn(productionRecordColumns(), QStringLiteral("98")));
     // The other rows; those of the same manipulation are rewritten anyway.
     const bool manipulation = isManipulation(rowValue("33"));
     const int f34 = records.fieldIndex(QStringLiteral("34"));

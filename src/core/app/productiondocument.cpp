@@ -10,7 +10,7 @@
 namespace kmenak {
 
 ProductionDocument::ProductionDocument(TFGlobal& global)
-    : DocumentEditor(global, global.FDTVyrobniList),
+    : DocumentEditor(global, global.FDTVyrobniList, QStringLiteral("Výrobní doklad")),
       header(global.FDConnectionCiselnik, kProductionHeader),
       records(global.FDConnectionCiselnik, kProductionRecords)
 {
@@ -129,11 +129,13 @@ ProductionDocument::Lock ProductionDocument::NastavZamceni() const
     return lock;
 }
 
-ProductionDocument::SaveResult ProductionDocument::ZapisDoklad(bool potvrdit)
+ProductionDocument::SaveResult ProductionDocument::ZapisDoklad(bool potvrdit) { return saveAndFinish(potvrdit); }
+
+bool ProductionDocument::confirmable()
 {
-    const SaveResult result = save(potvrdit);
-    finishSave();
-    return result;
+    ensureTables();
+    const QVariantMap h = workingRow(global_.FDConnectionCiselnik, kProductionHeader);
+    return h.value(QStringLiteral("12")).toLongLong() >= 1 && h.value(QStringLiteral("13")).toLongLong() >= 1;
 }
 
 void ProductionDocument::finishSave()
@@ -177,7 +179,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     const qint64 oprava = h.value(QStringLiteral("OPRAVA")).toLongLong();
     const QVariantList oldKey = currentKey();
     const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
-    const bool confirmable = h.value(QStringLiteral("12")).toLongLong() >= 1 && h.value(QStringLiteral("13")).toLongLong() >= 1;
+    const bool confirmable = this->confirmable();
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
     try {
         Transaction t(stock);
@@ -255,6 +257,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                             : QStringLiteral("Doklad se nezapsal.\n") + e.message());
         return SaveResult::Failed;
     }
+    committed(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
 
     // The data module's list shows what was written; the working tables
     // are loaded from it.
@@ -300,13 +303,15 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         {QStringLiteral("ID_ETAZ_CIL"), QStringLiteral("ID_Etaz_Cil")},
     };
     // The working columns of the values, in their order; an unknown name
-    // is refused.
-    const auto columnsOf = [](const QVariantMap& values, const QHash<QString, QString>& known, const QString& what) {
+    // or a value no such column holds is refused.
+    const auto columnsOf = [](const QVariantMap& values, const QHash<QString, QString>& known,
+                              const QList<WorkingColumn>& kinds, const QString& what) {
         QStringList columns;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const QString column = known.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("%1: neznámý sloupec „%2“.").arg(what, it.key()));
+            checkGivenValue(what, it.key(), *workingColumn(kinds, column), it.value());
             columns.append(column);
         }
         return columns;
@@ -317,7 +322,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         records.cancel();
     Transaction t(cis);
     QStringList sets;
-    for (const QString& column : columnsOf(headerValues, headerColumns, QStringLiteral("Hlavička dokladu")))
+    for (const QString& column : columnsOf(headerValues, headerColumns, productionHeaderColumns(), QStringLiteral("Hlavička dokladu")))
         sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
     if (!sets.isEmpty())
         cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))),
@@ -327,7 +332,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
     RowInserter inserter(cis, kProductionRecords);
     for (int i = 0; i < recordValues.size(); ++i) {
         const QVariantMap& r = recordValues[i];
-        QStringList columns = columnsOf(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1));
+        QStringList columns = columnsOf(r, recordColumns, productionRecordColumns(), QStringLiteral("Záznam %1").arg(i + 1));
         QVariantList params = r.values();
         const auto put = [&](const char* column, const QVariant& value) {
             if (!columns.contains(QLatin1String(column))) {

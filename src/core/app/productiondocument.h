@@ -40,8 +40,12 @@ public:
     // transaction; stamps it when potvrdit. The user has been told of
     // everything but Saved and Confirmed, and of a confirmation refused for
     // a missing year or month (then Saved). The stock is rebuilt after it,
-    // whatever the result.
+    // whatever the result; a failure after the commit is a warning and the
+    // result stands.
     SaveResult ZapisDoklad(bool potvrdit);
+    // Whether the working header has the year and month a confirmation
+    // stamps; without them a confirming save writes the document open.
+    bool confirmable();
 
     // Which controls the current document allows.
     struct Lock {

@@ -25,6 +25,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void message(const QString& text) = 0;
+    // Something went wrong beside an operation that itself succeeded; a
+    // plain message unless shown otherwise.
+    virtual void warning(const QString& text) { message(text); }
     // Buttons "Ne" (the default) and "Ano"; true only for "Ano".
     virtual bool question(const QString& text) = 0;
     // The chosen file, or empty when the dialog was cancelled. The save

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kmenak {
@@ -9,5 +10,9 @@ namespace kmenak {
 // is given, a file larger than that: "Soubor … neexistuje.", "… není
 // soubor.", "Soubor … je větší než N MiB."
 void checkInputFile(const QString& path, qint64 maxBytes = 0);
+
+// The whole file after checkInputFile, never more than maxBytes even when
+// it grows meanwhile; a FileError when it cannot be read or is larger.
+QByteArray readInputFile(const QString& path, qint64 maxBytes);
 
 } // namespace kmenak

@@ -105,6 +105,10 @@ QString productionDocumentProblem(Database& codeLists)
     Statement records = codeLists.prepare(selectColumns(kProductionRecords, recordNames));
     const int zaznam = int(recordNames.indexOf(QStringLiteral("34")));
     const int sortiment = int(recordNames.indexOf(QStringLiteral("71")));
+    // The texts a record keeps as given (the description, the stand's
+    // designation); the names of places and ways are the code lists'.
+    static const QSet<QString> ownTexts = {QStringLiteral("98"), QStringLiteral("41"), QStringLiteral("43"),
+                                           QStringLiteral("Porost")};
     QSet<qint64> numbers;
     int row = 0;
     while (records.step()) {
@@ -113,9 +117,12 @@ QString productionDocumentProblem(Database& codeLists)
         const QString where = fitsKind(number, K::Integer) && !number.isNull()
                                   ? QStringLiteral("Záznam %1").arg(number.toLongLong())
                                   : QStringLiteral("Řádek %1 záznamů").arg(row);
-        for (int i = 0; i < recordNames.size(); ++i)
+        for (int i = 0; i < recordNames.size(); ++i) {
             if (!fitsKind(records.value(i), productionRecordColumns()[i].kind))
                 return wrongKindMessage(where, productionRecordColumns()[i], records.value(i));
+            if (ownTexts.contains(recordNames[i]) && hasControlCharacter(records.value(i).toString()))
+                return controlCharacterMessage(where, productionRecordColumns()[i]);
+        }
         if (number.isNull())
             return QStringLiteral("%1: chybí číslo záznamu (sloupec 34).").arg(where);
         if (numbers.contains(number.toLongLong()))

@@ -20,7 +20,8 @@ void createProductionWorkingTables(Database& codeLists);
 // What keeps the document in the working tables from being saved, in
 // Czech, naming the record and the column: a text in a number column, a
 // record without a number or with a number used twice, a record without
-// an assortment, a year or month that is none. Empty when it may be saved.
+// an assortment, a text with a control character, a year or month that is
+// none. Empty when it may be saved.
 // Year and month 0 are "not filled yet": saved, but not confirmed.
 QString productionDocumentProblem(Database& codeLists);
 

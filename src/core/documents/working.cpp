@@ -3,6 +3,8 @@
 #include "data/displaylocale.h"
 #include "data/sqlite.h"
 
+#include <algorithm>
+
 namespace kmenak {
 
 namespace {
@@ -83,6 +85,18 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
                                                                   : QStringLiteral("celé číslo");
     return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“, což není %5.")
         .arg(where, column.name, column.caption.simplified(), value.toString(), expected);
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString controlCharacterMessage(const QString& where, const WorkingColumn& column)
+{
+    return QStringLiteral("%1: sloupec %2 (%3) obsahuje řídicí znak (tabulátor, konec řádku apod.), který by rozdělil "
+                          "textovou kopii dokladu; odstraňte ho.")
+        .arg(where, column.name, column.caption.simplified());
 }
 
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)

@@ -46,6 +46,12 @@ const WorkingColumn* workingColumn(const QList<WorkingColumn>& columns, const QS
 bool fitsKind(const QVariant& value, WorkingColumn::Kind kind);
 QString wrongKindMessage(const QString& where, const WorkingColumn& column, const QVariant& value);
 
+// Whether a text holds a control character (a tab, a line break…), which
+// would split a cell or a line of the text copy; the message naming the
+// place and the column that holds one.
+bool hasControlCharacter(const QString& text);
+QString controlCharacterMessage(const QString& where, const WorkingColumn& column);
+
 // Inserts rows of varying columns into one table, preparing each set of
 // columns once.
 class RowInserter {

@@ -1,6 +1,7 @@
 #include "eudr/eudrexport.h"
 
 #include "base/error.h"
+#include "base/jsonerror.h"
 #include "base/safefile.h"
 
 #include <QDate>
@@ -97,6 +98,13 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
     }
     for (const QString& u : traced.untraceable)
         gaps.append(QStringLiteral("původ nelze dohledat: %1").arg(u));
+    gaps += traced.undated;
+    for (const TracedPlot& p : traced.plots)
+        if (p.firstMonth == 0 && (traced.saleMonth % 100 < 1 || traced.saleMonth % 100 > 12)) {
+            // Sold standing: the sale's month is the harvest's.
+            gaps.append(QStringLiteral("%1 nemá vyplněný měsíc, porostní skupina %2 tak nemá datum těžby")
+                            .arg(traced.title, plotText(p)));
+        }
     if (traced.plots.empty() && traced.untraceable.isEmpty())
         gaps.append(QStringLiteral("nebyla nalezena žádná porostní skupina"));
     if (!gaps.isEmpty())
@@ -112,8 +120,11 @@ EudrFiles buildEudr(const Traced& traced, Database& stock, Database& codeLists, 
         QJsonParseError error;
         const QJsonDocument geometry = QJsonDocument::fromJson(shapes[i].geometry.toUtf8(), &error);
         if (!geometry.isObject())
-            throw AppError(QStringLiteral("Tvar porostní skupiny %1 v mapě je poškozený; načtěte data LHP znovu (%2).")
-                               .arg(plotText(p), error.errorString()));
+            throw AppError(QStringLiteral("Tvar porostní skupiny %1 v mapě není platný GeoJSON, %2. Načtěte znovu "
+                                          "data LHP/LHO.")
+                               .arg(plotText(p), error.error == QJsonParseError::NoError
+                                                     ? QStringLiteral("není to objekt")
+                                                     : jsonErrorText(shapes[i].geometry.toUtf8(), error)));
         // The shape is kept even for small plots: a polygon is always
         // accepted, a point only up to 4 ha.
         features.append(QJsonObject{

@@ -86,6 +86,16 @@ private:
                 else if (m3 > kNothing) // felled where the plan has no stand: no plot to give
                     out_.untraceable.append(QStringLiteral("%1: těžba bez porostu").arg(via.front()));
             }
+        // The harvest date is the document's month: a felling without one
+        // cannot be declared.
+        if (auto it = records.undated.find(id); it != records.undated.end())
+            for (const auto& [doklad, m3] : it->second)
+                if (m3 > kNothing)
+                    out_.undated.append(QStringLiteral("výrobní doklad %1/%2 nemá vyplněný měsíc, těžba v něm (%3) "
+                                                       "nemá datum; doplňte měsíc")
+                                            .arg(unitText(unit))
+                                            .arg(doklad)
+                                            .arg(via.front()));
         for (const auto& [stand, rows] : byStand) {
             bool any = false;
             for (const auto& [what, m3] : rows)
@@ -167,6 +177,7 @@ private:
     struct Records {
         std::map<qint64, std::map<Felling, double>> fellings;         // by locality
         std::map<qint64, std::map<qint64, double>> skiddingInto;      // target → source → m3
+        std::map<qint64, std::map<qint64, double>> undated; // locality → document without a month → felled m3
     };
     static constexpr qint64 kNoSupplier = std::numeric_limits<qint64>::min();
     using HaulageSource = std::tuple<qint64, qint64, qint64, qint64>; // Z, S, U, supplier
@@ -197,8 +208,11 @@ private:
             const auto month = months.find(st.int64(1));
             if (month == months.end() || st.isNull(2))
                 continue;
-            if (st.int64(0) == code(MovementKind::Felling))
+            if (st.int64(0) == code(MovementKind::Felling)) {
                 r.fellings[st.int64(2)][{st.int64(4), int(st.int64(5)), month->second}] += st.real(6);
+                if (month->second % 100 < 1 || month->second % 100 > 12)
+                    r.undated[st.int64(2)][st.int64(1)] += st.real(6);
+            }
             else if (!st.isNull(3))
                 r.skiddingInto[st.int64(3)][st.int64(2)] += st.real(6);
         }

@@ -41,6 +41,7 @@ struct Traced {
     std::map<qint64, double> assortmentM3; // Sortiment → net m3 sold
     std::vector<TracedPlot> plots;
     QStringList untraceable; // Czech descriptions of what has no known origin
+    QStringList undated;     // Czech: production documents whose fellings have no month
 };
 
 // Follows the note's supplier back through the year's own movements: a

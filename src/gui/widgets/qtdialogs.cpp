@@ -82,6 +82,13 @@ void QtDialogs::message(const QString& text)
     box.exec();
 }
 
+void QtDialogs::warning(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok,
+                    parent_);
+    box.exec();
+}
+
 bool QtDialogs::question(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
