@@ -1,7 +1,9 @@
 #include "documents/working.h"
 
+#include "base/error.h"
 #include "data/displaylocale.h"
 #include "data/sqlite.h"
+#include "domain/quantities.h"
 
 namespace kmenak {
 
@@ -68,7 +70,7 @@ bool fitsKind(const QVariant& v, WorkingColumn::Kind kind)
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return true;
+        return kind != WorkingColumn::Flag || v.toLongLong() == 0 || v.toLongLong() == 1;
     case QMetaType::Double:
         return kind == WorkingColumn::Float || kind == WorkingColumn::Text;
     default:
@@ -83,6 +85,30 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
                                                                   : QStringLiteral("celé číslo");
     return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“, což není %5.")
         .arg(where, column.name, column.caption.simplified(), value.toString(), expected);
+}
+
+QVariant givenValue(const QString& where, const WorkingColumn& column, const QVariant& value)
+{
+    const bool fits = value.isNull()                           ? true
+                      : value.typeId() == QMetaType::Bool    ? column.kind == WorkingColumn::Flag
+                      : value.typeId() == QMetaType::QString ? column.kind == WorkingColumn::Text
+                                                             : fitsKind(value, column.kind);
+    if (!fits)
+        throw AppError(wrongKindMessage(where, column, value));
+    return value;
+}
+
+bool withinColumnBounds(const QVariant& value, double minimum, double maximum)
+{
+    return value.isNull() || withinBounds(value.toDouble(), minimum, maximum);
+}
+
+QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
+                           double maximum)
+{
+    return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“; povolené je číslo od %5 do %6.")
+        .arg(where, column.name, column.caption.simplified(), value.toString(), QString::number(minimum, 'f', 0),
+             QString::number(maximum, 'f', 0));
 }
 
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)

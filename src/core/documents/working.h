@@ -46,6 +46,19 @@ const WorkingColumn* workingColumn(const QList<WorkingColumn>& columns, const QS
 bool fitsKind(const QVariant& value, WorkingColumn::Kind kind);
 QString wrongKindMessage(const QString& where, const WorkingColumn& column, const QVariant& value);
 
+// A value as a file gives it for the column, refused when it is not of the
+// column's kind: a boolean is no number and a text is none either (SQLite
+// would keep true as 1 and "12" as 12). Throws AppError with
+// wrongKindMessage.
+QVariant givenValue(const QString& where, const WorkingColumn& column, const QVariant& value);
+
+// Whether a number column's value, when there is one, is a finite number from
+// minimum to maximum; the message naming the place, the column and the value
+// when it is not.
+bool withinColumnBounds(const QVariant& value, double minimum, double maximum);
+QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
+                           double maximum);
+
 // Inserts rows of varying columns into one table, preparing each set of
 // columns once.
 class RowInserter {
