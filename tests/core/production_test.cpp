@@ -141,7 +141,8 @@ TEST(Production, EmptySectionStartsAtDocumentOne)
               QStringList{QStringLiteral("1|1|1|1|1")});
     p.cis().exec(QStringLiteral("update VyrListHPrac set \"12\"=2024, \"13\"=6"));
     p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 101},
-                                  {QStringLiteral("Mnozstvi"), 2.5}, {QStringLiteral("DruhPohybu"), 1}}});
+                                  {QStringLiteral("Mnozstvi"), 2.5}, {QStringLiteral("DruhPohybu"), 1},
+                                  {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101}}});
     ASSERT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
     EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Davka, Rok, Mesic, Razitko from VyrobniList")),
               QStringList{QStringLiteral("1|1|2024|6|NULL")});
@@ -213,7 +214,8 @@ TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
     p.global().FDTVyrobniList.setValue(QStringLiteral("ID_Doklad"), 2);
     p.document->NaplnDataSet();
     p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 103},
-                                  {QStringLiteral("Mnozstvi"), 9}}});
+                                  {QStringLiteral("Mnozstvi"), 9}, {QStringLiteral("DruhPohybu"), 1},
+                                  {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101}}});
     const QStringList working = p.working();
     const QByteArray before = p.stockHash();
     EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Failed);

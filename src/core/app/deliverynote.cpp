@@ -254,7 +254,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
-    const QString problem = deliveryNoteProblem(cis, stock);
+    const QString problem = deliveryNoteProblem(cis, stock, currentKey());
     if (!problem.isEmpty()) {
         dialogs.message(problem);
         return SaveResult::Refused;

@@ -165,7 +165,8 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
-    const QString problem = productionDocumentProblem(cis, stock);
+    const QVariantList oldKey = currentKey();
+    const QString problem = productionDocumentProblem(cis, stock, oldKey);
     if (!problem.isEmpty()) {
         dialogs.message(problem);
         return SaveResult::Refused;
@@ -175,7 +176,6 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                               h.value(QStringLiteral("15")), h.value(QStringLiteral("17")),
                               h.value(QStringLiteral("18"))};
     const qint64 oprava = h.value(QStringLiteral("OPRAVA")).toLongLong();
-    const QVariantList oldKey = currentKey();
     const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
     const bool confirmable = h.value(QStringLiteral("12")).toLongLong() >= 1 && h.value(QStringLiteral("13")).toLongLong() >= 1;
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");

@@ -36,8 +36,11 @@ QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariant
 // that does not fit it, a supplier that is not a locality of the section
 // (the centre's expedition warehouse in an expedition centre), a purchase
 // without an external locality that exists, a customer that does not
-// exist. Empty when it may be saved.
-QString deliveryNoteProblem(Database& codeLists, Database& stock);
+// exist. Empty when it may be saved. What the stored note storedKey (the one
+// rewritten or corrected; none for a new one) already holds is kept as it
+// is: the kind with its parties, and every line with the same assortment,
+// moisture, quantities (m3 up to its sign) and price.
+QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey);
 
 // The text copy with the columns given in the order shown.
 QString deliveryNoteText(Database& codeLists, const QStringList& headerColumns, const QStringList& lineColumns);

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace kmenak {
 
 namespace {
@@ -16,6 +18,28 @@ using K = WorkingColumn::Kind;
 bool listed(Database& db, const QString& sql, const QVariantList& params)
 {
     return !db.scalar(sql, params).isNull();
+}
+
+// A record's codes, places and quantities as one text, an empty value as 0
+// and m3 without its sign, as the working columns and the stored columns
+// give them in this order.
+const char* const kImprintColumns[] = {"33", "51", "52", "57", "ZpusobProvedeni", "71", "ID_Lokalita", "ID_Etaz",
+                                       "ID_Lokalita_Cil", "ID_Etaz_Cil", "26", "61", "62", "63"};
+const char* const kStoredImprint =
+    "select DruhPohybu, Vykon, (Podvykon % 10000) / 100, Drevina, ZpusobProvedeni, Sortiment, ID_Lokalita, ID_Etaz, "
+    "ID_Lokalita_Cil, ID_Etaz_Cil, IdSklad, Plocha, Mnozstvi, MnozstviPrm from Vykon where ID_Podnik=? and ID_Zavod=? "
+    "and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?";
+
+constexpr int kImprintM3 = 12;
+
+QString imprint(const QVariantList& values)
+{
+    QStringList texts;
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = values[i].toDouble();
+        texts.append(QString::number(i == kImprintM3 ? std::abs(v) : v, 'g', 17));
+    }
+    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -183,8 +207,19 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
     return wrong;
 }
 
-QString productionDocumentProblem(Database& codeLists, Database& stock)
+QString productionDocumentProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
+    QSet<QString> stored;
+    if (!storedKey.isEmpty()) {
+        Statement st = stock.prepare(QString::fromLatin1(kStoredImprint));
+        st.bindAll(storedKey);
+        while (st.step()) {
+            QVariantList values;
+            for (int i = 0; i < st.columnCount(); ++i)
+                values.append(st.value(i));
+            stored.insert(imprint(values));
+        }
+    }
     QStringList headerNames;
     for (const WorkingColumn& c : productionHeaderColumns())
         headerNames.append(c.name);
@@ -240,6 +275,11 @@ QString productionDocumentProblem(Database& codeLists, Database& stock)
         if (numbers.contains(number.toLongLong()))
             return QStringLiteral("Číslo záznamu %1 je v dokladu dvakrát; doklad se nezapsal.").arg(number.toLongLong());
         numbers.insert(number.toLongLong());
+        QVariantList values;
+        for (const char* column : kImprintColumns)
+            values.append(record.value(QLatin1String(column)));
+        if (stored.contains(imprint(values)))
+            continue;
         const QString problem = productionRecordProblem(codeLists, stock, context, record, where);
         if (!problem.isEmpty())
             return problem;

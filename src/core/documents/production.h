@@ -45,8 +45,11 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
 // record without a number or with a number used twice, a record that
 // productionRecordProblem refuses, a year or month that is none. Empty when
 // it may be saved. Year and month 0 are "not filled yet": saved, but not
-// confirmed.
-QString productionDocumentProblem(Database& codeLists, Database& stock);
+// confirmed. A record that the stored document storedKey (the one rewritten
+// or corrected; none for a new one) already holds with the same codes,
+// places and quantities (m3 up to its sign) is kept as it is: a price list
+// or forest plan replaced since must not keep it from being corrected.
+QString productionDocumentProblem(Database& codeLists, Database& stock, const QVariantList& storedKey);
 
 // The text copy of the document: the title line, the header's captions and
 // values, the records' captions, column names and values, tab separated,
