@@ -38,6 +38,20 @@ bool listed(Database& db, const QString& sql, const QVariantList& params)
     return !db.scalar(sql, params).isNull();
 }
 
+// The acceptance marks its lines: the issue 6, the receipt 7, both with the
+// acceptance's identifier. Checked on every line, kept or not.
+QString acceptanceMarkProblem(const QVariantMap& line, const QString& where)
+{
+    const QString prefix = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+    const QVariant pohyb = line.value(QStringLiteral("Pohyb"));
+    if (!pohyb.isNull() && pohyb.toLongLong() != 0 && pohyb.toLongLong() != 6 && pohyb.toLongLong() != 7)
+        return prefix + QStringLiteral("elektronická přejímka (sloupec Pohyb) může být jen 6 nebo 7, ne %1.")
+                            .arg(pohyb.toLongLong());
+    if (line.value(QStringLiteral("ElPrejimka")).toLongLong() < 0)
+        return prefix + QStringLiteral("identifikátor elektronické přejímky musí být kladný.");
+    return {};
+}
+
 // The performances a note of the movement kind may carry: haulage by own
 // or others' means, a sale, a purchase; none for a kind no note has.
 QList<qint64> notePerformances(qint64 kind)
@@ -243,6 +257,8 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
         if (numbers.contains(id.toLongLong()))
             return QStringLiteral("Číslo řádku %1 je v dodacím listu dvakrát; list se nezapsal.").arg(id.toLongLong());
         numbers.insert(id.toLongLong());
+        if (const QString wrong = acceptanceMarkProblem(line, where); !wrong.isEmpty())
+            return wrong;
         if (storedLines.contains(imprint({line.value(QStringLiteral("54")), line.value(QStringLiteral("Vlhkost")),
                                           std::abs(line.value(QStringLiteral("56")).toDouble()),
                                           line.value(QStringLiteral("57")), line.value(QStringLiteral("58"))})))
@@ -288,19 +304,11 @@ QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariant
             continue;
         if (v.toDouble() < 0 && v.toDouble() >= -b.maximum && b.minimum == 0)
             return said(QStringLiteral("Množství ani cena nesmí být záporné."));
-        return outOfBoundsMessage(where.isEmpty() ? QStringLiteral("Řádek") : where,
+        return outOfBoundsMessage(where,
                                   *workingColumn(columns, QLatin1String(b.column)), v, b.minimum, b.maximum);
     }
 
-    // The acceptance marks its lines: the issue 6, the receipt 7, both with
-    // the acceptance's identifier.
-    const QVariant pohyb = value("Pohyb");
-    if (!pohyb.isNull() && pohyb.toLongLong() != 0 && pohyb.toLongLong() != 6 && pohyb.toLongLong() != 7)
-        return said(QStringLiteral("elektronická přejímka (sloupec Pohyb) může být jen 6 nebo 7, ne %1.")
-                        .arg(pohyb.toLongLong()));
-    if (value("ElPrejimka").toLongLong() < 0)
-        return said(QStringLiteral("identifikátor elektronické přejímky musí být kladný."));
-    return {};
+    return acceptanceMarkProblem(line, where);
 }
 
 QString deliveryNoteText(Database& codeLists, const QStringList& headerColumns, const QStringList& lineColumns)

@@ -142,7 +142,7 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
             continue;
         if (v.toDouble() < 0 && v.toDouble() >= -kMaxQuantity && b.minimum == 0)
             return said(QString::fromUtf8(b.negative));
-        return outOfBoundsMessage(where.isEmpty() ? QStringLiteral("Záznam") : where,
+        return outOfBoundsMessage(where,
                                   *workingColumn(columns, QLatin1String(b.column)), v, b.minimum, b.maximum);
     }
 

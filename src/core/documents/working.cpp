@@ -106,9 +106,13 @@ bool withinColumnBounds(const QVariant& value, double minimum, double maximum)
 QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
                            double maximum)
 {
-    return QStringLiteral("%1: sloupec %2 (%3) obsahuje „%4“; povolené je číslo od %5 do %6.")
-        .arg(where, column.name, column.caption.simplified(), value.toString(), QString::number(minimum, 'f', 0),
-             QString::number(maximum, 'f', 0));
+    bool number = false;
+    const double v = value.toDouble(&number);
+    const QString text = QStringLiteral("sloupec %1 (%2) obsahuje „%3“; povolené je číslo od %4 do %5.")
+                             .arg(column.name, column.caption.simplified(),
+                                  number ? QString::number(v, 'g', 15) : value.toString(),
+                                  QString::number(minimum, 'f', 0), QString::number(maximum, 'f', 0));
+    return where.isEmpty() ? QLatin1Char('S') + text.mid(1) : where + QStringLiteral(": ") + text;
 }
 
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)

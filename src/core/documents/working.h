@@ -53,8 +53,8 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
 QVariant givenValue(const QString& where, const WorkingColumn& column, const QVariant& value);
 
 // Whether a number column's value, when there is one, is a finite number from
-// minimum to maximum; the message naming the place, the column and the value
-// when it is not.
+// minimum to maximum; the message naming the place (none when where is
+// empty), the column and the value when it is not.
 bool withinColumnBounds(const QVariant& value, double minimum, double maximum);
 QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
                            double maximum);
