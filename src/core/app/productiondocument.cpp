@@ -318,10 +318,12 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
     Transaction t(cis);
     QStringList sets;
     QVariantList headerParams;
-    for (const QString& column : columnsOf(headerValues, headerColumns, QStringLiteral("Hlavička dokladu"))) {
-        sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
-        headerParams.append(givenValue(QStringLiteral("Hlavička dokladu"), *workingColumn(productionHeaderColumns(), column),
-                                       headerValues.values().value(headerParams.size())));
+    const QStringList headerNames = columnsOf(headerValues, headerColumns, QStringLiteral("Hlavička dokladu"));
+    const QVariantList headerGiven = headerValues.values();
+    for (int i = 0; i < headerNames.size(); ++i) {
+        sets.append(quoteIdentifier(headerNames[i]) + QStringLiteral("=?"));
+        headerParams.append(givenValue(QStringLiteral("Hlavička dokladu"),
+                                       *workingColumn(productionHeaderColumns(), headerNames[i]), headerGiven[i]));
     }
     if (!sets.isEmpty())
         cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))),
@@ -344,7 +346,8 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
     for (int i = 0; i < recordValues.size(); ++i) {
         const QVariantMap& r = recordValues[i];
         QStringList columns = columnsOf(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1));
-        const QVariant number = r.value(r.keys().value(columns.indexOf(QStringLiteral("34"))));
+        const QStringList names = r.keys();
+        const QVariant number = r.value(names.value(columns.indexOf(QStringLiteral("34"))));
         const QString where = number.typeId() == QMetaType::LongLong ? QStringLiteral("Záznam %1").arg(number.toLongLong())
                                                                      : QStringLiteral("Záznam %1 (pořadí)").arg(i + 1);
         QVariantList params;
@@ -372,7 +375,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
             }
         }
         const int podvykon = int(columns.indexOf(QStringLiteral("Podvykon")));
-        if (podvykon >= 0 && !params[podvykon].isNull() && params[podvykon].typeId() != QMetaType::QString)
+        if (podvykon >= 0 && !params[podvykon].isNull())
             derived.append({QStringLiteral("52"), qlonglong((params[podvykon].toLongLong() % 10000) / 100)});
         for (const auto& [column, value] : derived) {
             const int given = int(columns.indexOf(column));
@@ -381,7 +384,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
                 params.append(value);
             } else if (!same(params[given], value)) {
                 throw AppError(QStringLiteral("%1: sloupec „%2“ doplňuje program sám (%3); soubor má „%4“, má být „%5“.")
-                                   .arg(where, r.keys().value(given),
+                                   .arg(where, names.value(given),
                                         column == QLatin1String("26") ? QStringLiteral("expediční sklad střediska")
                                                                       : QStringLiteral("z porostu ID_Etaz"),
                                         params[given].toString(), value.toString()));
