@@ -746,10 +746,9 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
         {R"({"unit": "2/3/4", "lines": [{"ID_Dodavka": 1, "Mnozstvi": 3, "CenaF": "drahé"}]})",
          "Řádek 1: sloupec 58 (Cena za m3) obsahuje „drahé“, což není číslo."},
         {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 11111111}})", "Odběratel 11111111 (sloupec 15) v databázi není."},
-        // A new note starts from the section's locality, which is no
-        // external locality.
-        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142}})",
-         "Lokalita externího dodavatele 2 (sloupec 29) v databázi není."},
+        // A new note starts from the section's locality, which a purchase
+        // does not take as its external locality.
+        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142}})", "Nákup nemá dodavatele"},
         {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 5,
              "Dodavatel_ID_Sklad": 34567890}})", "Lokalita externího dodavatele 5 nepatří dodavateli 34567890."},
         {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},

@@ -194,6 +194,7 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
         QString sql;
         const char* change;
         const char* message;
+        int centre = 1;
     };
     const QString haulage = note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5) + line(1, 2, 102, 3);
     const Case cases[] = {
@@ -209,10 +210,38 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
          "update DodListHlavPrac set \"29\"=0",
          "Nákup nemá dodavatele: sloupec 29 (Sklad (lok.)) musí být lokalita externího dodavatele."},
         {"a month out of range", haulage, "update DodListHlavPrac set \"8\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
+        {"huge m3", haulage, "update DodListDodPrac set \"56\"=1e308 where Id_Dodavka=2",
+         "Řádek 2: sloupec 56 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
+        {"infinite prm", haulage, "update DodListDodPrac set \"57\"=9e999 where Id_Dodavka=2",
+         "Řádek 2: sloupec 57 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000."},
+        {"a price above the bound", haulage, "update DodListDodPrac set \"58\"=1e8 where Id_Dodavka=2",
+         "Řádek 2: sloupec 58 (Cena za m3) obsahuje „100000000“; povolené je číslo od 0 do 10000000."},
+        {"a negative price", haulage, "update DodListDodPrac set \"58\"=-1 where Id_Dodavka=2",
+         "Řádek 2: Množství ani cena nesmí být záporné."},
+        {"an assortment not in the price list", haulage, "update DodListDodPrac set \"54\"=99999 where Id_Dodavka=2",
+         "Řádek 2: Sortiment 99999 není v ceníku."},
+        {"a line without an assortment", haulage, "update DodListDodPrac set \"54\"=NULL where Id_Dodavka=2",
+         "Řádek 2: chybí sortiment (sloupec 54)."},
+        {"an unknown moisture", haulage, "update DodListDodPrac set Vlhkost=9 where Id_Dodavka=2",
+         "Řádek 2: Vlhkost 9 není v číselníku."},
+        {"a forged acceptance mark", haulage, "update DodListDodPrac set Pohyb=9 where Id_Dodavka=2",
+         "Řádek 2: elektronická přejímka (sloupec Pohyb) může být jen 6 nebo 7, ne 9."},
+        {"a negative customer", haulage, "update DodListHlavPrac set \"15\"=-5",
+         "Odběratel -5 (sloupec 15) v databázi není."},
+        {"an unknown movement kind", haulage, "update DodListHlavPrac set \"20\"=99",
+         "Druh pohybu 99 (sloupec 20) nemá žádný dodací list; odvoz je 3, prodej 11, nákup 10."},
+        {"a performance of another kind", haulage, "update DodListHlavPrac set \"36\"=999",
+         "Výkon 999 (sloupec 36) nepatří k druhu pohybu 3; patří k němu výkon 131 nebo 132."},
+        {"a supplier not in the section", haulage, "update DodListHlavPrac set \"29\"=999",
+         "Dodávající lokalita 999 (sloupec 29) v úseku není."},
+        {"a supplier other than the centre's warehouse", note(1, 3, 131, "91200000", "45678901", nullptr, 0, "NULL", 2)
+             + line(1, 1, 101, 5, "1200", 2),
+         "update DodListHlavPrac set \"29\"=12345",
+         "Dodávající 12345 (sloupec 29) není expediční sklad střediska (91200000).", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Notes n(c.sql, 1);
+        Notes n(c.sql, 1, c.centre);
         n.cis().exec(QString::fromUtf8(c.change));
         const QStringList documents = n.documents();
         const QStringList working = n.working();
@@ -358,6 +387,39 @@ TEST(DeliveryLine, HaulageMeansWriteThePerformance)
     }
 }
 
+// The line editor checks a line as every save of the note does.
+TEST(DeliveryLine, RefusedLineStaysInTheEditor)
+{
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"54", QVariant(), "Vyberte sortiment."},
+        {"54", 99999, "Sortiment 99999 není v ceníku."},
+        {"56", 1e308, "Sloupec 56 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
+        {"56", -2, "Množství ani cena nesmí být záporné."},
+        {"58", 2e7, "Sloupec 58 (Cena za m3) obsahuje „20000000“; povolené je číslo od 0 do 10000000."},
+        {"Vlhkost", 9, "Vlhkost 9 není v číselníku."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5), 1);
+        const QStringList working = n.working();
+        DeliveryLine editor(n.global(), *n.note);
+        ASSERT_TRUE(editor.begin(true));
+        editor.chooseSortiment(101, QStringLiteral("Kulatina"), 1500.0);
+        n.note->lines.setValue(QStringLiteral("56"), 3);
+        n.note->lines.setValue(QLatin1String(c.column), c.value);
+        EXPECT_FALSE(editor.write());
+        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(n.note->lines.isEditing());
+        editor.cancel();
+        EXPECT_EQ(n.working(), working);
+    }
+}
+
 TEST(DeliveryLine, ZpetLeavesTheLines)
 {
     Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5), 1);
@@ -424,6 +486,11 @@ TEST(Acceptance, RefusedAcceptanceWritesNothing)
         {"a quantity that is no number", stamped, 3, {QStringLiteral("hodně"), 5},
          "Přijaté množství na řádku 1 („hodně“) není nezáporné číslo."},
         {"a negative quantity", stamped, 3, {9.8, -1}, "Přijaté množství na řádku 2 („-1“) není nezáporné číslo."},
+        {"a quantity that is not finite", stamped, 3, {QStringLiteral("nan"), 5},
+         "Přijaté množství na řádku 1 („nan“) je mimo rozsah 0 až 100000 m3."},
+        {"an infinite quantity", stamped, 3, {9.8, QStringLiteral("inf")},
+         "Přijaté množství na řádku 2 („inf“) je mimo rozsah 0 až 100000 m3."},
+        {"a huge quantity", stamped, 3, {1e308, 5}, "Přijaté množství na řádku 1 („1e+308“) je mimo rozsah 0 až 100000 m3."},
         {"a line missing", stamped, 3, {9.8}, "Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "},
         {"an open note", note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 10), 3, {9.8},
          "Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, který není opravou ani opravený."},

@@ -1,7 +1,12 @@
+#include "app/deliverynote.h"
+#include "app/productiondocument.h"
 #include "base/error.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
 #include "demo/demoenterprise.h"
+#include "documents/delivery.h"
+#include "documents/production.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +397,44 @@ TEST_F(DemoSmall, AcceptanceLeavesDeliveredIssuingAndReceivingNotes)
                 EXPECT_EQ((*other)[i][0], delivered[i][0]);
                 EXPECT_EQ((*other)[i][2], delivered[i][2]);
                 EXPECT_EQ((*other)[i][4], id[0]);
+            }
+        }
+    }
+}
+
+// Every demo document passes every check of a new document's save, so the
+// demo shows the ledger as the program itself writes it.
+TEST(Demo, EveryDocumentPassesTheChecksOfASave)
+{
+    test::Folders folders;
+    test::Started app(folders.paths());
+    TFGlobal& g = *app.global;
+    generateDemo(g.FDConnectionKmenak, DemoSize::Small, kYear);
+    ASSERT_TRUE(g.OpenData());
+    ProductionDocument production(g);
+    DeliveryNote note(g);
+    for (const auto& [table, isNote] : {std::pair{"VyrobniList", false}, {"DodaciList", true}}) {
+        const QList<QVariantList> keys =
+            rows(g.FDConnectionKmenak,
+                 QStringLiteral("select ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad from %1").arg(QLatin1String(table)));
+        ASSERT_FALSE(keys.isEmpty());
+        for (const QVariantList& key : keys) {
+            const QString name = QStringLiteral("%1 %2/%3/%4/%5")
+                                     .arg(QLatin1String(table), key[0].toString(), key[1].toString(), key[2].toString(),
+                                          key[3].toString());
+            ASSERT_TRUE(g.FDTZavod.locate(QStringLiteral("ID_Zavod"), {key[0]})
+                        && g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {key[1]})
+                        && g.FDTUsek.locate(QStringLiteral("ID_Usek"), {key[2]})
+                        && (isNote ? g.FDTDodaciList : g.FDTVyrobniList).locate(QStringLiteral("ID_Doklad"), {key[3]}))
+                << name.toStdString();
+            if (isNote) {
+                note.NaplnDodList();
+                EXPECT_EQ(deliveryNoteProblem(g.FDConnectionCiselnik, g.FDConnectionKmenak, {}), QString())
+                    << name.toStdString();
+            } else {
+                production.NaplnDataSet();
+                EXPECT_EQ(productionDocumentProblem(g.FDConnectionCiselnik, g.FDConnectionKmenak, {}), QString())
+                    << name.toStdString();
             }
         }
     }

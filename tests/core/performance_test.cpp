@@ -235,6 +235,13 @@ TEST(Performance, RefusedRecordStaysInTheEditorAndWritesNothing)
          [](Editor& e) { e.records().setValue(QStringLiteral("98"), QStringLiteral("těžba\tsmrk")); },
          "Záznam 10: sloupec 98 (Popis) obsahuje řídicí znak (tabulátor, konec řádku apod.), který by rozdělil "
          "textovou kopii dokladu; odstraňte ho."},
+        {"m3 beyond the bound", [](Editor& e) { e.records().setValue(QStringLiteral("62"), 1e308); },
+         "Sloupec 62 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
+        {"a stand not in the plan", [](Editor& e) { e.records().setValue(QStringLiteral("ID_Etaz"), 999999); },
+         "Porost 999999 (sloupec ID_Etaz) není v datech LHP."},
+        {"a way of execution not in the code list",
+         [](Editor& e) { e.records().setValue(QStringLiteral("ZpusobProvedeni"), 2); },
+         "Způsob provedení 2 není v číselníku."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

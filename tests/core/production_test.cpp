@@ -141,7 +141,8 @@ TEST(Production, EmptySectionStartsAtDocumentOne)
               QStringList{QStringLiteral("1|1|1|1|1")});
     p.cis().exec(QStringLiteral("update VyrListHPrac set \"12\"=2024, \"13\"=6"));
     p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 101},
-                                  {QStringLiteral("Mnozstvi"), 2.5}, {QStringLiteral("DruhPohybu"), 1}}});
+                                  {QStringLiteral("Mnozstvi"), 2.5}, {QStringLiteral("DruhPohybu"), 1},
+                                  {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101}}});
     ASSERT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
     EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Davka, Rok, Mesic, Razitko from VyrobniList")),
               QStringList{QStringLiteral("1|1|2024|6|NULL")});
@@ -191,6 +192,31 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
         {"no assortment", "update VyrListDetPrac set \"71\"=NULL where \"34\"=2", "Záznam 2: chybí sortiment (sloupec 71)."},
         {"month 13", "update VyrListHPrac set \"13\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
         {"negative batch", "update VyrListHPrac set \"10\"=-1", "Dávka nesmí být záporná."},
+        {"huge m3", "update VyrListDetPrac set \"62\"=1e308 where \"34\"=2",
+         "Záznam 2: sloupec 62 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
+        {"infinite prm", "update VyrListDetPrac set \"63\"=9e999 where \"34\"=2",
+         "Záznam 2: sloupec 63 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000."},
+        {"negative prm", "update VyrListDetPrac set \"63\"=-1 where \"34\"=2", "Záznam 2: Množství nesmí být záporné."},
+        {"huge area", "update VyrListDetPrac set \"61\"=1e6 where \"34\"=2",
+         "Záznam 2: sloupec 61 (Plocha) obsahuje „1000000“; povolené je číslo od 0 do 100000."},
+        {"an assortment not in the price list", "update VyrListDetPrac set \"71\"=99999 where \"34\"=2",
+         "Záznam 2: Sortiment 99999 není v ceníku."},
+        {"an unknown movement kind", "update VyrListDetPrac set \"33\"=99 where \"34\"=2",
+         "Záznam 2: Kombinace druhu pohybu 99, výkonu 111 a podvýkonu 1 není v číselníku."},
+        {"an unknown performance", "update VyrListDetPrac set \"51\"=999 where \"34\"=2",
+         "Záznam 2: Kombinace druhu pohybu 1, výkonu 999 a podvýkonu 1 není v číselníku."},
+        {"an unknown species", "update VyrListDetPrac set \"57\"=999 where \"34\"=2",
+         "Záznam 2: Dřevina 999 není v číselníku."},
+        {"an unknown way", "update VyrListDetPrac set ZpusobProvedeni=2 where \"34\"=2",
+         "Záznam 2: Způsob provedení 2 není v číselníku."},
+        {"a locality not in the section", "update VyrListDetPrac set ID_Lokalita=999 where \"34\"=2",
+         "Záznam 2: Lokalita 999 v úseku není."},
+        {"a felling on a landing", "update VyrListDetPrac set ID_Lokalita=2 where \"34\"=2",
+         "Záznam 2: Lokalita 2 je typu 2, tento záznam potřebuje typ 1."},
+        {"a stand not in the plan", "update VyrListDetPrac set ID_Etaz=999999 where \"34\"=2",
+         "Záznam 2: Porost 999999 (sloupec ID_Etaz) není v datech LHP."},
+        {"an expedition warehouse of no centre", "update VyrListDetPrac set \"26\"=12345 where \"34\"=2",
+         "Záznam 2: Expediční sklad 12345 (sloupec 26): středisko nemá expediční sklad."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +231,24 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
     }
 }
 
+// A price list or forest plan replaced since does not keep a stored document
+// from being saved again or corrected; what is changed is checked.
+TEST(Production, StoredRecordsStayWritableAfterTheirCodesAreGone)
+{
+    Production p(doc(1, "2024-05-31 10:00:00") + rec(1, 1, 1, "0", 1, 101, 5, "77") + doc(2) + rec(2, 1, 1, "0", 1, 101, 4),
+                 1);
+    p.db().exec(QStringLiteral("delete from CenikSortimentu where Kod=101"));
+    p.dialogs().answers = {true};
+    ASSERT_TRUE(p.document->OpravaOdpoctem()) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(p.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {2}));
+    p.document->NaplnDataSet();
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
+    p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=4.5"));
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused);
+    EXPECT_EQ(p.dialogs().messages.last(), QStringLiteral("Záznam 1: Sortiment 101 není v ceníku."));
+}
+
 TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
 {
     // A new document numbered like an existing one.
@@ -213,7 +257,8 @@ TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
     p.global().FDTVyrobniList.setValue(QStringLiteral("ID_Doklad"), 2);
     p.document->NaplnDataSet();
     p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 103},
-                                  {QStringLiteral("Mnozstvi"), 9}}});
+                                  {QStringLiteral("Mnozstvi"), 9}, {QStringLiteral("DruhPohybu"), 1},
+                                  {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101}}});
     const QStringList working = p.working();
     const QByteArray before = p.stockHash();
     EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Failed);

@@ -2,6 +2,7 @@
 
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
+#include "documents/delivery.h"
 #include "documents/performance.h"
 
 namespace kmenak {
@@ -71,15 +72,18 @@ bool DeliveryLine::write()
     DataSet& header = note_.header;
     if (!mayWrite() || !lines.isEditing())
         return false;
-    for (const char* column : {"56", "57", "58"})
-        if (lines.value(QLatin1String(column)).toDouble() < 0) {
-            global_.dialogs().message(QStringLiteral("Množství ani cena nesmí být záporné."));
-            return false;
-        }
-    const QVariant kod = lines.value(QStringLiteral("54"));
-    if (!kod.isNull()
-        && global_.FDConnectionKmenak.scalar(QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {kod}).isNull()) {
-        global_.dialogs().message(QStringLiteral("Sortiment %1 není v ceníku.").arg(kod.toLongLong()));
+    if (lines.value(QStringLiteral("54")).toLongLong() <= 0) {
+        global_.dialogs().message(QStringLiteral("Vyberte sortiment."));
+        return false;
+    }
+    // The line as every save of the note checks it.
+    QVariantMap line;
+    for (const WorkingColumn& c : deliveryLineColumns())
+        line.insert(c.name, lines.value(c.name));
+    const QString wrong = deliveryLineProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, line,
+                                              header.value(QStringLiteral("Oprava")).toLongLong() != 0, {});
+    if (!wrong.isEmpty()) {
+        global_.dialogs().message(wrong);
         return false;
     }
     const QVariant vlhkost = lines.value(QStringLiteral("Vlhkost"));

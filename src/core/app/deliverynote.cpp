@@ -5,6 +5,7 @@
 #include "base/safefile.h"
 #include "documents/performance.h"
 #include "domain/codes.h"
+#include "domain/quantities.h"
 
 #include <QDir>
 
@@ -16,6 +17,17 @@ const QString kKeyWhere =
     QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
 
 bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehouseBase; }
+
+// The plant and centre of the customer when it is an own centre's
+// expedition warehouse; 0 and 0 otherwise.
+std::pair<QVariant, QVariant> customerUnit(Database& stock, const QVariant& idSklad)
+{
+    Statement st = stock.prepare(QStringLiteral("select ID_Zavod, ID_Stredisko from Stredisko where ES=?"));
+    st.bindAll({idSklad});
+    if (st.step())
+        return {st.value(0), st.value(1)};
+    return {qlonglong(0), qlonglong(0)};
+}
 
 } // namespace
 
@@ -172,15 +184,7 @@ bool DeliveryNote::chooseCustomer(qint64 idSklad)
         global_.dialogs().message(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
         return false;
     }
-    QVariant zavod = 0;
-    QVariant stredisko = 0;
-    Statement st = global_.FDConnectionKmenak.prepare(
-        QStringLiteral("select ID_Zavod, ID_Stredisko from Stredisko where ES=?"));
-    st.bindAll({idSklad});
-    if (st.step()) {
-        zavod = st.value(0);
-        stredisko = st.value(1);
-    }
+    const auto [zavod, stredisko] = customerUnit(global_.FDConnectionKmenak, idSklad);
     if (!header.isEditing() && !header.edit())
         return false;
     header.setValue(QStringLiteral("15"), idSklad);
@@ -252,7 +256,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
-    const QString problem = deliveryNoteProblem(cis, stock);
+    const QString problem = deliveryNoteProblem(cis, stock, currentKey());
     if (!problem.isEmpty()) {
         dialogs.message(problem);
         return SaveResult::Refused;
@@ -411,6 +415,13 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
                                 .arg(received[i].toString()));
             return {};
         }
+        if (!withinBounds(m3, 0, kMaxQuantity)) {
+            dialogs.message(QStringLiteral("Přijaté množství na řádku %1 („%2“) je mimo rozsah 0 až %3 m3.")
+                                .arg(i + 1)
+                                .arg(received[i].toString())
+                                .arg(QString::number(kMaxQuantity, 'f', 0)));
+            return {};
+        }
     }
     if (ask && !dialogs.question(QStringLiteral("Elektronická přejímka.\r\nMají se změny uložit?"))) {
         controlsChanged();
@@ -515,6 +526,12 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
         return u;
     };
     const QVariantMap h = upper(headerValues);
+    const bool wasPurchase = kind() == NoteKind::Purchase;
+    const bool purchase = h.contains(QStringLiteral("DRUHPOHYBU"))
+                              ? h.value(QStringLiteral("DRUHPOHYBU")).toString() == QString::number(int(NoteKind::Purchase))
+                              : wasPurchase;
+    if (!purchase && h.contains(QStringLiteral("ID_EXTERNISKLAD")))
+        throw AppError(QStringLiteral("Hlavička dodacího listu: ID_ExterniSklad má jen nákup (DruhPohybu 10)."));
     // A purchase names its external locality; when it names the supplier
     // too, the locality must be that supplier's.
     if (h.contains(QStringLiteral("ID_EXTERNISKLAD")) && h.contains(QStringLiteral("DODAVATEL_ID_SKLAD"))) {
@@ -525,21 +542,43 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
                                .arg(h.value(QStringLiteral("ID_EXTERNISKLAD")).toString(),
                                     h.value(QStringLiteral("DODAVATEL_ID_SKLAD")).toString()));
     }
+    // The acceptance's marks belong to the note's lines as they are; a file
+    // may repeat them, not change them.
+    QHash<qint64, std::pair<QVariant, QVariant>> marks;
+    {
+        Statement st = cis.prepare(QStringLiteral("select Id_Dodavka, Pohyb, ElPrejimka from ") + kDeliveryLines);
+        while (st.step())
+            marks.insert(st.value(0).toLongLong(), {st.value(1), st.value(2)});
+    }
     if (lines.isEditing())
         lines.cancel();
     Transaction t(cis);
     QStringList sets;
     QVariantList params;
     for (auto it = h.cbegin(); it != h.cend(); ++it) {
-        if (it.key() == QLatin1String("DODAVATEL_ID_SKLAD") && h.contains(QStringLiteral("ID_EXTERNISKLAD")))
+        // Column 29 holds the external locality of a purchase, the
+        // supplying locality otherwise; a purchase's supplier only owns it.
+        if (it.key() == QLatin1String("DODAVATEL_ID_SKLAD") && purchase)
             continue;
         const QString column = headerColumns.value(it.key());
         if (column.isEmpty())
             throw AppError(QStringLiteral("Hlavička dodacího listu: neznámý sloupec „%1“.").arg(it.key()));
-        checkGivenValue(QStringLiteral("Hlavička dodacího listu"), it.key(),
-                        *workingColumn(deliveryHeaderColumns(), column), it.value());
         sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
-        params.append(it.value());
+        params.append(givenValue(QStringLiteral("Hlavička dodacího listu"), it.key(),
+                                 *workingColumn(deliveryHeaderColumns(), column), it.value()));
+    }
+    // A note turned into a purchase, or out of one, does not keep its
+    // supplier, which meant another kind of place: the save then asks for
+    // the one the file names.
+    const bool supplierNamed = h.contains(purchase ? QStringLiteral("ID_EXTERNISKLAD") : QStringLiteral("DODAVATEL_ID_SKLAD"));
+    if (purchase != wasPurchase && !supplierNamed)
+        sets.append(QStringLiteral("\"29\"=null"));
+    // An own centre's expedition warehouse as the customer brings its unit,
+    // as the customer chooser does.
+    if (h.contains(QStringLiteral("ODBERATEL_ID_SKLAD"))) {
+        const auto [zavod, stredisko] = customerUnit(stock, h.value(QStringLiteral("ODBERATEL_ID_SKLAD")));
+        sets.append(QStringLiteral("\"12\"=?, \"13\"=?, \"14\"=0"));
+        params += QVariantList{zavod, stredisko};
     }
     if (!sets.isEmpty())
         cis.execute(QStringLiteral("update %1 set %2").arg(kDeliveryHeader, sets.join(QLatin1Char(','))), params);
@@ -548,17 +587,35 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
     for (int i = 0; i < lineValues.size(); ++i) {
         QStringList columns;
         QVariantList values;
+        const QVariant number = upper(lineValues[i]).value(QStringLiteral("ID_DODAVKA"));
+        const QString where = number.typeId() == QMetaType::LongLong ? QStringLiteral("Řádek %1").arg(number.toLongLong())
+                                                                     : QStringLiteral("Řádek %1 (pořadí)").arg(i + 1);
         for (auto it = lineValues[i].cbegin(); it != lineValues[i].cend(); ++it) {
             const QString column = lineColumns.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("Řádek %1 (pořadí): neznámý sloupec „%2“.").arg(i + 1).arg(it.key()));
-            checkGivenValue(QStringLiteral("Řádek %1 (pořadí)").arg(i + 1), it.key(),
-                            *workingColumn(deliveryLineColumns(), column), it.value());
+            if (column == QLatin1String("Pohyb") || column == QLatin1String("ElPrejimka"))
+                continue;
             columns.append(column);
-            values.append(it.value());
+            values.append(givenValue(where, it.key(), *workingColumn(deliveryLineColumns(), column), it.value()));
         }
-        if (!columns.isEmpty())
-            inserter.insert(columns, values);
+        if (columns.isEmpty())
+            continue;
+        const QVariant id = values.value(columns.indexOf(QStringLiteral("Id_Dodavka")));
+        const auto [pohyb, prejimka] = id.isNull() ? std::pair<QVariant, QVariant>{} : marks.value(id.toLongLong());
+        for (const auto& [column, kept] : {std::pair{QStringLiteral("Pohyb"), pohyb}, {QStringLiteral("ElPrejimka"), prejimka}}) {
+            for (auto it = lineValues[i].cbegin(); it != lineValues[i].cend(); ++it) {
+                if (it.key().compare(column, Qt::CaseInsensitive) != 0
+                    || (it.value().isNull() == kept.isNull() && it.value().toString() == kept.toString()))
+                    continue;
+                throw AppError(QStringLiteral("%1: sloupec „%2“ vyplňuje jen elektronická přejímka; řádek má „%3“, "
+                                              "soubor „%4“.")
+                                   .arg(where, it.key(), kept.toString(), it.value().toString()));
+            }
+            columns.append(column);
+            values.append(kept);
+        }
+        inserter.insert(columns, values);
     }
     t.commit();
     header.refresh();

@@ -117,9 +117,12 @@ public:
 
     // Replaces the header's values (named as the columns of DodaciList) and
     // every line (named as the columns of Dodavka); values are kept as
-    // given, so the save refuses a text in a number column. Throws AppError
-    // for a column it does not know or an external locality of another
-    // supplier.
+    // given for the save's checks. A customer brings its unit; a note
+    // turned into a purchase, or out of one, keeps no supplier the file
+    // does not name; a line keeps its acceptance marks. Throws AppError for
+    // a column it does not know, a value not of its column's kind, an
+    // external locality on a note that is no purchase or of another
+    // supplier, and acceptance marks given otherwise.
     void fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& lineValues);
 
     // The text copy with the columns in the order given (the grids' columns

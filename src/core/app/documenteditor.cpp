@@ -184,28 +184,6 @@ std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString
     return made;
 }
 
-void DocumentEditor::checkGivenValue(const QString& where, const QString& name, const WorkingColumn& column,
-                                     const QVariant& value)
-{
-    const QString expected = column.kind == WorkingColumn::Float  ? QStringLiteral("číslo")
-                             : column.kind == WorkingColumn::Text ? QStringLiteral("text")
-                             : column.kind == WorkingColumn::Flag ? QStringLiteral("0 nebo 1")
-                                                                  : QStringLiteral("celé číslo");
-    switch (value.typeId()) {
-    case QMetaType::QVariantList:
-    case QMetaType::QVariantMap:
-        throw AppError(QStringLiteral("%1: „%2“ je seznam nebo objekt; patří sem %3.").arg(where, name, expected));
-    case QMetaType::Bool:
-        if (column.kind != WorkingColumn::Flag)
-            throw AppError(QStringLiteral("%1: „%2“ je logická hodnota %3; patří sem %4.")
-                               .arg(where, name, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"),
-                                    expected));
-        break;
-    default:
-        break;
-    }
-}
-
 QString DocumentEditor::stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace kmenak

@@ -79,13 +79,6 @@ protected:
                                        const std::function<void(const Correction&)>& alsoWrite = {});
     // The stamp of a confirmation as the documents store it.
     static QString stampNow();
-    // Refuses (AppError naming the place and the name given) a value given
-    // from outside for a working column that no column of its kind holds:
-    // a list or an object, or a yes/no where a number belongs. A text in a
-    // number column is left to the save's check.
-    static void checkGivenValue(const QString& where, const QString& name, const WorkingColumn& column,
-                                const QVariant& value);
-
     TFGlobal& global_;
     TableDataSet& documents_;
     bool tablesReady_ = false;

@@ -286,25 +286,8 @@ QString PerformanceRecord::problem() const
         return QStringLiteral("Duplicitní číslo záznamu");
     }
 
-    const qint64 pohyb = whole(rowValue("33"));
-    const qint64 vykon = whole(rowValue("51"));
-    const qint64 podvykon = whole(rowValue("52"));
-    if (pohyb < 0 || vykon < 0)
+    if (whole(rowValue("33")) < 0 || whole(rowValue("51")) < 0)
         return QStringLiteral("Vyberte druh pohybu, výkon a podvýkon.");
-    const qint64 id = vykon * 10000 + qMax<qint64>(podvykon, 0) * 100 + pohyb;
-    if (cis.scalar(QStringLiteral("select 1 from C_Podvykon where ID_Podvykon=?"), {id}).isNull())
-        return QStringLiteral("Kombinace druhu pohybu %1, výkonu %2 a podvýkonu %3 není v číselníku.")
-            .arg(pohyb)
-            .arg(vykon)
-            .arg(qMax<qint64>(podvykon, 0));
-    const qint64 drevina = whole(rowValue("57"));
-    if (drevina > 0 && cis.scalar(QStringLiteral("select 1 from C_Drevina where NKOD=?"), {drevina}).isNull())
-        return QStringLiteral("Dřevina %1 není v číselníku.").arg(drevina);
-
-    for (const char* column : {"61", "62", "63"})
-        if (!manipulation && rowValue(column).toDouble() < 0)
-            return QStringLiteral("%1 nesmí být záporné.")
-                .arg(QLatin1String(column) == QLatin1String("61") ? QStringLiteral("Plocha") : QStringLiteral("Množství"));
     const auto inPriceList = [&stock](const QVariant& kod) {
         return !stock.scalar(QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {kod}).isNull();
     };
@@ -321,41 +304,45 @@ QString PerformanceRecord::problem() const
             if (receipts[i].m3.toDouble() > 0 && (whole(receipts[i].kod) <= 0 || !inPriceList(receipts[i].kod)))
                 return QStringLiteral("Příjem z manipulace na řádku %1 nemá sortiment z ceníku.").arg(i + 1);
         }
-    } else {
-        if (whole(rowValue("71")) <= 0)
-            return QStringLiteral("Vyberte sortiment.");
-        if (!inPriceList(rowValue("71")))
-            return QStringLiteral("Sortiment %1 není v ceníku.").arg(whole(rowValue("71")));
+    } else if (whole(rowValue("71")) <= 0) {
+        return QStringLiteral("Vyberte sortiment.");
     }
 
-    if (!global_.StrediskoJeES()) {
-        const auto typeOf = [&](const QVariant& idLokalita) {
-            return stock.scalar(QStringLiteral("select Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and "
-                                               "ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
-                                sectionKey() + QVariantList{idLokalita});
-        };
-        const auto checkType = [&](const QVariant& idLokalita, int wanted, const QString& what) -> QString {
-            if (wanted == 0 || whole(idLokalita) <= 0)
-                return {};
-            const QVariant type = typeOf(idLokalita);
-            if (type.isNull())
-                return QStringLiteral("%1 %2 v úseku není.").arg(what).arg(whole(idLokalita));
-            if (type.toLongLong() != wanted)
-                return QStringLiteral("%1 %2 je typu %3, tento záznam potřebuje typ %4.")
-                    .arg(what)
-                    .arg(whole(idLokalita))
-                    .arg(type.toLongLong())
-                    .arg(wanted);
-            return {};
-        };
-        QString wrong = checkType(rowValue("ID_Lokalita"), sourceLocalityType(rowValue("33"), rowValue("52")),
-                                  QStringLiteral("Lokalita"));
-        if (wrong.isEmpty() && pohyb == 2)
-            wrong = checkType(target.id, targetLocalityType(rowValue("52")), QStringLiteral("Cílová lokalita"));
-        if (!wrong.isEmpty())
-            return wrong;
+    // The rows as write() will put them, checked as every save checks them.
+    QVariantMap row;
+    for (const WorkingColumn& c : productionRecordColumns())
+        row.insert(c.name, records.value(c.name));
+    if (global_.StrediskoJeES()) {
+        row.insert(QStringLiteral("26"), expeditionWarehouse);
+        row.insert(QStringLiteral("ID_Lokalita"), QVariant());
+        row.insert(QStringLiteral("ID_Etaz"), 0);
+        row.insert(QStringLiteral("61"), 0);
+    } else {
+        row.insert(QStringLiteral("26"), QVariant());
     }
-    return {};
+    if (whole(rowValue("33")) == 2) {
+        row.insert(QStringLiteral("ID_Lokalita_Cil"), target.id);
+        row.insert(QStringLiteral("ID_Etaz_Cil"), target.idEtaz);
+    }
+    const ProductionRecordContext context = productionRecordContext(
+        stock, sectionKey(), document_.header.value(QStringLiteral("Oprava")).toLongLong());
+    if (!manipulation)
+        return productionRecordProblem(cis, stock, context, row, {});
+    const auto part = [&row](int pohyb, const Part& p) {
+        QVariantMap r = row;
+        r.insert(QStringLiteral("33"), pohyb);
+        r.insert(QStringLiteral("71"), p.kod);
+        r.insert(QStringLiteral("62"), p.m3);
+        r.insert(QStringLiteral("63"), p.prm.toDouble() > 0 ? p.prm : QVariant());
+        r.insert(QStringLiteral("61"), 0);
+        return r;
+    };
+    QString wrong = productionRecordProblem(cis, stock, context, part(4, issue), QStringLiteral("Výdej do manipulace"));
+    for (int i = 0; wrong.isEmpty() && i < receipts.size(); ++i)
+        if (receipts[i].m3.toDouble() > 0)
+            wrong = productionRecordProblem(cis, stock, context, part(5, receipts[i]),
+                                            QStringLiteral("Příjem z manipulace na řádku %1").arg(i + 1));
+    return wrong;
 }
 
 bool PerformanceRecord::write()

@@ -167,7 +167,8 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
-    const QString problem = productionDocumentProblem(cis);
+    const QVariantList oldKey = currentKey();
+    const QString problem = productionDocumentProblem(cis, stock, oldKey);
     if (!problem.isEmpty()) {
         dialogs.message(problem);
         return SaveResult::Refused;
@@ -177,7 +178,6 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                               h.value(QStringLiteral("15")), h.value(QStringLiteral("17")),
                               h.value(QStringLiteral("18"))};
     const qint64 oprava = h.value(QStringLiteral("OPRAVA")).toLongLong();
-    const QVariantList oldKey = currentKey();
     const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
     const bool confirmable = this->confirmable();
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
@@ -303,15 +303,13 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         {QStringLiteral("ID_ETAZ_CIL"), QStringLiteral("ID_Etaz_Cil")},
     };
     // The working columns of the values, in their order; an unknown name
-    // or a value no such column holds is refused.
-    const auto columnsOf = [](const QVariantMap& values, const QHash<QString, QString>& known,
-                              const QList<WorkingColumn>& kinds, const QString& what) {
+    // is refused.
+    const auto columnsOf = [](const QVariantMap& values, const QHash<QString, QString>& known, const QString& what) {
         QStringList columns;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const QString column = known.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("%1: neznámý sloupec „%2“.").arg(what, it.key()));
-            checkGivenValue(what, it.key(), *workingColumn(kinds, column), it.value());
             columns.append(column);
         }
         return columns;
@@ -322,43 +320,84 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         records.cancel();
     Transaction t(cis);
     QStringList sets;
-    for (const QString& column : columnsOf(headerValues, headerColumns, productionHeaderColumns(), QStringLiteral("Hlavička dokladu")))
-        sets.append(quoteIdentifier(column) + QStringLiteral("=?"));
+    QVariantList headerParams;
+    const QStringList headerNames = columnsOf(headerValues, headerColumns, QStringLiteral("Hlavička dokladu"));
+    const QVariantList headerGiven = headerValues.values();
+    for (int i = 0; i < headerNames.size(); ++i) {
+        sets.append(quoteIdentifier(headerNames[i]) + QStringLiteral("=?"));
+        headerParams.append(givenValue(QStringLiteral("Hlavička dokladu"), headerValues.keys()[i],
+                                       *workingColumn(productionHeaderColumns(), headerNames[i]), headerGiven[i]));
+    }
     if (!sets.isEmpty())
         cis.execute(QStringLiteral("update %1 set %2").arg(kProductionHeader, sets.join(QLatin1Char(','))),
-                    headerValues.values());
+                    headerParams);
     cis.exec(QStringLiteral("delete from ") + kProductionRecords);
+    const QVariantMap h = workingRow(cis, kProductionHeader);
+    const ProductionRecordContext context = productionRecordContext(
+        stock, {h.value(QStringLiteral("ID_PODNIK")), h.value(QStringLiteral("14")), h.value(QStringLiteral("15")),
+                h.value(QStringLiteral("17"))},
+        0);
     Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, ETAZ, POR, LHC_KOD from LhpEtaz where IdEtaz=?"));
     RowInserter inserter(cis, kProductionRecords);
+    // Empty, 0 and "" are the same nothing in a derived column.
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        const auto empty = [](const QVariant& v) {
+            return v.isNull() || v.toString().isEmpty() || v.toString() == QLatin1String("0");
+        };
+        return (empty(a) && empty(b)) || a.toString() == b.toString();
+    };
     for (int i = 0; i < recordValues.size(); ++i) {
         const QVariantMap& r = recordValues[i];
-        QStringList columns = columnsOf(r, recordColumns, productionRecordColumns(), QStringLiteral("Záznam %1").arg(i + 1));
-        QVariantList params = r.values();
-        const auto put = [&](const char* column, const QVariant& value) {
-            if (!columns.contains(QLatin1String(column))) {
-                columns.append(QLatin1String(column));
-                params.append(value);
-            }
+        QStringList columns = columnsOf(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1));
+        const QStringList names = r.keys();
+        const QVariant number = r.value(names.value(columns.indexOf(QStringLiteral("34"))));
+        const QString where = number.typeId() == QMetaType::LongLong ? QStringLiteral("Záznam %1").arg(number.toLongLong())
+                                                                     : QStringLiteral("Záznam %1 (pořadí)").arg(i + 1);
+        QVariantList params;
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            params.append(
+                givenValue(where, it.key(), *workingColumn(productionRecordColumns(), columns[params.size()]), it.value()));
+        // The columns the program fills itself: the stand's compartment
+        // fields and the centre's expedition warehouse. A file may repeat
+        // them, not change them.
+        QList<std::pair<QString, QVariant>> derived = {
+            {QStringLiteral("26"), context.expeditionWarehouse > 0 ? QVariant(context.expeditionWarehouse) : QVariant()},
+            {QStringLiteral("40"), QVariant()},
+            {QStringLiteral("41"), QVariant()},
+            {QStringLiteral("43"), QVariant()},
+            {QStringLiteral("Porost"), QVariant()},
         };
-        for (auto it = r.cbegin(); it != r.cend(); ++it) {
-            const QString k = it.key().toUpper();
-            if (k == QLatin1String("PODVYKON") && it.value().canConvert<qlonglong>() && !it.value().isNull()
-                && it.value().typeId() != QMetaType::QString)
-                put("52", qlonglong((it.value().toLongLong() % 10000) / 100));
-            if (k == QLatin1String("ID_ETAZ") && !it.value().isNull()) {
-                stand.reset();
-                stand.bindAll({it.value()});
-                if (stand.step()) {
-                    put("40", stand.value(0));
-                    put("41", stand.value(1));
-                    put("43", stand.value(2));
-                    put("Porost", stand.value(3));
-                    if (stand.value(4).toLongLong() > 0)
-                        cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {stand.value(4)});
-                }
+        const QVariant etaz = params.value(columns.indexOf(QStringLiteral("ID_Etaz")));
+        if (!etaz.isNull()) {
+            stand.reset();
+            stand.bindAll({etaz});
+            if (stand.step()) {
+                for (int f = 0; f < 4; ++f)
+                    derived[f + 1].second = stand.value(f);
+                if (stand.value(4).toLongLong() > 0)
+                    cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {stand.value(4)});
             }
         }
-        put("72", 0);
+        const int podvykon = int(columns.indexOf(QStringLiteral("Podvykon")));
+        if (podvykon >= 0 && !params[podvykon].isNull())
+            derived.append({QStringLiteral("52"), qlonglong((params[podvykon].toLongLong() % 10000) / 100)});
+        for (const auto& [column, value] : derived) {
+            const int given = int(columns.indexOf(column));
+            if (given < 0) {
+                columns.append(column);
+                params.append(value);
+            } else if (!same(params[given], value)) {
+                throw AppError(QStringLiteral("%1: sloupec „%2“ doplňuje program sám (%3); soubor má „%4“, má být „%5“.")
+                                   .arg(where, names.value(given),
+                                        column == QLatin1String("26") ? QStringLiteral("expediční sklad střediska")
+                                                                      : QStringLiteral("z porostu ID_Etaz"),
+                                        params[given].toString(), value.toString()));
+            }
+        }
+        if (!columns.contains(QStringLiteral("72"))) {
+            columns.append(QStringLiteral("72"));
+            params.append(0);
+        }
         inserter.insert(columns, params);
     }
     t.commit();

@@ -69,9 +69,11 @@ public:
     // Replaces the working header's year, month, batch and kind of
     // administration and every record by values named as the columns of
     // VyrobniList and Vykon (Podvykon the full sub-performance); a record's
-    // stand (ID_Etaz) fills its compartment fields and the header's LHC.
-    // Values are kept as given, so the save refuses a text in a number
-    // column. Throws AppError for a column it does not know.
+    // stand (ID_Etaz) fills its compartment fields and the header's LHC,
+    // the centre its expedition warehouse (IdSklad). Values are kept as
+    // given for the save's checks. Throws AppError for a column it does not
+    // know, a value not of its column's kind (a boolean or a text where a
+    // number belongs) and a column the program fills given otherwise.
     void fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues);
 
     // A new record row numbered one above the highest; false when the

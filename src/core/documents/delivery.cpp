@@ -1,8 +1,11 @@
 #include "documents/delivery.h"
 
 #include "data/sqlite.h"
+#include "domain/quantities.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace kmenak {
 
@@ -16,6 +19,53 @@ QStringList names(const QList<WorkingColumn>& columns)
     for (const WorkingColumn& c : columns)
         list.append(c.name);
     return list;
+}
+
+const QString kKeyWhere =
+    QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
+
+// Values as one text, an empty value as 0.
+QString imprint(const QVariantList& values)
+{
+    QStringList texts;
+    for (const QVariant& v : values)
+        texts.append(QString::number(v.toDouble(), 'g', 17));
+    return texts.join(QLatin1Char('|'));
+}
+
+bool listed(Database& db, const QString& sql, const QVariantList& params)
+{
+    return !db.scalar(sql, params).isNull();
+}
+
+// The acceptance marks its lines: the issue 6, the receipt 7, both with the
+// acceptance's identifier. Checked on every line, kept or not.
+QString acceptanceMarkProblem(const QVariantMap& line, const QString& where)
+{
+    const QString prefix = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+    const QVariant pohyb = line.value(QStringLiteral("Pohyb"));
+    if (!pohyb.isNull() && pohyb.toLongLong() != 0 && pohyb.toLongLong() != 6 && pohyb.toLongLong() != 7)
+        return prefix + QStringLiteral("elektronická přejímka (sloupec Pohyb) může být jen 6 nebo 7, ne %1.")
+                            .arg(pohyb.toLongLong());
+    if (line.value(QStringLiteral("ElPrejimka")).toLongLong() < 0)
+        return prefix + QStringLiteral("identifikátor elektronické přejímky musí být kladný.");
+    return {};
+}
+
+// The performances a note of the movement kind may carry: haulage by own
+// or others' means, a sale, a purchase; none for a kind no note has.
+QList<qint64> notePerformances(qint64 kind)
+{
+    switch (kind) {
+    case qint64(NoteKind::Haulage):
+        return {131, 132};
+    case qint64(NoteKind::Sale):
+        return {141};
+    case qint64(NoteKind::Purchase):
+        return {142};
+    default:
+        return {};
+    }
 }
 
 QStringList captions(const QList<WorkingColumn>& all, const QStringList& shown)
@@ -89,11 +139,30 @@ void createDeliveryWorkingTables(Database& codeLists)
     createWorkingTable(codeLists, kDeliveryLines, deliveryLineColumns());
 }
 
-QString deliveryNoteProblem(Database& codeLists, Database& stock)
+QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
+    // What the stored note holds: its kind, performance, supplier and
+    // customer, and its lines' assortment, moisture, quantities (m3 up to
+    // the sign) and price.
+    QString storedHeader;
+    QSet<QString> storedLines;
+    if (!storedKey.isEmpty()) {
+        Statement st = stock.prepare(QStringLiteral(
+            "select DruhPohybu, Vykon, case when DruhPohybu=10 then ID_ExterniSklad else Dodavatel_ID_Sklad end, "
+            "Odberatel_ID_Sklad from DodaciList") + kKeyWhere);
+        st.bindAll(storedKey);
+        if (st.step())
+            storedHeader = imprint({st.value(0), st.value(1), st.value(2), st.value(3)});
+        Statement ls = stock.prepare(
+            QStringLiteral("select Sortiment, Vlhkost, abs(Mnozstvi), MnozstviPrm, CenaF from Dodavka") + kKeyWhere);
+        ls.bindAll(storedKey);
+        while (ls.step())
+            storedLines.insert(imprint({ls.value(0), ls.value(1), ls.value(2), ls.value(3), ls.value(4)}));
+    }
     const QList<WorkingColumn>& hc = deliveryHeaderColumns();
     const QStringList headerNames = names(hc);
     Statement header = codeLists.prepare(selectColumns(kDeliveryHeader, headerNames));
+    bool correction = false;
     if (header.step()) {
         const auto v = [&](const char* name) { return header.value(int(headerNames.indexOf(QLatin1String(name)))); };
         const QString where = QStringLiteral("Hlavička dodacího listu");
@@ -113,18 +182,57 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock)
                 return QStringLiteral("%1: chybí %2.").arg(where, workingColumn(hc, QLatin1String(key))->caption);
         if (v("18").toLongLong() < 1)
             return QStringLiteral("Číslo dodacího listu musí být kladné.");
-        if (v("20").toLongLong() == qint64(NoteKind::Purchase)) {
-            if (v("29").toLongLong() <= 0)
-                return QStringLiteral("Nákup nemá dodavatele: sloupec 29 (Sklad (lok.)) musí být lokalita externího "
-                                      "dodavatele.");
-            if (stock.scalar(QStringLiteral("select 1 from Lokalita_Ext where ID_Lokalita=?"), {v("29")}).isNull())
-                return QStringLiteral("Lokalita externího dodavatele %1 (sloupec 29) v databázi není.")
-                    .arg(v("29").toLongLong());
+        correction = v("Oprava").toLongLong() != 0;
+        // The parties and the kind, unless the stored note has them so.
+        const auto partiesProblem = [&]() -> QString {
+            const qint64 kind = v("20").toLongLong();
+            const QList<qint64> performances = notePerformances(kind);
+            if (performances.isEmpty())
+                return QStringLiteral("Druh pohybu %1 (sloupec 20) nemá žádný dodací list; odvoz je 3, prodej 11, nákup 10.")
+                    .arg(kind);
+            if (!performances.contains(v("36").toLongLong()))
+                return QStringLiteral("Výkon %1 (sloupec 36) nepatří k druhu pohybu %2; patří k němu výkon %3.")
+                    .arg(v("36").toLongLong())
+                    .arg(kind)
+                    .arg(performances.size() == 1 ? QString::number(performances[0])
+                                                  : QStringLiteral("%1 nebo %2").arg(performances[0]).arg(performances[1]));
+            const qint64 dodavatel = v("29").toLongLong();
+            if (kind != qint64(NoteKind::Purchase) && dodavatel != 0) {
+                const qint64 es = stock
+                                      .scalar(QStringLiteral("select ES from Stredisko where ID_Podnik=? and ID_Zavod=? and "
+                                                             "ID_Stredisko=? and ES>0"),
+                                              {v("ID_Podnik"), v("11"), v("26")})
+                                      .toLongLong();
+                if (es > 0 && dodavatel != es)
+                    return QStringLiteral("Dodávající %1 (sloupec 29) není expediční sklad střediska (%2).")
+                        .arg(dodavatel)
+                        .arg(es);
+                if (es == 0
+                    && !listed(stock,
+                               QStringLiteral("select 1 from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
+                                              "ID_Usek=? and ID_Lokalita=?"),
+                               {v("ID_Podnik"), v("11"), v("26"), v("27"), dodavatel}))
+                    return QStringLiteral("Dodávající lokalita %1 (sloupec 29) v úseku není.").arg(dodavatel);
+            }
+            if (kind == qint64(NoteKind::Purchase)) {
+                if (v("29").toLongLong() <= 0)
+                    return QStringLiteral("Nákup nemá dodavatele: sloupec 29 (Sklad (lok.)) musí být lokalita externího "
+                                          "dodavatele.");
+                if (stock.scalar(QStringLiteral("select 1 from Lokalita_Ext where ID_Lokalita=?"), {v("29")}).isNull())
+                    return QStringLiteral("Lokalita externího dodavatele %1 (sloupec 29) v databázi není.")
+                        .arg(v("29").toLongLong());
+            }
+            const qint64 odberatel = v("15").toLongLong();
+            if (odberatel != 0
+                && stock.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {odberatel}).isNull())
+                return QStringLiteral("Odběratel %1 (sloupec 15) v databázi není.").arg(odberatel);
+            return {};
+        };
+        if (imprint({v("20"), v("36"), v("29"), v("15")}) != storedHeader) {
+            const QString problem = partiesProblem();
+            if (!problem.isEmpty())
+                return problem;
         }
-        const qint64 odberatel = v("15").toLongLong();
-        if (odberatel > 0
-            && stock.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {odberatel}).isNull())
-            return QStringLiteral("Odběratel %1 (sloupec 15) v databázi není.").arg(odberatel);
     }
 
     const QList<WorkingColumn>& lc = deliveryLineColumns();
@@ -138,16 +246,69 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock)
         const QVariant id = lines.value(number);
         const QString where = fitsKind(id, K::Integer) && !id.isNull() ? QStringLiteral("Řádek %1").arg(id.toLongLong())
                                                                        : QStringLiteral("Řádek %1 (pořadí)").arg(row);
-        for (int i = 0; i < lineNames.size(); ++i)
+        QVariantMap line;
+        for (int i = 0; i < lineNames.size(); ++i) {
             if (!fitsKind(lines.value(i), lc[i].kind))
                 return wrongKindMessage(where, lc[i], lines.value(i));
+            line.insert(lineNames[i], lines.value(i));
+        }
         if (id.isNull())
             return QStringLiteral("%1: chybí číslo řádku.").arg(where);
         if (numbers.contains(id.toLongLong()))
             return QStringLiteral("Číslo řádku %1 je v dodacím listu dvakrát; list se nezapsal.").arg(id.toLongLong());
         numbers.insert(id.toLongLong());
+        if (const QString wrong = acceptanceMarkProblem(line, where); !wrong.isEmpty())
+            return wrong;
+        if (storedLines.contains(imprint({line.value(QStringLiteral("54")), line.value(QStringLiteral("Vlhkost")),
+                                          std::abs(line.value(QStringLiteral("56")).toDouble()),
+                                          line.value(QStringLiteral("57")), line.value(QStringLiteral("58"))})))
+            continue;
+        const QString problem = deliveryLineProblem(codeLists, stock, line, correction, where);
+        if (!problem.isEmpty())
+            return problem;
     }
     return {};
+}
+
+QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariantMap& line, bool correction,
+                            const QString& where)
+{
+    const auto said = [&where](const QString& text) { return where.isEmpty() ? text : where + QStringLiteral(": ") + text; };
+    const auto value = [&line](const char* column) { return line.value(QLatin1String(column)); };
+    const QList<WorkingColumn>& columns = deliveryLineColumns();
+    for (const WorkingColumn& c : columns)
+        if (!fitsKind(line.value(c.name), c.kind))
+            return wrongKindMessage(where.isEmpty() ? QStringLiteral("Řádek") : where, c, line.value(c.name));
+
+    const qint64 sortiment = value("54").toLongLong();
+    if (sortiment <= 0)
+        return said(QStringLiteral("chybí sortiment (sloupec 54)."));
+    if (!listed(stock, QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {sortiment}))
+        return said(QStringLiteral("Sortiment %1 není v ceníku.").arg(sortiment));
+    const qint64 vlhkost = value("Vlhkost").toLongLong();
+    if (vlhkost != 0 && !listed(codeLists, QStringLiteral("select 1 from C_Vlhkost where ID_Vlhkost=?"), {vlhkost}))
+        return said(QStringLiteral("Vlhkost %1 není v číselníku.").arg(vlhkost));
+
+    struct Bound {
+        const char* column;
+        double minimum, maximum;
+    };
+    const Bound bounds[] = {
+        {"56", correction ? -kMaxQuantity : 0, kMaxQuantity},
+        {"57", 0, kMaxQuantity},
+        {"58", 0, kMaxPrice},
+    };
+    for (const Bound& b : bounds) {
+        const QVariant v = value(b.column);
+        if (withinColumnBounds(v, b.minimum, b.maximum))
+            continue;
+        if (v.toDouble() < 0 && v.toDouble() >= -b.maximum && b.minimum == 0)
+            return said(QStringLiteral("Množství ani cena nesmí být záporné."));
+        return outOfBoundsMessage(where,
+                                  *workingColumn(columns, QLatin1String(b.column)), v, b.minimum, b.maximum);
+    }
+
+    return acceptanceMarkProblem(line, where);
 }
 
 QString deliveryNoteText(Database& codeLists, const QStringList& headerColumns, const QStringList& lineColumns)

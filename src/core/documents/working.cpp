@@ -1,7 +1,9 @@
 #include "documents/working.h"
 
+#include "base/error.h"
 #include "data/displaylocale.h"
 #include "data/sqlite.h"
+#include "domain/quantities.h"
 
 #include <algorithm>
 
@@ -70,7 +72,7 @@ bool fitsKind(const QVariant& v, WorkingColumn::Kind kind)
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return true;
+        return kind != WorkingColumn::Flag || v.toLongLong() == 0 || v.toLongLong() == 1;
     case QMetaType::Double:
         return kind == WorkingColumn::Float || kind == WorkingColumn::Text;
     default:
@@ -97,6 +99,53 @@ QString controlCharacterMessage(const QString& where, const WorkingColumn& colum
     return QStringLiteral("%1: sloupec %2 (%3) obsahuje řídicí znak (tabulátor, konec řádku apod.), který by rozdělil "
                           "textovou kopii dokladu; odstraňte ho.")
         .arg(where, column.name, column.caption.simplified());
+}
+
+QVariant givenValue(const QString& where, const QString& name, const WorkingColumn& column, const QVariant& value)
+{
+    const QString expected = column.kind == WorkingColumn::Float  ? QStringLiteral("číslo")
+                             : column.kind == WorkingColumn::Text ? QStringLiteral("text")
+                             : column.kind == WorkingColumn::Flag ? QStringLiteral("0 nebo 1")
+                                                                  : QStringLiteral("celé číslo");
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+        throw AppError(QStringLiteral("%1: „%2“ je seznam nebo objekt; patří sem %3.").arg(where, name, expected));
+    case QMetaType::Bool:
+        if (column.kind != WorkingColumn::Flag)
+            throw AppError(QStringLiteral("%1: „%2“ je logická hodnota %3; patří sem %4.")
+                               .arg(where, name, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"),
+                                    expected));
+        break;
+    case QMetaType::QString:
+        // SQLite would keep "12" as 12 and "1e999" as Inf.
+        if (column.kind != WorkingColumn::Text)
+            throw AppError(QStringLiteral("%1: „%2“ je text „%3“; patří sem %4.")
+                               .arg(where, name, value.toString(), expected));
+        break;
+    default:
+        if (!value.isNull() && !fitsKind(value, column.kind))
+            throw AppError(wrongKindMessage(where, column, value));
+        break;
+    }
+    return value;
+}
+
+bool withinColumnBounds(const QVariant& value, double minimum, double maximum)
+{
+    return value.isNull() || withinBounds(value.toDouble(), minimum, maximum);
+}
+
+QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
+                           double maximum)
+{
+    bool number = false;
+    const double v = value.toDouble(&number);
+    const QString text = QStringLiteral("sloupec %1 (%2) obsahuje „%3“; povolené je číslo od %4 do %5.")
+                             .arg(column.name, column.caption.simplified(),
+                                  number ? QString::number(v, 'g', 15) : value.toString(),
+                                  QString::number(minimum, 'f', 0), QString::number(maximum, 'f', 0));
+    return where.isEmpty() ? QLatin1Char('S') + text.mid(1) : where + QStringLiteral(": ") + text;
 }
 
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)

@@ -52,6 +52,19 @@ QString wrongKindMessage(const QString& where, const WorkingColumn& column, cons
 bool hasControlCharacter(const QString& text);
 QString controlCharacterMessage(const QString& where, const WorkingColumn& column);
 
+// A value as a file gives it (JSON) under the member name for the column,
+// refused with an AppError naming where and the member when it is not of the
+// column's kind: a list or an object never is, a boolean only in a flag, a
+// text only in a text column (SQLite would keep true as 1 and "12" as 12).
+QVariant givenValue(const QString& where, const QString& name, const WorkingColumn& column, const QVariant& value);
+
+// Whether a number column's value, when there is one, is a finite number from
+// minimum to maximum; the message naming the place (none when where is
+// empty), the column and the value when it is not.
+bool withinColumnBounds(const QVariant& value, double minimum, double maximum);
+QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, const QVariant& value, double minimum,
+                           double maximum);
+
 // Inserts rows of varying columns into one table, preparing each set of
 // columns once.
 class RowInserter {
