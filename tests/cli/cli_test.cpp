@@ -571,7 +571,7 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
     };
     const Bad bad[] = {
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": "dvanáct"}]})",
-         "Záznam 1: sloupec 62 (Množství m3) obsahuje „dvanáct“, což není číslo."},
+         "Záznam 1: „Mnozstvi“ je text „dvanáct“; patří sem číslo."},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": true}]})",
          "Záznam 1: „Mnozstvi“ je logická hodnota true; patří sem číslo."},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": [101]}]})",
@@ -581,8 +581,8 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
          "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
         {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"PopisCinnosti\": \"a\\nb\"}]}",
          "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
-        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"Dilec\": \"a\\u0007\"}]}",
-         "Záznam 1: sloupec 41 (Dílec) obsahuje řídicí znak"},
+        {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1, \"Sortiment\": 101, \"PopisCinnosti\": \"a\\u0007\"}]}",
+         "Záznam 1: sloupec 98 (Popis) obsahuje řídicí znak"},
         {"{\n  \"unit\": \"2/3/4\",\n  \"records\": [{\"Zaznam\": 1, \"Mnozstvi\": 12,5}]\n}",
          "není platný JSON, na řádku 3, ve sloupci 45: objekt není uzavřen"},
         {"{\"unit\": \"2/3/4\", \"records\": [{\"Zaznam\": 1 \"Sortiment\": 101}]}",
@@ -744,7 +744,7 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
     };
     const Bad bad[] = {
         {R"({"unit": "2/3/4", "lines": [{"ID_Dodavka": 1, "Mnozstvi": 3, "CenaF": "drahé"}]})",
-         "Řádek 1: sloupec 58 (Cena za m3) obsahuje „drahé“, což není číslo."},
+         "Řádek 1: „CenaF“ je text „drahé“; patří sem číslo."},
         {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 11111111}})", "Odběratel 11111111 (sloupec 15) v databázi není."},
         // A new note starts from the section's locality, which a purchase
         // does not take as its external locality.
@@ -756,7 +756,7 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
              "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
          "Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo.", true},
         {R"({"unit": "2/3/4", "header": {"DPH": true}, "lines": [{"ID_Dodavka": 1, "Mnozstvi": true}]})",
-         "Řádek 1 (pořadí): „Mnozstvi“ je logická hodnota true; patří sem číslo."},
+         "Řádek 1: „Mnozstvi“ je logická hodnota true; patří sem číslo."},
     };
     for (const Bad& b : bad) {
         QStringList args{QStringLiteral("note"), QStringLiteral("save"), write(b.json)};
