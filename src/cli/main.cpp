@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/dialogs.h"
+#include "base/safefile.h"
 #include "app/datafolderlock.h"
 #include "app/paths.h"
 #include "app/startup.h"
@@ -184,7 +185,7 @@ const QList<Verb>& verbs()
              const QString copy = QDir::current().absoluteFilePath(c.parser.value(QStringLiteral("copy")));
              const int year = c.parser.value(QStringLiteral("year")).toInt();
              // Refused before anything runs: the closing would only ask.
-             if (QFileInfo(copy).isFile() && !c.option("yes")) {
+             if (QFileInfo(copy).isFile() && !SafeFile::refuses(copy) && !c.option("yes")) {
                  c.dialogs.message(QStringLiteral("Roční uzávěrka neproběhla: soubor %1 už existuje a přepíše se "
                                                   "jen s volbou --yes.")
                                        .arg(QDir::toNativeSeparators(copy)));

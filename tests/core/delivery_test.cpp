@@ -229,7 +229,7 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
         {"a negative customer", haulage, "update DodListHlavPrac set \"15\"=-5",
          "Odběratel -5 (sloupec 15) v databázi není."},
         {"an unknown movement kind", haulage, "update DodListHlavPrac set \"20\"=99",
-         "Druh pohybu 99 (sloupec 20) nemá žádný dodací list; odvoz je 3, prodej 11, nákup 10."},
+         "Druh pohybu 99 (sloupec 20) nepatří žádnému dodacímu listu; odvoz je 3, prodej 11, nákup 10."},
         {"a performance of another kind", haulage, "update DodListHlavPrac set \"36\"=999",
          "Výkon 999 (sloupec 36) nepatří k druhu pohybu 3; patří k němu výkon 131 nebo 132."},
         {"a supplier not in the section", haulage, "update DodListHlavPrac set \"29\"=999",

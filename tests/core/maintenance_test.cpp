@@ -85,8 +85,8 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
 
 // The user picks a file the program works with as the backup's file (the
 // live database by its own name or through a link, a journal SQLite writes
-// and removes, the lock, the code list) and answers "Ano" to replacing it:
-// refused, and the data go on working.
+// and removes, the lock, the code list): refused without a question, and the
+// data go on working.
 TEST(Maintenance, BackupOntoTheDatabaseItselfIsRefused)
 {
     Folders f;
@@ -102,6 +102,7 @@ TEST(Maintenance, BackupOntoTheDatabaseItselfIsRefused)
         EXPECT_TRUE(s.global->Zaloha().isEmpty()) << target.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
         EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("je to soubor, se kterým program pracuje")));
+        EXPECT_TRUE(s.dialogs.questions.isEmpty());
         EXPECT_EQ(fileHash(f.paths().stockDatabase()), before);
         s.global->FDConnectionKmenak.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (12345678, 'x')"));
         EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Sklady")), 1);

@@ -244,9 +244,14 @@ TEST(Production, StoredRecordsStayWritableAfterTheirCodesAreGone)
     ASSERT_TRUE(p.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {2}));
     p.document->NaplnDataSet();
     EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
-    p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=4.5"));
-    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused);
-    EXPECT_EQ(p.dialogs().messages.last(), QStringLiteral("Záznam 1: Sortiment 101 není v ceníku."));
+    // Changed, it is checked whole: another amount, or the same negated
+    // on a document that is no correction.
+    for (const auto& [m3, refusal] : {std::pair{"4.5", "Záznam 1: Sortiment 101 není v ceníku."},
+                                      std::pair{"-4", "Záznam 1: Množství nesmí být záporné."}}) {
+        p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=%1").arg(QLatin1String(m3)));
+        EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused) << m3;
+        EXPECT_EQ(p.dialogs().messages.last(), QString::fromUtf8(refusal)) << m3;
+    }
 }
 
 TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)

@@ -458,7 +458,8 @@ private slots:
         App app;
         TFStav& s = app.shown();
         s.PageControl()->setCurrentIndex(4);
-        app.dialogs.answers = {true};
+        // The closing itself, and its open documents going with the others.
+        app.dialogs.answers = {true, true};
         app.dialogs.files = {QDir(app.folders.work.path()).filePath(QStringLiteral("uzaverka.sl3"))};
         whenModal([](QWidget* modal) {
             if (auto* d = qobject_cast<TFDialogZmenaRoku*>(modal)) {

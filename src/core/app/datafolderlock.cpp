@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -31,6 +32,18 @@ bool removeAbandonedLock(const QString& file)
     // the very file the name still gives, so two programs never both take
     // it over, nor one remove the other's fresh lock.
     const QByteArray name = QFile::encodeName(file);
+    // A program taking the lock creates the file a moment before it locks
+    // it: unlocked twice, a while apart, is abandoned.
+    const auto unlocked = [&name] {
+        const int probe = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const bool free = probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        return free;
+    };
+    if (!unlocked())
+        return false;
+    QThread::msleep(100);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;

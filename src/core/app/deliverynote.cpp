@@ -605,8 +605,9 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
         const auto [pohyb, prejimka] = id.isNull() ? std::pair<QVariant, QVariant>{} : marks.value(id.toLongLong());
         for (const auto& [column, kept] : {std::pair{QStringLiteral("Pohyb"), pohyb}, {QStringLiteral("ElPrejimka"), prejimka}}) {
             for (auto it = lineValues[i].cbegin(); it != lineValues[i].cend(); ++it) {
-                if (it.key().compare(column, Qt::CaseInsensitive) != 0
-                    || (it.value().isNull() == kept.isNull() && it.value().toString() == kept.toString()))
+                // Empty and 0 are the same no mark.
+                const auto mark = [](const QVariant& v) { return v.isNull() ? QString(QLatin1Char('0')) : v.toString(); };
+                if (it.key().compare(column, Qt::CaseInsensitive) != 0 || mark(it.value()) == mark(kept))
                     continue;
                 throw AppError(QStringLiteral("%1: sloupec „%2“ vyplňuje jen elektronická přejímka; řádek má „%3“, "
                                               "soubor „%4“.")

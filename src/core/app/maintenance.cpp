@@ -40,8 +40,10 @@ QString TFGlobal::Zaloha()
 
 bool TFGlobal::mayWriteCopyTo(const QString& file)
 {
-    // The program's own files are refused by the writer itself.
-    return !QFileInfo(file).isFile() || dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
+    // The program's own files are refused by the writer itself, with no
+    // question first.
+    return !QFileInfo(file).isFile() || SafeFile::refuses(file)
+           || dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
 }
 
 void TFGlobal::CistaDB()

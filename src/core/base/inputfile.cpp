@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace kmenak {
 
 namespace {
@@ -34,9 +36,14 @@ QByteArray readInputFile(const QString& path, qint64 maxBytes)
     checkInputFile(path, maxBytes);
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Soubor %1 nelze otevřít ke čtení; zkontrolujte práva k souboru.").arg(shown));
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(shown, systemErrorText(errno, file.errorString())));
+    // Never more than the limit, even from a file that grows meanwhile.
+    errno = 0;
     const QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(shown, systemErrorText(errno, file.errorString())));
     if (bytes.size() > maxBytes)
         throw FileError(tooLarge(shown, maxBytes));
     return bytes;

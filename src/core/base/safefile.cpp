@@ -57,6 +57,8 @@ void SafeFile::setProgramFiles(std::function<bool(const QString&)> isProgramFile
     programFiles() = std::move(isProgramFile);
 }
 
+bool SafeFile::refuses(const QString& target) { return !refusal(target, Owner::User).isEmpty(); }
+
 bool SafeFile::isTemporaryName(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.tmp$"),

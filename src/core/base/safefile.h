@@ -35,6 +35,11 @@ public:
     // path is, or would replace, one of them under any name or link.
     static void setProgramFiles(std::function<bool(const QString& path)> isProgramFile);
 
+    // Whether a writer of the user's files refuses the target (a file of
+    // the program's, or no regular file): asking whether to replace it
+    // would be a question without a choice.
+    static bool refuses(const QString& target);
+
     // Whether a file name is of the pattern of SafeFile's temporary files,
     // "<target>.XXXXXX.tmp".
     static bool isTemporaryName(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "documents/delivery.h"
 
 #include "data/sqlite.h"
+#include "domain/codes.h"
 #include "domain/quantities.h"
 
 #include <QSet>
@@ -33,12 +34,7 @@ QString imprint(const QVariantList& values)
     return texts.join(QLatin1Char('|'));
 }
 
-bool listed(Database& db, const QString& sql, const QVariantList& params)
-{
-    return !db.scalar(sql, params).isNull();
-}
-
-// The acceptance marks its lines: the issue 6, the receipt 7, both with the
+// The acceptance marks its lines: an issue of wood 6, a receipt 7, both with the
 // acceptance's identifier. Checked on every line, kept or not.
 QString acceptanceMarkProblem(const QVariantMap& line, const QString& where)
 {
@@ -58,11 +54,11 @@ QList<qint64> notePerformances(qint64 kind)
 {
     switch (kind) {
     case qint64(NoteKind::Haulage):
-        return {131, 132};
+        return {qint64(Performance::HaulageOwn), qint64(Performance::HaulageContracted)};
     case qint64(NoteKind::Sale):
-        return {141};
+        return {qint64(Performance::Sale)};
     case qint64(NoteKind::Purchase):
-        return {142};
+        return {qint64(Performance::SaleOfPurchased)};
     default:
         return {};
     }
@@ -142,19 +138,21 @@ void createDeliveryWorkingTables(Database& codeLists)
 QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
     // What the stored note holds: its kind, performance, supplier and
-    // customer, and its lines' assortment, moisture, quantities (m3 up to
-    // the sign) and price.
+    // customer, and its lines' assortment, moisture, quantities and price.
     QString storedHeader;
+    bool storedCorrection = false;
     QSet<QString> storedLines;
     if (!storedKey.isEmpty()) {
         Statement st = stock.prepare(QStringLiteral(
             "select DruhPohybu, Vykon, case when DruhPohybu=10 then ID_ExterniSklad else Dodavatel_ID_Sklad end, "
-            "Odberatel_ID_Sklad from DodaciList") + kKeyWhere);
+            "Odberatel_ID_Sklad, Oprava from DodaciList") + kKeyWhere);
         st.bindAll(storedKey);
-        if (st.step())
+        if (st.step()) {
             storedHeader = imprint({st.value(0), st.value(1), st.value(2), st.value(3)});
+            storedCorrection = st.value(4).toLongLong() != 0;
+        }
         Statement ls = stock.prepare(
-            QStringLiteral("select Sortiment, Vlhkost, abs(Mnozstvi), MnozstviPrm, CenaF from Dodavka") + kKeyWhere);
+            QStringLiteral("select Sortiment, Vlhkost, Mnozstvi, MnozstviPrm, CenaF from Dodavka") + kKeyWhere);
         ls.bindAll(storedKey);
         while (ls.step())
             storedLines.insert(imprint({ls.value(0), ls.value(1), ls.value(2), ls.value(3), ls.value(4)}));
@@ -188,7 +186,7 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
             const qint64 kind = v("20").toLongLong();
             const QList<qint64> performances = notePerformances(kind);
             if (performances.isEmpty())
-                return QStringLiteral("Druh pohybu %1 (sloupec 20) nemá žádný dodací list; odvoz je 3, prodej 11, nákup 10.")
+                return QStringLiteral("Druh pohybu %1 (sloupec 20) nepatří žádnému dodacímu listu; odvoz je 3, prodej 11, nákup 10.")
                     .arg(kind);
             if (!performances.contains(v("36").toLongLong()))
                 return QStringLiteral("Výkon %1 (sloupec 36) nepatří k druhu pohybu %2; patří k němu výkon %3.")
@@ -259,9 +257,15 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
         numbers.insert(id.toLongLong());
         if (const QString wrong = acceptanceMarkProblem(line, where); !wrong.isEmpty())
             return wrong;
-        if (storedLines.contains(imprint({line.value(QStringLiteral("54")), line.value(QStringLiteral("Vlhkost")),
-                                          std::abs(line.value(QStringLiteral("56")).toDouble()),
-                                          line.value(QStringLiteral("57")), line.value(QStringLiteral("58"))})))
+        // Between a correction and the note it was made from (in either
+        // direction: the replacement is written over the correction) the m3
+        // differ by their sign.
+        const auto kept = [&](double m3) {
+            return storedLines.contains(imprint({line.value(QStringLiteral("54")), line.value(QStringLiteral("Vlhkost")),
+                                                 m3, line.value(QStringLiteral("57")), line.value(QStringLiteral("58"))}));
+        };
+        const double m3 = line.value(QStringLiteral("56")).toDouble();
+        if (kept(m3) || ((correction || storedCorrection) && kept(-m3)))
             continue;
         const QString problem = deliveryLineProblem(codeLists, stock, line, correction, where);
         if (!problem.isEmpty())

@@ -15,14 +15,9 @@ namespace {
 
 using K = WorkingColumn::Kind;
 
-bool listed(Database& db, const QString& sql, const QVariantList& params)
-{
-    return !db.scalar(sql, params).isNull();
-}
-
 // A record's codes, places and quantities as one text, an empty value as 0
-// and m3 without its sign, as the working columns and the stored columns
-// give them in this order.
+// (m3 without its sign when signless), as the
+// working columns and the stored columns give them in this order.
 const char* const kImprintColumns[] = {"33", "51", "52", "57", "ZpusobProvedeni", "71", "ID_Lokalita", "ID_Etaz",
                                        "ID_Lokalita_Cil", "ID_Etaz_Cil", "26", "61", "62", "63"};
 const char* const kStoredImprint =
@@ -32,12 +27,12 @@ const char* const kStoredImprint =
 
 constexpr int kImprintM3 = 12;
 
-QString imprint(const QVariantList& values)
+QString imprint(const QVariantList& values, bool signless)
 {
     QStringList texts;
     for (int i = 0; i < values.size(); ++i) {
         const double v = values[i].toDouble();
-        texts.append(QString::number(i == kImprintM3 ? std::abs(v) : v, 'g', 17));
+        texts.append(QString::number(i == kImprintM3 && signless ? std::abs(v) : v, 'g', 17));
     }
     return texts.join(QLatin1Char('|'));
 }
@@ -209,17 +204,6 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
 
 QString productionDocumentProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
-    QSet<QString> stored;
-    if (!storedKey.isEmpty()) {
-        Statement st = stock.prepare(QString::fromLatin1(kStoredImprint));
-        st.bindAll(storedKey);
-        while (st.step()) {
-            QVariantList values;
-            for (int i = 0; i < st.columnCount(); ++i)
-                values.append(st.value(i));
-            stored.insert(imprint(values));
-        }
-    }
     QStringList headerNames;
     for (const WorkingColumn& c : productionHeaderColumns())
         headerNames.append(c.name);
@@ -249,6 +233,29 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
         const auto at = [&](const char* name) { return header.value(int(headerNames.indexOf(QLatin1String(name)))); };
         context = productionRecordContext(stock, {at("ID_Podnik"), at("14"), at("15"), at("17")},
                                           at("Oprava").toLongLong());
+    }
+
+    // Between a correction and the document it was made from (in either
+    // direction: the replacement is written over the correction) the m3
+    // differ by their sign.
+    const bool signless =
+        context.correction
+        || (!storedKey.isEmpty()
+            && stock.scalar(QStringLiteral("select Oprava from VyrobniList where ID_Podnik=? and ID_Zavod=? and "
+                                           "ID_Stredisko=? and ID_Usek=? and ID_Doklad=?"),
+                            storedKey)
+                       .toLongLong()
+                   != 0);
+    QSet<QString> stored;
+    if (!storedKey.isEmpty()) {
+        Statement st = stock.prepare(QString::fromLatin1(kStoredImprint));
+        st.bindAll(storedKey);
+        while (st.step()) {
+            QVariantList values;
+            for (int i = 0; i < st.columnCount(); ++i)
+                values.append(st.value(i));
+            stored.insert(imprint(values, signless));
+        }
     }
 
     QStringList recordNames;
@@ -284,7 +291,7 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
         QVariantList values;
         for (const char* column : kImprintColumns)
             values.append(record.value(QLatin1String(column)));
-        if (stored.contains(imprint(values)))
+        if (stored.contains(imprint(values, signless)))
             continue;
         const QString problem = productionRecordProblem(codeLists, stock, context, record, where);
         if (!problem.isEmpty())

@@ -148,6 +148,11 @@ QString outOfBoundsMessage(const QString& where, const WorkingColumn& column, co
     return where.isEmpty() ? QLatin1Char('S') + text.mid(1) : where + QStringLiteral(": ") + text;
 }
 
+bool listed(Database& db, const QString& sql, const QVariantList& params)
+{
+    return !db.scalar(sql, params).isNull();
+}
+
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql)
 {
     QHash<qint64, QString> map;

@@ -89,6 +89,10 @@ inline QVariant zeroIfEmptyF(const QVariant& v) { return v.isNull() ? QVariant(0
 QHash<qint64, QString> codeDescriptions(Database& db, const QString& sql);
 QString codeDescription(const QHash<qint64, QString>& map, const QVariant& code);
 
+// Whether the query finds a value: a code in its code list, a place in its
+// table.
+bool listed(Database& db, const QString& sql, const QVariantList& params);
+
 // The first row of a working table, by column name in capitals; empty when
 // the table has no row.
 QVariantMap workingRow(Database& codeLists, const QString& table);

@@ -239,10 +239,15 @@ void writeEudr(const EudrFiles& files, const QString& geoJsonPath)
     try {
         geo.commit();
     } catch (...) {
-        if (oldSummary)
-            oldSummary->commit();
-        else
-            QFile::remove(summaryPath);
+        // The summary goes back to what it was; the GeoJSON's failure is the
+        // one told.
+        try {
+            if (oldSummary)
+                oldSummary->commit();
+            else
+                QFile::remove(summaryPath);
+        } catch (const Error&) {
+        }
         throw;
     }
 }

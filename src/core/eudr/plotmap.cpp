@@ -121,7 +121,7 @@ QString outOfPlanNote(Database& map, const PlotKey& key)
         return QStringLiteral("porostní skupina už v platném LHP není, její tvar je z dřívějšího plánu");
     if (TableExists(map, QStringLiteral("EtazMimoPlan"))
         && map.scalar(QStringLiteral("select count(*) from EtazMimoPlan") + kWhereKey, keyValues(key)).toInt() > 0)
-        return QStringLiteral("některá etáž porostní skupiny už v platném LHP není, tvar je skupiny z platného plánu");
+        return QStringLiteral("některá etáž porostní skupiny už v platném LHP není, tvar skupiny je z platného plánu");
     return {};
 }
 

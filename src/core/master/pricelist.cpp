@@ -8,11 +8,8 @@
 #include "data/dataset.h"
 #include "data/sqlite.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
-
-#include <cerrno>
 
 namespace kmenak {
 
@@ -114,25 +111,12 @@ QStringList readPriceListFile(const QString& fileName)
 {
     // A device, a pipe or a huge file is no price list: refused before
     // anything is read.
+    QByteArray bytes;
     try {
-        checkInputFile(fileName, kMaxFileBytes);
+        bytes = readInputFile(fileName, kMaxFileBytes);
     } catch (const FileError& e) {
         throw FileError(e.message() + QStringLiteral("\r\n") + kKeptMessage);
     }
-    QFile file(fileName);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, systemErrorText(errno, file.errorString())));
-    // Never more than the limit, even from a file that grows meanwhile.
-    errno = 0;
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        throw FileError(QStringLiteral("Soubor %1 je větší než %2 MiB.\r\n").arg(fileName).arg(kMaxFileBytes >> 20)
-                        + kKeptMessage);
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(
-            QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, systemErrorText(errno, file.errorString())));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     // UTF-16 without a byte-order mark decodes as UTF-8 with a zero byte in

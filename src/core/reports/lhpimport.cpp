@@ -55,7 +55,6 @@ QString xmlProblem(const QString& readerText)
         {"NDATA", "deklarace typu dokumentu není platná"},
         {"Sequence ']]>'", "text obsahuje znaky ]]>, které XML na tomto místě nedovoluje"},
         {"xpected", "na tomto místě je znak, který tam XML nedovoluje"},
-        {"Unexpected", "na tomto místě je znak, který tam XML nedovoluje"},
     };
     for (const auto& [english, czech] : kKnown)
         if (readerText.contains(QLatin1String(english)))

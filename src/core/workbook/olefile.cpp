@@ -48,6 +48,9 @@ QByteArray fileName(const QString& path)
 #endif
 }
 
+// The reason given to libgsf when our own writing of a stream fails.
+constexpr const char* kWriteFailed = "zápis se nezdařil";
+
 // The Czech reason of a libgsf error: opening a file reports a GFileError,
 // a failed write the system's error number.
 QString errorText(const GError* err)
@@ -55,7 +58,9 @@ QString errorText(const GError* err)
     if (!err)
         return QStringLiteral("neznámá chyba");
     const QString original = QString::fromUtf8(err->message);
-    int error = err->code;
+    if (original == QString::fromUtf8(kWriteFailed))
+        return original;
+    int error = err->domain == gsf_output_error_id() ? err->code : 0;
     if (err->domain == G_FILE_ERROR) {
         static const std::pair<int, int> fileErrors[] = {
             {G_FILE_ERROR_NOSPC, ENOSPC}, {G_FILE_ERROR_ACCES, EACCES}, {G_FILE_ERROR_PERM, EPERM},
@@ -67,7 +72,8 @@ QString errorText(const GError* err)
             if (err->code == fileError)
                 error = number;
     }
-    return systemErrorText(error, original);
+    return error != 0 ? systemErrorText(error)
+                      : QStringLiteral("knihovna pro sešity ohlásila chybu (%1)").arg(original);
 }
 
 // Owns one reference to a GObject.
@@ -197,7 +203,7 @@ void write(const QString& path, const Entry& root)
         ok = writeChildren(file.p, root);
         // Closing a sink that has an error drops its temporary file.
         if (!ok && !gsf_output_error(sink.p))
-            gsf_output_set_error(sink.p, 0, "%s", "zápis se nezdařil");
+            gsf_output_set_error(sink.p, 0, "%s", kWriteFailed);
         ok = gsf_output_close(GSF_OUTPUT(file.p)) && ok;
     }
     if (!gsf_output_is_closed(sink.p))

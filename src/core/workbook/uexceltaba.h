@@ -12,7 +12,7 @@ namespace kmenak {
 
 // The carried template ("SablonaFakturaTavor", "SablonaLes01") written byte
 // for byte to file, a SafeFile's temporary file (SafeFile::writeThrough).
-// Throws AppError.
+// Throws FileError.
 void writeTemplate(const QString& templateName, const QString& file);
 
 // Whether a written file reads back as a workbook (throws the reason when
