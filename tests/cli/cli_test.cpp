@@ -101,6 +101,15 @@ namespace {
 
 QString inDir(const QTemporaryDir& dir, const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); }
 
+// Writes content to the file name in dir, replacing it; its path.
+QString writeInDir(const QTemporaryDir& dir, const char* name, const QByteArray& content)
+{
+    QFile f(inDir(dir, name));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return inDir(dir, name);
+}
+
 qlonglong scalar(const QString& path, const char* sql)
 {
     Database db;
@@ -530,12 +539,7 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
             "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
             "values (1,2,3,4,1,1,'P');"));
     }
-    const auto write = [&](const char* name, const char* json) {
-        QFile f(inDir(dir, name));
-        f.open(QIODevice::WriteOnly);
-        f.write(json);
-        return inDir(dir, name);
-    };
+    const auto write = [&](const char* name, const char* json) { return writeInDir(dir, name, json); };
     const auto rows = [&](const char* sql) {
         Database db;
         db.open(inDir(dir, "Kmenak.sl3"));
@@ -657,12 +661,7 @@ TEST(Cli, SaveThatFailsAfterItsCommitExitsZeroWithTheWarning)
             "create trigger full before insert on Stav when exists (select 1 from VyrobniList where Razitko is not null) "
             "or exists (select 1 from DodaciList where Razitko is not null) begin select raise(abort, 'plný disk'); end;"));
     }
-    const auto write = [&](const char* json) {
-        QFile f(inDir(dir, "doc.json"));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(json);
-        return inDir(dir, "doc.json");
-    };
+    const auto write = [&](const char* json) { return writeInDir(dir, "doc.json", json); };
     CliRun r = cli(dir, {QStringLiteral("production"), QStringLiteral("save"),
                          write(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 4},
                                    "records": [{"Zaznam": 1, "DruhPohybu": 1, "Vykon": 111, "Podvykon": 1110101,
@@ -703,12 +702,7 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
             "insert into Sklady (ID_Sklad, Nazev) values (45678901,'Pila'),(23456789,'Kolář'),(34567890,'Jiný');"
             "insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, Lokalita, Nazev) values (5,23456789,1,'P');"));
     }
-    const auto write = [&](const char* json) {
-        QFile f(inDir(dir, "note.json"));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(json);
-        return inDir(dir, "note.json");
-    };
+    const auto write = [&](const char* json) { return writeInDir(dir, "note.json", json); };
     const auto rows = [&](const char* sql) {
         Database db;
         db.open(inDir(dir, "Kmenak.sl3"));

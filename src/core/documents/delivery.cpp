@@ -3,6 +3,7 @@
 #include "data/sqlite.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"
+#include "master/hierarchy.h"
 
 #include <QSet>
 
@@ -196,11 +197,7 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
                                                   : QStringLiteral("%1 nebo %2").arg(performances[0]).arg(performances[1]));
             const qint64 dodavatel = v("29").toLongLong();
             if (kind != qint64(NoteKind::Purchase) && dodavatel != 0) {
-                const qint64 es = stock
-                                      .scalar(QStringLiteral("select ES from Stredisko where ID_Podnik=? and ID_Zavod=? and "
-                                                             "ID_Stredisko=? and ES>0"),
-                                              {v("ID_Podnik"), v("11"), v("26")})
-                                      .toLongLong();
+                const qint64 es = centreExpeditionWarehouse(stock, {v("ID_Podnik"), v("11"), v("26")});
                 if (es > 0 && dodavatel != es)
                     return QStringLiteral("Dodávající %1 (sloupec 29) není expediční sklad střediska (%2).")
                         .arg(dodavatel)

@@ -4,6 +4,7 @@
 #include "documents/performance.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"
+#include "master/hierarchy.h"
 
 #include <QSet>
 
@@ -101,12 +102,7 @@ ProductionRecordContext productionRecordContext(Database& stock, const QVariantL
 {
     ProductionRecordContext context{section, 0, oprava != 0};
     if (section.size() == 4)
-        context.expeditionWarehouse =
-            qMax<qint64>(0, stock
-                                .scalar(QStringLiteral("select ES from Stredisko where ID_Podnik=? and ID_Zavod=? and "
-                                                       "ID_Stredisko=?"),
-                                        section.mid(0, 3))
-                                .toLongLong());
+        context.expeditionWarehouse = centreExpeditionWarehouse(stock, section.mid(0, 3));
     return context;
 }
 

@@ -20,4 +20,12 @@ qint64 expeditionWarehouseNumber(qint64 zavod, qint64 stredisko)
     return 90000000 + zavod * 1000000 + stredisko * 100000;
 }
 
+qint64 centreExpeditionWarehouse(Database& db, const QVariantList& centre)
+{
+    return qMax<qint64>(0, db.scalar(QStringLiteral("select ES from Stredisko where ID_Podnik=? and ID_Zavod=? and "
+                                                    "ID_Stredisko=?"),
+                                     centre)
+                               .toLongLong());
+}
+
 } // namespace kmenak

@@ -18,4 +18,8 @@ qint64 proposedNumber(Database& db, HierarchyLevel level, const QVariantList& pa
 // 90000000 + plant × 1000000 + centre × 100000.
 qint64 expeditionWarehouseNumber(qint64 zavod, qint64 stredisko);
 
+// The expedition warehouse a centre keeps (Stredisko.ES), 0 when it keeps
+// none. centre: ID_Podnik, ID_Zavod, ID_Stredisko.
+qint64 centreExpeditionWarehouse(Database& db, const QVariantList& centre);
+
 } // namespace kmenak
