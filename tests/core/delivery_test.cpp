@@ -1,5 +1,7 @@
 #include "app/deliveryline.h"
 #include "app/deliverynote.h"
+#include "app/documentregister.h"
+#include "app/noteinvoice.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -97,29 +99,43 @@ struct Notes {
 
 TEST(Delivery, ControlsFollowTheKindAndState)
 {
+    // The acceptance is offered only where it will be taken, its hint
+    // saying why not (a part of it given here).
     struct Case {
         const char* name;
         QString sql;
         int centre;
         bool confirm, correct, lines, invoiceVisible, invoiceEnabled, supplier, customer, acceptance;
+        const char* hint;
     };
     const QString haulage = note(1, 3, 131, "2", "45678901");
+    const QString stampedLine = line(1, 1, 101, 5);
     const Case cases[] = {
-        {"open haulage to a customer", haulage + line(1, 1, 101, 5), 1, true, false, true, true, true, true, true, true},
-        {"open haulage without lines", haulage, 1, true, false, true, true, false, true, true, false},
-        {"stamped haulage", note(1, 3, 131, "2", "45678901", kStamp) + line(1, 1, 101, 5), 1, false, true, false, true,
-         true, true, true, true},
-        {"superseded", note(1, 3, 131, "2", "45678901", kStamp, -1) + line(1, 1, 101, 5), 1, false, false, false, true,
-         false, true, true, false},
+        {"open haulage to a customer", haulage + line(1, 1, 101, 5), 1, true, false, true, true, true, true, true, false,
+         "nejdřív zapište a potvrďte"},
+        {"open haulage without lines", haulage, 1, true, false, true, true, false, true, true, false,
+         "nejdřív zapište a potvrďte"},
+        {"stamped haulage", note(1, 3, 131, "2", "45678901", kStamp) + stampedLine, 1, false, true, false, true, true,
+         true, true, true, "Zapsat přijaté množství"},
+        {"stamped haulage without lines", note(1, 3, 131, "2", "45678901", kStamp), 1, false, false, false, true, false,
+         true, true, false, "nemá žádný řádek"},
+        {"superseded", note(1, 3, 131, "2", "45678901", kStamp, -1) + stampedLine, 1, false, false, false, true, false,
+         true, true, false, "nahrazený opravou"},
+        {"correction", note(1, 3, 131, "2", "45678901", kStamp, 1) + stampedLine, 1, false, false, false, true, false,
+         true, true, false, "Opravný dodací list"},
         {"haulage to an expedition warehouse", note(1, 3, 131, "2", "91200000") + line(1, 1, 101, 5), 1, true, false,
-         true, false, true, true, true, true},
+         true, false, true, true, true, false, "nejdřív zapište a potvrďte"},
         {"sale", note(1, 11, 141, "1", "45678901") + line(1, 1, 101, 5), 1, true, false, true, true, true, true, true,
-         true},
+         false, "nejdřív zapište a potvrďte"},
+        {"stamped sale", note(1, 11, 141, "1", "45678901", kStamp) + stampedLine, 1, false, true, false, true, true,
+         true, true, true, "Zapsat přijaté množství"},
         {"purchase", note(1, 10, 142, "5", "NULL") + line(1, 1, 101, 5), 1, true, false, true, false, true, true, false,
-         false},
+         false, "Nákup"},
+        {"stamped purchase", note(1, 10, 142, "5", "NULL", kStamp) + stampedLine, 1, false, true, false, false, true,
+         true, false, false, "Nákup"},
         {"haulage of the expedition centre",
          note(1, 3, 131, "91200000", "45678901", nullptr, 0, "NULL", 2) + line(1, 1, 101, 5, "1200", 2), 2, true, false,
-         true, true, true, false, true, true},
+         true, true, true, false, true, false, "nejdřív zapište a potvrďte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +152,106 @@ TEST(Delivery, ControlsFollowTheKindAndState)
         EXPECT_EQ(k.supplierVisible, c.supplier);
         EXPECT_EQ(k.customerVisible, c.customer);
         EXPECT_EQ(k.acceptance, c.acceptance);
+        EXPECT_TRUE(k.acceptanceHint.contains(QString::fromUtf8(c.hint))) << k.acceptanceHint.toStdString();
+        // The radios follow the stamp.
+        EXPECT_EQ(k.radios, c.confirm);
     }
+}
+
+// The kind radios: the movement kind and its performance; a supplier that
+// meant another kind of place goes, an expedition centre's own warehouse
+// comes back; a stamped note keeps its kind.
+TEST(Delivery, KindChoiceSetsMovementPerformanceAndSupplier)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        int centre;
+        QList<NoteKind> clicks;
+        bool taken;
+        QString header; // "20|36|29" afterwards
+    };
+    const Case cases[] = {
+        {"haulage to sale", note(1, 3, 131, "2", "45678901"), 1, {NoteKind::Sale}, true, "11|141|2"},
+        {"haulage to purchase", note(1, 3, 131, "2", "45678901"), 1, {NoteKind::Purchase}, true, "10|142|NULL"},
+        {"purchase to haulage", note(1, 10, 142, "5", "NULL"), 1, {NoteKind::Haulage}, true, "3|131|NULL"},
+        {"contracted haulage keeps its means", note(1, 3, 132, "2", "45678901"), 1,
+         {NoteKind::Sale, NoteKind::Haulage}, true, "3|132|2"},
+        {"expedition centre back from a purchase", note(1, 3, 131, "91200000", "45678901", nullptr, 0, "NULL", 2), 2,
+         {NoteKind::Purchase, NoteKind::Haulage}, true, "3|131|91200000"},
+        {"stamped", note(1, 3, 131, "2", "45678901", kStamp), 1, {NoteKind::Sale}, false, "3|131|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes n(c.sql, 1, c.centre);
+        int changes = 0;
+        const Subscription counted = n.note->controlsChanged.subscribe([&changes] { ++changes; });
+        for (const NoteKind kind : c.clicks)
+            EXPECT_EQ(n.note->setKind(kind), c.taken);
+        EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"20\", \"36\", \"29\" from DodListHlavPrac")),
+                  QStringList{c.header});
+        EXPECT_EQ(changes, c.taken ? c.clicks.size() : 0);
+        EXPECT_FALSE(n.note->header.isEditing());
+    }
+}
+
+// A purchase written on the note: stored with its external locality, it
+// adds to the stock there, which the register lists for that locality.
+TEST(Delivery, PurchaseReachesTheStockOfTheSuppliersLocality)
+{
+    Notes n(note(1, 3, 131, "2", "NULL"), 1);
+    ASSERT_TRUE(n.note->setKind(NoteKind::Purchase));
+    EXPECT_FALSE(n.note->NastavOvladani().customerVisible);
+    EXPECT_FALSE(n.note->NastavOvladani().invoiceVisible);
+    ASSERT_TRUE(n.note->chooseSupplier(5));
+    n.note->fillWorking({}, {{{QStringLiteral("ID_Dodavka"), 1}, {QStringLiteral("Sortiment"), 101},
+                              {QStringLiteral("Mnozstvi"), 4.5}, {QStringLiteral("CenaF"), 900}}});
+    ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
+    EXPECT_TRUE(n.dialogs().messages.isEmpty()) << n.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select DruhPohybu, Vykon, Dodavatel_ID_Sklad, ID_ExterniSklad, "
+                                              "Razitko is not null from DodaciList")),
+              QStringList{QStringLiteral("10|142|NULL|5|1")});
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select ID_Lokalita_Ext, Vykon, DruhPohybu, Sortiment, Mnozstvi from Stav "
+                                              "where ID_Lokalita_Ext is not null")),
+              QStringList{QStringLiteral("5|142|10|101|4.5")});
+
+    DocumentRegister reg(n.global());
+    reg.open();
+    ASSERT_TRUE(n.global().FDTLokalitaExt.locate(QStringLiteral("ID_Lokalita"), {5}));
+    ASSERT_EQ(reg.FDQLokalitaExtStav.recordCount(), 1);
+    EXPECT_EQ(reg.FDQLokalitaExtStav.rowValue(0, reg.FDQLokalitaExtStav.fieldIndex(QStringLiteral("Sortiment"))).toInt(),
+              101);
+    EXPECT_DOUBLE_EQ(
+        reg.FDQLokalitaExtStav.rowValue(0, reg.FDQLokalitaExtStav.fieldIndex(QStringLiteral("Množství"))).toDouble(), 4.5);
+}
+
+// A sale written on the note: stored as a sale from any locality of the
+// section, it moves no stock and is invoiced once confirmed.
+TEST(Delivery, SaleIsStoredAsASaleAndInvoicedOnceConfirmed)
+{
+    Notes n(note(1, 3, 131, "2", "NULL"), 1);
+    ASSERT_TRUE(n.note->setKind(NoteKind::Sale));
+    EXPECT_EQ(n.note->supplierType(), std::nullopt);
+    EXPECT_TRUE(n.note->sale());
+    ASSERT_TRUE(n.note->chooseSupplier(1));
+    ASSERT_TRUE(n.note->chooseCustomer(45678901));
+    n.note->fillWorking({}, {{{QStringLiteral("ID_Dodavka"), 1}, {QStringLiteral("Sortiment"), 101},
+                              {QStringLiteral("Mnozstvi"), 3}, {QStringLiteral("CenaF"), 1500}}});
+    ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
+    EXPECT_TRUE(n.dialogs().messages.isEmpty()) << n.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select DruhPohybu, Vykon, Dodavatel_ID_Sklad, Odberatel_ID_Sklad from "
+                                              "DodaciList")),
+              QStringList{QStringLiteral("11|141|1|45678901")});
+    EXPECT_EQ(count(n.db(), QStringLiteral("Stav where Vykon<>0")), 0);
+
+    const DeliveryNote::Controls k = n.note->NastavOvladani();
+    EXPECT_TRUE(k.invoiceVisible && k.invoiceEnabled);
+    EXPECT_FALSE(k.radios);
+    NoteInvoice invoice(n.global(), *n.note);
+    ASSERT_TRUE(invoice.open());
+    EXPECT_TRUE(invoice.mayLink());
+    ASSERT_TRUE(invoice.link({{NoteInvoice::Date::Vystaveno, QDate(2024, 6, 30)}}));
+    EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select ID_Faktura from DodaciList")), QStringList{QStringLiteral("6")});
 }
 
 TEST(Delivery, LoadingComputesTheLineTotals)

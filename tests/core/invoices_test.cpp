@@ -1,9 +1,13 @@
 #include "app/deliverynote.h"
 #include "app/noteinvoice.h"
 #include "invoicing/invoices.h"
+#include "base/error.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 using namespace kmenak;
 using namespace kmenak::test;
@@ -180,4 +184,116 @@ TEST(Invoices, DeletingAnInvoiceUnlinksItsNotes)
     EXPECT_TRUE(inv.global().deleteCurrentInvoice());
     EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Doklad, ID_Faktura from DodaciList order by ID_Doklad")),
               (QStringList{QStringLiteral("1|NULL"), QStringLiteral("2|2")}));
+}
+
+// A note not stored yet has no row to carry the link: no invoice is made
+// for it, none is left for the clean-up to offer.
+TEST(Invoices, NoteNotStoredYetIsNotInvoiced)
+{
+    Invoicing inv(QString(), 0);
+    ASSERT_TRUE(inv.global().NovyDodaciList());
+    inv.note->NaplnDodList();
+    ASSERT_TRUE(inv.note->chooseCustomer(45678901));
+    ASSERT_TRUE(inv.note->appendLine());
+    NoteInvoice invoice(inv.global(), *inv.note);
+    EXPECT_FALSE(invoice.open());
+    ASSERT_EQ(inv.dialogs().messages.size(), 1);
+    EXPECT_TRUE(inv.dialogs().messages[0].contains(QStringLiteral("zapsanému dodacímu listu")));
+    EXPECT_FALSE(invoice.mayLink());
+    EXPECT_FALSE(inv.global().FDTFaktura.isEditing());
+    EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 0);
+    EXPECT_TRUE(inv.dialogs().questions.isEmpty());
+}
+
+// The usual order: the delivery confirmed, then invoiced. The link is in
+// the stored note and stays there through closing, reloading and opening
+// the invoice again, which the clean-up never offers for deletion.
+TEST(Invoices, ConfirmedNoteIsInvoicedAndItsInvoiceKept)
+{
+    Invoicing inv(note(1, "1") + line(1, 1, 101, 10, 1000)
+                  + QStringLiteral("update DodaciList set Razitko='2024-06-30 10:00:00';"));
+    NoteInvoice invoice(inv.global(), *inv.note);
+    ASSERT_TRUE(invoice.open());
+    EXPECT_TRUE(invoice.isNew());
+    EXPECT_TRUE(invoice.mayLink());
+    ASSERT_TRUE(invoice.link({{NoteInvoice::Date::Vystaveno, QDate(2024, 7, 1)}}));
+    invoice.cancel();
+    EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Faktura, Vystaveno from Faktura")),
+              QStringList{QStringLiteral("1|2024-07-01")});
+    EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Faktura, Razitko is not null from DodaciList")),
+              QStringList{QStringLiteral("1|1")});
+
+    // The note loaded again knows its invoice, which opens as it is.
+    inv.note->NaplnDodList();
+    EXPECT_EQ(inv.note->header.value(QStringLiteral("ID_Faktura")).toInt(), 1);
+    NoteInvoice again(inv.global(), *inv.note);
+    ASSERT_TRUE(again.open());
+    EXPECT_FALSE(again.isNew());
+    again.cancel();
+    EXPECT_TRUE(inv.dialogs().questions.isEmpty()) << inv.dialogs().questions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(inv.dialogs().messages.isEmpty()) << inv.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 1);
+}
+
+// OK stores the day each picker shows where its date is empty (the order's
+// date only with an order); without a date of issue nothing is stored.
+TEST(Invoices, EmptyDatesTakeThePickersAndTheDateOfIssueIsRequired)
+{
+    using D = NoteInvoice::Date;
+    Invoicing inv(note(1, "1") + line(1, 1, 101, 10, 1000));
+    NoteInvoice invoice(inv.global(), *inv.note);
+    ASSERT_TRUE(invoice.open());
+    EXPECT_FALSE(invoice.link());
+    EXPECT_EQ(inv.dialogs().messages, QStringList{QStringLiteral("Faktura nemá datum vystavení; zadejte ho.")});
+    EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 0);
+    EXPECT_TRUE(inv.db().scalar(QStringLiteral("select ID_Faktura from DodaciList")).isNull());
+
+    // A typed date stays; the order's date follows only an order.
+    invoice.pickDate(D::Splatnost, QDate(2024, 7, 20));
+    const QHash<D, QDate> shown = {{D::Vystaveno, QDate(2024, 7, 1)},
+                                   {D::ZdanitelnePlneni, QDate(2024, 6, 28)},
+                                   {D::Splatnost, QDate(2024, 7, 15)},
+                                   {D::Dodano, QDate(2024, 6, 27)},
+                                   {D::ObjDatum, QDate(2024, 6, 1)}};
+    ASSERT_TRUE(invoice.link(shown));
+    EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select Vystaveno, ZdanitelnePlneni, Splatnost, Dodano, ObjDatum "
+                                                "from Faktura")),
+              QStringList{QStringLiteral("2024-07-01|2024-06-28|2024-07-20|2024-06-27|NULL")});
+
+    NoteInvoice ordered(inv.global(), *inv.note);
+    ASSERT_TRUE(ordered.open());
+    inv.global().FDTFaktura.setValue(QStringLiteral("Objednavka"), QStringLiteral("OBJ-7"));
+    ASSERT_TRUE(ordered.link(shown));
+    EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select Objednavka, ObjDatum from Faktura")),
+              QStringList{QStringLiteral("OBJ-7|2024-06-01")});
+}
+
+// No workbook of an invoice the store does not hold as shown: a new one
+// would hand its number to the next invoice as well.
+TEST(Invoices, ExportWritesOnlyTheStoredInvoice)
+{
+    Invoicing inv(note(1, "1") + line(1, 1, 101, 10, 1000));
+    const QString file = QDir(inv.folders.work.path()).filePath(QStringLiteral("f.xls"));
+    NoteInvoice invoice(inv.global(), *inv.note);
+    ASSERT_TRUE(invoice.open());
+    invoice.pickDate(NoteInvoice::Date::Vystaveno, QDate(2024, 7, 1));
+    EXPECT_FALSE(invoice.mayExport());
+    ASSERT_EQ(inv.dialogs().messages.size(), 1);
+    EXPECT_TRUE(inv.dialogs().messages[0].startsWith(QStringLiteral("Exportovat lze jen zapsanou fakturu")));
+    EXPECT_THROW(invoice.exportWorkbook(file), AppError);
+    EXPECT_FALSE(QFile::exists(file));
+
+    ASSERT_TRUE(invoice.link());
+    EXPECT_TRUE(invoice.mayExport());
+    invoice.exportWorkbook(file);
+    EXPECT_TRUE(QFile::exists(file));
+
+    // Opened again and changed, it is not stored as shown.
+    invoice.cancel();
+    NoteInvoice again(inv.global(), *inv.note);
+    ASSERT_TRUE(again.open());
+    EXPECT_TRUE(again.mayExport());
+    again.pickDate(NoteInvoice::Date::Vystaveno, QDate(2024, 7, 2));
+    EXPECT_FALSE(again.mayExport());
+    EXPECT_EQ(inv.dialogs().messages.size(), 2);
 }

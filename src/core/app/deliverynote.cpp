@@ -6,6 +6,7 @@
 #include "documents/performance.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"
+#include "master/hierarchy.h"
 
 #include <QDir>
 
@@ -141,26 +142,38 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.acceptanceOk = false;
         c.correct = false;
         c.invoiceEnabled = false;
-        c.acceptance = false;
     }
     if (corrected || !isStamped)
         c.correct = false;
-    if (corrected) {
+    if (corrected)
         c.invoiceEnabled = false;
-        c.acceptance = false;
-    }
     c.invoiceVisible = isCustomer(headerValue("15").toLongLong());
     if (kind() == NoteKind::Purchase) {
         c.supplierVisible = true;
         c.customerVisible = false;
         c.invoiceVisible = false;
-        c.acceptance = false;
     } else {
         c.supplierVisible = !global_.StrediskoJeES();
         c.customerVisible = true;
     }
     c.vatVisible = c.invoiceVisible;
     c.vatEnabled = c.invoiceEnabled;
+    // The acceptance is taken of a stamped note that nothing replaced; the
+    // hint says why it is off before the user types any quantity.
+    if (kind() == NoteKind::Purchase)
+        c.acceptanceHint = QStringLiteral("Nákup se elektronickou přejímkou nepřejímá.");
+    else if (oprava == -1)
+        c.acceptanceHint = QStringLiteral("Dodací list je nahrazený opravou; přejímá se jen platný list.");
+    else if (oprava == 1)
+        c.acceptanceHint = QStringLiteral("Opravný dodací list se elektronickou přejímkou nepřejímá.");
+    else if (!isStamped)
+        c.acceptanceHint = QStringLiteral("Elektronická přejímka se zapisuje k potvrzenému dodacímu listu; list "
+                                          "nejdřív zapište a potvrďte.");
+    else if (!hasLines)
+        c.acceptanceHint = QStringLiteral("Dodací list nemá žádný řádek k přejímce.");
+    c.acceptance = c.acceptanceHint.isEmpty();
+    if (c.acceptance)
+        c.acceptanceHint = QStringLiteral("Zapsat přijaté množství potvrzeného dodacího listu");
     if (isStamped) {
         c.lineEditorOk = false;
         c.choosersOk = false;
@@ -208,6 +221,41 @@ bool DeliveryNote::chooseSupplier(qint64 id)
         return true;
     header.cancel();
     return false;
+}
+
+bool DeliveryNote::setKind(NoteKind to)
+{
+    ensureTables();
+    if (header.isEmpty() || !NastavOvladani().radios)
+        return false;
+    const NoteKind from = kind();
+    QVariant performance = qint64(notePerformances(qint64(to)).value(0));
+    if (to == NoteKind::Haulage) {
+        // Own or contracted means, as the stored note or the line editor set them.
+        const qint64 stored = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Vykon")).toLongLong();
+        const qint64 shown = headerValue("36").toLongLong();
+        for (const qint64 means : {shown, stored})
+            if (notePerformances(qint64(NoteKind::Haulage)).contains(means)) {
+                performance = means;
+                break;
+            }
+    }
+    if (!header.isEditing() && !header.edit())
+        return false;
+    header.setValue(QStringLiteral("20"), qint64(to));
+    header.setValue(QStringLiteral("36"), performance);
+    if ((from == NoteKind::Purchase) != (to == NoteKind::Purchase)) {
+        const qint64 es = to == NoteKind::Purchase ? 0
+                                                   : centreExpeditionWarehouse(global_.FDConnectionKmenak,
+                                                                               {headerValue("ID_Podnik"), headerValue("11"),
+                                                                                headerValue("26")});
+        header.setValue(QStringLiteral("29"), es > 0 ? QVariant(es) : QVariant());
+    }
+    const bool posted = header.post();
+    if (!posted)
+        header.cancel();
+    controlsChanged();
+    return posted;
 }
 
 std::optional<int> DeliveryNote::supplierType() const
@@ -650,6 +698,13 @@ QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringLi
 
 QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 QString DeliveryNote::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
+
+void DeliveryNote::storedNoteChanged()
+{
+    const QVariantList key = currentKey();
+    if (!key.isEmpty())
+        showKey(key);
+}
 
 void DeliveryNote::dropPendingNote()
 {

@@ -45,6 +45,12 @@ public:
 
     // The kind of the note in the working header.
     NoteKind kind() const;
+    // The kind radios: the movement kind and the performance the kind
+    // implies (a haulage keeps its own or contracted means); a change into
+    // or out of a purchase drops the supplier, which meant another kind of
+    // place, and an expedition centre supplies from its own warehouse again.
+    // False when the note is stamped or has no header.
+    bool setKind(NoteKind kind);
 
     // Which controls the note allows.
     struct Controls {
@@ -55,6 +61,7 @@ public:
         bool lineEditorOk = true;  // OK of the line editor
         bool choosersOk = true;    // OK of the supplier and customer choosers
         bool acceptance = true;    // "Elektronická přejímka"
+        QString acceptanceHint;    // why it is off, or what it does
         bool acceptanceOk = true;  // OK of the acceptance dialog
         bool radios = true;
         bool invoiceVisible = false; // "Faktura"
@@ -135,6 +142,10 @@ public:
     // Hints: the assortment and the movement kind.
     QString assortmentText(const QVariant& code) const;
     QString movementText(const QVariant& code) const;
+
+    // The stored note changed under the screen (the invoice's link): the
+    // data module's row is read again, the working tables stay as they are.
+    void storedNoteChanged();
 
     // "Zpět": a new note never saved is dropped.
     void dropPendingNote();

@@ -84,8 +84,11 @@ protected:
     bool tablesReady_ = false;
     bool correcting_ = false;
 
-private:
+    // The data module's list read again and on the key; the working tables
+    // stay as they are.
     void showKey(const QVariantList& key);
+
+private:
     QString kind_;
     std::optional<std::pair<QVariantList, SaveResult>> committed_;
     bool loading_ = false;

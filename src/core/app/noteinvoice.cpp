@@ -2,6 +2,7 @@
 
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/delivery.h"
 #include "domain/codes.h"
 #include "invoicing/fakturaexcel.h"
@@ -10,23 +11,6 @@ namespace kmenak {
 
 namespace {
 
-QString columnOf(NoteInvoice::Date which)
-{
-    switch (which) {
-    case NoteInvoice::Date::Splatnost:
-        return QStringLiteral("Splatnost");
-    case NoteInvoice::Date::Vystaveno:
-        return QStringLiteral("Vystaveno");
-    case NoteInvoice::Date::ZdanitelnePlneni:
-        return QStringLiteral("ZdanitelnePlneni");
-    case NoteInvoice::Date::Dodano:
-        return QStringLiteral("Dodano");
-    case NoteInvoice::Date::ObjDatum:
-        return QStringLiteral("ObjDatum");
-    }
-    return {};
-}
-
 QString dateText(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("d.M.yyyy"));
@@ -34,9 +18,26 @@ QString dateText(const QVariant& v)
 
 } // namespace
 
+QString NoteInvoice::columnOf(Date which)
+{
+    switch (which) {
+    case Date::Splatnost:
+        return QStringLiteral("Splatnost");
+    case Date::Vystaveno:
+        return QStringLiteral("Vystaveno");
+    case Date::ZdanitelnePlneni:
+        return QStringLiteral("ZdanitelnePlneni");
+    case Date::Dodano:
+        return QStringLiteral("Dodano");
+    case Date::ObjDatum:
+        return QStringLiteral("ObjDatum");
+    }
+    return {};
+}
+
 NoteInvoice::NoteInvoice(TFGlobal& global, DeliveryNote& note) : global_(global), note_(note) {}
 
-bool NoteInvoice::mayLink() const { return note_.NastavOvladani().confirm; }
+bool NoteInvoice::mayLink() const { return !note_.currentKey().isEmpty() && note_.NastavOvladani().invoiceEnabled; }
 
 bool NoteInvoice::open()
 {
@@ -50,6 +51,13 @@ bool NoteInvoice::open()
     if (note_.kind() == NoteKind::Purchase || customer < 1 || customer >= kExpeditionWarehouseBase) {
         global_.dialogs().message(QStringLiteral("Fakturovat lze jen odvoz a prodej odběrateli, ne nákup ani dodávku do "
                                                  "expedičního skladu."));
+        return false;
+    }
+    // The link goes into the stored note; a note not stored yet would lose it.
+    if (note_.currentKey().isEmpty()) {
+        global_.dialogs().message(QStringLiteral("Fakturu lze vystavit jen k zapsanému dodacímu listu. Zapište list "
+                                                 "(Zapsat bez potvrzení nebo Zapsat a potvrdit) a pak otevřete "
+                                                 "fakturu."));
         return false;
     }
     if (faktura.isEditing())
@@ -112,11 +120,31 @@ InvoiceTotals NoteInvoice::totals() const
     return t;
 }
 
-bool NoteInvoice::link()
+bool NoteInvoice::link(const QHash<Date, QDate>& shown)
 {
     TableDataSet& faktura = global_.FDTFaktura;
-    if (!mayLink() || faktura.currentRow() < 0)
+    if (faktura.currentRow() < 0)
         return false;
+    if (!mayLink()) {
+        global_.dialogs().message(QStringLiteral("Fakturu lze zapsat jen k zapsanému dodacímu listu s řádky, který "
+                                                 "není opravou ani opravený."));
+        return false;
+    }
+    // What the pickers show is what the user saw as the date.
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QString column = columnOf(it.key());
+        if (!it.value().isValid() || !faktura.value(column).isNull())
+            continue;
+        if (it.key() == Date::ObjDatum && faktura.value(QStringLiteral("Objednavka")).toString().trimmed().isEmpty())
+            continue;
+        if (!faktura.isEditing() && !faktura.edit())
+            return false;
+        faktura.setValue(column, it.value());
+    }
+    if (faktura.value(QStringLiteral("Vystaveno")).isNull()) {
+        global_.dialogs().message(QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
+        return false;
+    }
     const QVariant issued = faktura.value(QStringLiteral("Vystaveno"));
     const QVariant due = faktura.value(QStringLiteral("Splatnost"));
     if (!issued.isNull() && !due.isNull() && due.toDate() < issued.toDate()
@@ -141,6 +169,7 @@ bool NoteInvoice::link()
         faktura.refresh();
         throw;
     }
+    note_.storedNoteChanged();
     // The note's next save writes the link again.
     DataSet& header = note_.header;
     if (!header.isEditing() && !header.edit())
@@ -162,25 +191,48 @@ void NoteInvoice::cancel()
     global_.FaktDodListNull();
 }
 
-void NoteInvoice::exportWorkbook(const QString& file)
+QString NoteInvoice::exportProblem() const
 {
     const TableDataSet& f = global_.FDTFaktura;
-    InvoiceHeader header;
-    const auto text = [&f](const char* column) { return f.value(QLatin1String(column)).toString(); };
-    header.cislo = text("Cislo");
-    header.objednavka = text("Objednavka");
-    header.objDatum = dateText(f.value(QStringLiteral("ObjDatum")));
-    header.vystaveno = dateText(f.value(QStringLiteral("Vystaveno")));
-    header.splatnost = dateText(f.value(QStringLiteral("Splatnost")));
-    header.zdanitelnePlneni = dateText(f.value(QStringLiteral("ZdanitelnePlneni")));
-    header.vystavil = text("Vystavil");
-    header.podnik = f.value(QStringLiteral("ID_Podnik")).toLongLong();
-    header.odberatel = f.value(QStringLiteral("Odberatel"));
+    if (f.currentRow() < 0)
+        return QStringLiteral("Není žádná faktura k exportu.");
+    const QString notStored = QStringLiteral("Exportovat lze jen zapsanou fakturu. Zapište ji tlačítkem OK a pak ji "
+                                             "exportujte.");
+    if (isNew_ || f.state() == DataSet::State::Insert)
+        return notStored;
+    // What the user types; the note's year, month and customer the opening
+    // refreshes are the stored invoice's in the workbook.
+    static const char* const typed[] = {"Cislo", "Objednavka", "ObjDatum", "Vystaveno",
+                                        "Splatnost", "ZdanitelnePlneni", "Dodano", "Vystavil"};
+    for (const char* column : typed) {
+        const QVariant shown = f.value(QLatin1String(column));
+        const QVariant stored = f.storedValue(QLatin1String(column));
+        if (shown.isNull() != stored.isNull() || shown.toString() != stored.toString())
+            return notStored;
+    }
+    return {};
+}
+
+bool NoteInvoice::mayExport()
+{
+    const QString problem = exportProblem();
+    if (problem.isEmpty())
+        return true;
+    global_.dialogs().message(problem);
+    return false;
+}
+
+void NoteInvoice::exportWorkbook(const QString& file)
+{
+    if (const QString problem = exportProblem(); !problem.isEmpty())
+        throw AppError(problem);
+    Database& db = global_.FDConnectionKmenak;
+    const InvoiceHeader header = invoiceHeader(db, global_.FDTFaktura.value(QStringLiteral("ID_Faktura")).toLongLong());
     QList<InvoiceLine> lines;
     const bool vat = note_.header.value(QStringLiteral("DPH")).toBool();
     for (const Line& line : this->lines())
         lines.append({line.sortiment, line.m3.toDouble(), line.prm.toDouble(), vat});
-    FakturaExcel(global_.FDConnectionKmenak, header, lines, file);
+    FakturaExcel(db, header, lines, file);
 }
 
 } // namespace kmenak

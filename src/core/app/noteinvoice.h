@@ -3,6 +3,7 @@
 #include "invoicing/invoices.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -24,15 +25,18 @@ public:
     // Opening: the clean-ups, then the note's invoice put into editing, or
     // a new one numbered on, filled from the note. False (and told) when
     // the note is not invoiced: a purchase, a note to an expedition
-    // warehouse, a note without a header.
+    // warehouse, a note without a header, a note not stored yet.
     bool open();
     bool isNew() const { return isNew_; }
-    // Whether OK may link: the note is not confirmed.
+    // Whether OK may link: a stored note with lines that no correction
+    // replaced, confirmed or not.
     bool mayLink() const;
 
     // A date picked: stored in its column; the date of issue also becomes
     // the taxable supply's date while that is empty.
     enum class Date { Splatnost, Vystaveno, ZdanitelnePlneni, Dodano, ObjDatum };
+    // The invoice's column of the date.
+    static QString columnOf(Date which);
     void pickDate(Date which, const QDate& day);
 
     // The note's working lines with their amounts, and their totals.
@@ -44,17 +48,28 @@ public:
     QList<Line> lines() const;
     InvoiceTotals totals() const;
 
-    // OK: a due date before the issue asks first ("Ne" keeps the screen
-    // open); then in one transaction the invoice is written and the note
-    // (stored and working) linked to it. False when refused or declined.
-    bool link();
+    // OK: every empty date takes the day its picker shows (shown; the order
+    // date only with an order number); an invoice without a date of issue
+    // is refused, a due date before the issue asks first ("Ne" keeps the
+    // screen open); then in one transaction the invoice is written and the
+    // note (stored and working) linked to it. False when refused or
+    // declined.
+    bool link(const QHash<Date, QDate>& shown = {});
     // Closing without OK: a new invoice dropped, changes cancelled; the
     // clean-ups run.
     void cancel();
-    // The workbook of the invoice as it stands, with the note's lines.
+    // Whether the export may be written: only an invoice stored as shown,
+    // so that no workbook carries a number or a value the store does not.
+    // False and told when it is new or changed.
+    bool mayExport();
+    // The workbook of the stored invoice with the note's lines. Throws
+    // AppError when mayExport would refuse.
     void exportWorkbook(const QString& file);
 
 private:
+    // Why the export is refused; empty when it may be written.
+    QString exportProblem() const;
+
     TFGlobal& global_;
     DeliveryNote& note_;
     bool isNew_ = false;

@@ -49,8 +49,17 @@ QString acceptanceMarkProblem(const QVariantMap& line, const QString& where)
     return {};
 }
 
-// The performances a note of the movement kind may carry: haulage by own
-// or others' means, a sale, a purchase; none for a kind no note has.
+QStringList captions(const QList<WorkingColumn>& all, const QStringList& shown)
+{
+    QStringList texts;
+    for (const QString& name : shown)
+        if (const WorkingColumn* c = workingColumn(all, name))
+            texts.append(c->caption);
+    return texts;
+}
+
+} // namespace
+
 QList<qint64> notePerformances(qint64 kind)
 {
     switch (kind) {
@@ -64,17 +73,6 @@ QList<qint64> notePerformances(qint64 kind)
         return {};
     }
 }
-
-QStringList captions(const QList<WorkingColumn>& all, const QStringList& shown)
-{
-    QStringList texts;
-    for (const QString& name : shown)
-        if (const WorkingColumn* c = workingColumn(all, name))
-            texts.append(c->caption);
-    return texts;
-}
-
-} // namespace
 
 const QList<WorkingColumn>& deliveryHeaderColumns()
 {

@@ -16,6 +16,10 @@ const QList<QStringList>& deliveryHeaderGrids();
 
 // The kinds of note by their movement kind ("20").
 enum class NoteKind { Haulage = 3, Sale = 11, Purchase = 10 };
+// The performances ("36") a note of the movement kind may carry, the
+// kind's own first: haulage by own or others' means, a sale, a purchase;
+// none for a kind no note has.
+QList<qint64> notePerformances(qint64 kind);
 
 void createDeliveryWorkingTables(Database& codeLists);
 

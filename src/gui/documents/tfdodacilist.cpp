@@ -179,15 +179,22 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     connect(zpet_, &QPushButton::clicked, this, &TFDodaciList::BBZpetClick);
     zoomBar_ = new ZoomBar(this);
 
-    // The kind comes from the stored note; its radios only show it.
+    // The kind of an open note is chosen here; a stamped note keeps its own.
     kindPanel_ = new QWidget(this);
     rbOdvoz_ = new QRadioButton(QStringLiteral("Odvoz"), kindPanel_);
     rbProdej_ = new QRadioButton(QStringLiteral("Prodej"), kindPanel_);
     rbNakup_ = new QRadioButton(QStringLiteral("Nákup"), kindPanel_);
+    rbOdvoz_->setToolTip(QStringLiteral("Odvoz z lokality úseku do skladu nebo k odběrateli"));
+    rbProdej_->setToolTip(QStringLiteral("Prodej z lokality úseku odběrateli"));
+    rbNakup_->setToolTip(QStringLiteral("Nákup dříví z lokality externího dodavatele"));
     auto* kinds = new QHBoxLayout(kindPanel_);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbOdvoz_, rbProdej_, rbNakup_})
-        kinds->addWidget(w);
-    kindPanel_->hide();
+    kinds->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [rb, kind] : {std::pair{rbOdvoz_, NoteKind::Haulage}, std::pair{rbProdej_, NoteKind::Sale},
+                                   std::pair{rbNakup_, NoteKind::Purchase}}) {
+        kinds->addWidget(rb);
+        connect(rb, &QRadioButton::clicked, this, [this, kind] { setKind(kind); });
+    }
+    kinds->addStretch();
 
     auto* headerPart = new QGridLayout;
     headerPart->setVerticalSpacing(0);
@@ -225,7 +232,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     resize(1100, 640);
     // Tab as the screen reads: the header and its choosers, the lines, the
     // actions, the bottom row.
-    setTabChain({headerGrids_[0], headerGrids_[1], headerGrids_[2], odberatel_, dodavatel_, kindPanel_, lineGrid_,
+    setTabChain({headerGrids_[0], headerGrids_[1], headerGrids_[2], odberatel_, dodavatel_, rbOdvoz_, rbProdej_, rbNakup_, lineGrid_,
                  navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_, ulozit_, potvrdit_, zoomBar_,
                  bSklady_, bPodnik_, hlavniOkno_, zpet_});
 
@@ -286,6 +293,7 @@ void TFDodaciList::applyControls()
     potvrdit_->setEnabled(c.confirm);
     minus_->setEnabled(c.correct);
     elPrej_->setEnabled(c.acceptance);
+    elPrej_->setToolTip(c.acceptanceHint);
     navigator_->setEnabled(c.lineNavigator);
     faktura_->setVisible(c.invoiceVisible);
     faktura_->setEnabled(c.invoiceEnabled);
@@ -366,6 +374,14 @@ void TFDodaciList::BBDodavatelClick()
     }
     if (chosen)
         guard([&] { note_.chooseSupplier(*chosen); });
+}
+
+void TFDodaciList::setKind(NoteKind kind)
+{
+    if (postWorking())
+        guard([&] { note_.setKind(kind); });
+    // A refused choice shows the note's kind again.
+    applyControls();
 }
 
 void TFDodaciList::BBUlozitClick()

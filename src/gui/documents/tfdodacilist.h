@@ -72,6 +72,8 @@ public:
     void BBUlozitClick();
     void BBPotvrditClick();
     void BBZpetClick();
+    // A kind radio clicked.
+    void setKind(NoteKind kind);
     // The line editor on the current line, or on a new one.
     void BBDodavkaClick();
     void insertLine();

@@ -201,6 +201,12 @@ bool TFFakturaOdvoz::openFor(DeliveryNote& note)
         return false;
     }
     ok_->setEnabled(invoice_->mayLink());
+    // Each picker shows its stored date, or today for an empty one, which
+    // OK then stores.
+    for (int i = 0; i < kPickers; ++i) {
+        const QVariant stored = global().FDTFaktura.value(NoteInvoice::columnOf(Date(i)));
+        pickers_[i]->showDate(stored.isNull() ? QDate::currentDate() : stored.toDate());
+    }
     showLines();
     return true;
 }
@@ -260,8 +266,11 @@ void TFFakturaOdvoz::BBOkClick()
 {
     if (!open_ || !ok_->isEnabled())
         return;
+    QHash<Date, QDate> shown;
+    for (int i = 0; i < kPickers; ++i)
+        shown.insert(Date(i), pickers_[i]->date());
     bool linked = false;
-    guard([&] { linked = invoice_->link(); });
+    guard([&] { linked = invoice_->link(shown); });
     if (linked)
         accept();
 }
@@ -270,7 +279,7 @@ void TFFakturaOdvoz::BBZpetClick() { reject(); }
 
 void TFFakturaOdvoz::BBExcelFaktClick()
 {
-    if (!open_)
+    if (!open_ || !invoice_->mayExport())
         return;
     const QString cislo = global().FDTFaktura.value(QStringLiteral("Cislo")).toString();
     const QString file = dialogs().saveFileName(invoiceFileDialog(global().paths(), cislo));
