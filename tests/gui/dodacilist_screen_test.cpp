@@ -4,6 +4,7 @@
 #include "documents/tfdodacilist.h"
 #include "documents/tfeditdodavka.h"
 #include "documents/tfsklady.h"
+#include "invoicing/tffakturaodvoz.h"
 #include "gui_support.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
@@ -203,10 +204,14 @@ private slots:
         QCOMPARE(s.DBNavigatorDodavka()->hint(Button::Insert), QStringLiteral("Vložit záznam"));
         QVERIFY(!s.DBNavigatorDodavka()->confirmDelete());
         QVERIFY(s.BBDodavka()->isEnabled());
-        QVERIFY(s.BBElPrej()->isEnabled());
-        // The kind shows only in the hidden radios.
-        QVERIFY(s.kindPanel()->isHidden());
+        // The acceptance waits for the confirmation and says so.
+        QVERIFY(!s.BBElPrej()->isEnabled());
+        QVERIFY(s.BBElPrej()->toolTip().contains(QStringLiteral("potvrďte")));
+        // The kind is chosen on an open note.
+        QVERIFY(!s.kindPanel()->isHidden());
         QVERIFY(s.RBOdvoz()->isChecked());
+        for (const QRadioButton* rb : {s.RBOdvoz(), s.RBProdej(), s.RBNakup()})
+            QVERIFY(rb->isEnabled());
         QCOMPARE(s.zoomBar()->position(), 5);
 
         // The main window's button opens it; it brings the others back.
@@ -269,6 +274,137 @@ private slots:
         QVERIFY(s.note().lines.recordCount() > 0);
         QCOMPARE(textColour(cell(s.DBGridDod(), 0, QStringLiteral("56"))), colour);
         QVERIFY(app.dialogs.messages.isEmpty());
+    }
+
+    // "Elektronická přejímka" is on only where the acceptance is taken.
+    void acceptanceButton_data()
+    {
+        QTest::addColumn<int>("doklad");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("open") << 1 << false << "nejdřív zapište a potvrďte";
+        QTest::newRow("stamped") << 2 << true << "Zapsat přijaté množství";
+        QTest::newRow("superseded") << 3 << false << "nahrazený opravou";
+        QTest::newRow("correction") << 4 << false << "Opravný";
+        QTest::newRow("purchase") << 5 << false << "Nákup";
+    }
+    void acceptanceButton()
+    {
+        QFETCH(int, doklad);
+        QFETCH(bool, enabled);
+        QFETCH(QString, hint);
+        App app;
+        TFDodaciList& s = app.shownOn(doklad);
+        QCOMPARE(s.BBElPrej()->isEnabled(), enabled);
+        QVERIFY2(s.BBElPrej()->toolTip().contains(hint), qPrintable(s.BBElPrej()->toolTip()));
+    }
+
+    // A purchase written on the screen: the radio, the external supplier,
+    // a line, the confirmation; the wood is then on the supplier's
+    // locality in the register and the radios are off.
+    void purchaseEndToEnd()
+    {
+        App app;
+        TFDodaciList& s = app.shownOn(7);
+        s.RBNakup()->click();
+        QCOMPARE(app.header("20").toInt(), 10);
+        QCOMPARE(app.header("36").toInt(), 142);
+        QVERIFY(s.BBOdberatel()->isHidden());
+        QVERIFY(s.BBFakturaOdvoz()->isHidden());
+        QVERIFY(!s.BBDodavatel()->isHidden());
+        TFVyberExtLokalita& chooser = app.screens->screen<TFVyberExtLokalita>();
+        whenModal([&](QWidget* modal) {
+            if (modal != &chooser)
+                return;
+            chooser.list().locate(QStringLiteral("ID_Lokalita"), {6});
+            chooser.BBOK()->click();
+        });
+        s.BBDodavatel()->click();
+        QCOMPARE(app.header("29").toInt(), 6);
+        s.note().fillWorking({}, {{{QStringLiteral("ID_Dodavka"), 1}, {QStringLiteral("Sortiment"), 101},
+                                   {QStringLiteral("Mnozstvi"), 4.5}, {QStringLiteral("CenaF"), 900}}});
+        s.BBPotvrdit()->click();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        QCOMPARE(app.query(QStringLiteral("select DruhPohybu, Vykon, Dodavatel_ID_Sklad, ID_ExterniSklad, Razitko is not "
+                                          "null from DodaciList where ID_Stredisko=1 and ID_Doklad=7")),
+                 QStringList{"10|142|NULL|6|1"});
+        QVERIFY(s.RBNakup()->isChecked());
+        for (const QRadioButton* rb : {s.RBOdvoz(), s.RBProdej(), s.RBNakup()})
+            QVERIFY(!rb->isEnabled());
+
+        TFSklady& sklady = app.screens->screen<TFSklady>();
+        sklady.show();
+        QVERIFY(app.global().FDTLokalitaExt.locate(QStringLiteral("ID_Lokalita"), {6}));
+        const DataSet* stock = sklady.DBGLokalitaExtStav()->dataSetModel()->dataSet();
+        QCOMPARE(column(*stock, QStringLiteral("Sortiment")), QStringList{"101"});
+        QCOMPARE(column(*stock, QStringLiteral("Množství")), QStringList{"4.5"});
+    }
+
+    // A sale written on the screen: the radio, any locality of the section
+    // as supplier, the customer, the confirmation, then its invoice.
+    void saleEndToEnd()
+    {
+        App app;
+        TFDodaciList& s = app.shownOn(7);
+        s.RBProdej()->click();
+        QCOMPARE(app.header("20").toInt(), 11);
+        QCOMPARE(app.header("36").toInt(), 141);
+        TFVyberlokalita& localities = app.screens->screen<TFVyberlokalita>();
+        QStringList offered;
+        whenModal([&](QWidget* modal) {
+            if (modal != &localities)
+                return;
+            offered = listed(localities, QStringLiteral("ID_Lokalita"));
+            localities.list().locate(QStringLiteral("ID_Lokalita"), {1});
+            localities.BBOK()->click();
+        });
+        s.BBDodavatel()->click();
+        QCOMPARE(offered, (QStringList{"1", "2", "3"}));
+        s.note().fillWorking({}, {{{QStringLiteral("ID_Dodavka"), 1}, {QStringLiteral("Sortiment"), 101},
+                                   {QStringLiteral("Mnozstvi"), 3}, {QStringLiteral("CenaF"), 1500}}});
+        s.BBPotvrdit()->click();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        QCOMPARE(app.query(QStringLiteral("select DruhPohybu, Vykon, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, Razitko is "
+                                          "not null from DodaciList where ID_Stredisko=1 and ID_Doklad=7")),
+                 QStringList{"11|141|1|45678901|1"});
+        QVERIFY(!s.BBFakturaOdvoz()->isHidden());
+        QVERIFY(s.BBFakturaOdvoz()->isEnabled());
+        QVERIFY(!s.RBProdej()->isEnabled());
+
+        // Invoiced once confirmed: OK stores the invoice with today's date.
+        whenModal([&](QWidget* modal) {
+            auto* invoice = qobject_cast<TFFakturaOdvoz*>(modal);
+            QVERIFY(invoice);
+            QVERIFY(invoice->BBOk()->isEnabled());
+            invoice->BBOk()->click();
+        });
+        s.BBFakturaOdvoz()->click();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        QVERIFY(app.dialogs.questions.isEmpty());
+        QCOMPARE(app.query(QStringLiteral("select f.ID_Faktura, f.Vystaveno from DodaciList d join Faktura f using "
+                                          "(ID_Faktura) where d.ID_Stredisko=1 and d.ID_Doklad=7")),
+                 QStringList{QStringLiteral("6|%1").arg(QDate::currentDate().toString(Qt::ISODate))});
+        QCOMPARE(app.header("ID_Faktura").toInt(), 6);
+    }
+
+    // An unsaved note is not invoiced: the user is told to save it first.
+    void newNoteIsInvoicedOnlyOnceSaved()
+    {
+        App app;
+        TFSklady& sklady = app.screens->screen<TFSklady>();
+        sklady.show();
+        sklady.DBNavigatorOdvoz()->click(Button::Insert);
+        TFDodaciList& s = app.screen();
+        QVERIFY(s.isVisible());
+        QVERIFY(s.note().chooseCustomer(45678901));
+        s.note().fillWorking({}, {{{QStringLiteral("ID_Dodavka"), 1}, {QStringLiteral("Sortiment"), 101},
+                                   {QStringLiteral("Mnozstvi"), 3}, {QStringLiteral("CenaF"), 1500}}});
+        QVERIFY(!s.BBFakturaOdvoz()->isHidden());
+        s.BBFakturaOdvoz()->click();
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QVERIFY(app.dialogs.messages[0].contains(QStringLiteral("zapsanému dodacímu listu")));
+        QCOMPARE(app.query(QStringLiteral("select count(*) from Faktura")), QStringList{"1"});
+        QVERIFY(app.dialogs.questions.isEmpty());
     }
 
     void confirmStampsAndLocks()

@@ -172,13 +172,15 @@ private slots:
         QVERIFY(s.db().scalar(QStringLiteral("select ID_Faktura from DodaciList")).isNull());
     }
 
+    // The usual order: the delivery confirmed, then invoiced. OK is on; the
+    // empty date of issue takes the day its picker shows.
     void confirmedNoteShowsItsInvoiceAndExports()
     {
         NoteScreen s(kInvoice5 + note(3, "1", "5", "'2024-06-30 10:00:00'") + line(3, 1, 101, 2.5, 1000), 3);
         TFFakturaOdvoz& screen = *s.screen;
         QVERIFY(screen.openFor(*s.note));
         QCOMPARE(screen.edits().idFaktura->text(), QStringLiteral("5"));
-        QVERIFY(!screen.BBOk()->isEnabled());
+        QVERIFY(screen.BBOk()->isEnabled());
 
         const QString file = s.exportFile(QStringLiteral("faktura.xls"));
         s.dialogs().files = {file};
@@ -192,14 +194,67 @@ private slots:
         QCOMPARE(number(wb, 27, C), 101.0);
         QCOMPARE(number(wb, 27, F), 2.5);
 
-        // OK is refused; closing keeps the invoice and the link.
-        QSignalSpy accepted(&screen, &QDialog::accepted);
-        screen.BBOkClick();
-        QCOMPARE(accepted.count(), 0);
-        screen.reject();
+        const QDate shown(2024, 7, 3);
+        screen.DateTimePickerVystaveno()->showDate(shown);
+        screen.BBOk()->click();
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        QVERIFY2(s.dialogs().questions.isEmpty(), qPrintable(s.dialogs().questions.join(QLatin1Char('\n'))));
         QCOMPARE(test::rowTexts(s.db(), QStringLiteral("select ID_Doklad, ID_Faktura from DodaciList")),
                  QStringList{QStringLiteral("3|5")});
+        QCOMPARE(test::rowTexts(s.db(), QStringLiteral("select ID_Faktura, Vystaveno from Faktura")),
+                 QStringList{QStringLiteral("5|2024-07-03")});
+    }
+
+    // The pickers show the stored dates, today where there is none; OK
+    // stores what they show. Without a date of issue nothing is stored.
+    void pickersShowWhatOkStores()
+    {
+        NoteScreen s(noteWithVat(1), 1);
+        TFFakturaOdvoz& screen = *s.screen;
+        QVERIFY(screen.openFor(*s.note));
+        QCOMPARE(screen.DateTimePickerVystaveno()->date(), QDate::currentDate());
+        QCOMPARE(screen.DateTimePickerSplatnost()->date(), QDate::currentDate());
+        screen.DateTimePickerSplatnost()->showDate(QDate(2030, 1, 31));
+        screen.BBOk()->click();
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(test::rowTexts(s.db(), QStringLiteral("select Vystaveno, ZdanitelnePlneni, Splatnost, Dodano, "
+                                                       "ObjDatum from Faktura")),
+                 QStringList{QStringLiteral("%1|%1|2030-01-31|%1|NULL").arg(today)});
+
+        // Opened again, each picker shows its stored date.
+        QVERIFY(screen.openFor(*s.note));
+        QCOMPARE(screen.DateTimePickerSplatnost()->date(), QDate(2030, 1, 31));
+        screen.reject();
+        QVERIFY(s.dialogs().messages.isEmpty());
+        QVERIFY(s.dialogs().questions.isEmpty());
+    }
+
+    // A new invoice is exported only once OK has stored it: the number
+    // would otherwise go out twice.
+    void newInvoiceIsExportedOnlyOnceStored()
+    {
+        NoteScreen s(noteWithVat(1), 1);
+        TFFakturaOdvoz& screen = *s.screen;
+        QVERIFY(screen.openFor(*s.note));
+        const QString file = s.exportFile(QStringLiteral("nova.xls"));
+        s.dialogs().files = {file};
+        screen.BBExcelFakt()->click();
+        QCOMPARE(s.dialogs().fileDialogs.size(), 0);
+        QCOMPARE(s.dialogs().messages.size(), 1);
+        QVERIFY(s.dialogs().messages[0].startsWith(QStringLiteral("Exportovat lze jen zapsanou fakturu")));
+        QVERIFY(!QFile::exists(file));
+
+        screen.BBOk()->click();
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        QVERIFY(screen.openFor(*s.note));
+        screen.BBExcelFakt()->click();
+        QCOMPARE(s.dialogs().fileDialogs.size(), 1);
+        QCOMPARE(s.dialogs().fileDialogs[0].fileName, QStringLiteral("Faktura1.xls"));
+        QVERIFY(QFile::exists(file));
+        screen.reject();
         QCOMPARE(test::count(s.db(), QStringLiteral("Faktura")), 1);
+        QVERIFY(s.dialogs().questions.isEmpty());
     }
 
     void browserShowsLinesOfAllNotesWithTheirOwnVat()
