@@ -28,10 +28,6 @@ QString unitText(const Unit& u) { return QStringLiteral("%1/%2/%3").arg(u.zavod)
 
 QString m3Text(double m3) { return QString::number(m3, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-// A note's month as the last month whose movements can have fed it; a note
-// without a valid month can only be bounded by its year.
-int monthLimit(qint64 year, qint64 month) { return int(year * 100 + (month >= 1 && month <= 12 ? month : 12)); }
-
 // An amount of one assortment moved in a month (yyyymm).
 struct Movement {
     int month = 0;
@@ -94,14 +90,43 @@ constexpr qint64 kNoSupplier = std::numeric_limits<qint64>::min();
 using PlaceKey = std::tuple<int, bool, qint64, qint64, qint64, qint64>; // year, warehouse, Z, S, U, id
 using PlaceFlows = std::map<qint64, Flows>;                              // assortment → flows
 
+// The months (yyyymm) in which the wood being traced left a place: a note's
+// own month, or the months of the skidding, haulage or manipulation that
+// carried it on. Only what came before `to` can have fed it.
+struct Window {
+    int from = 0;
+    int to = 0;
+    int year() const { return to / 100; }
+    auto operator<=>(const Window&) const = default;
+};
+
+// A note's month; a note without a valid month only by its year.
+Window noteWindow(qint64 year, qint64 month)
+{
+    const int y = int(year) * 100;
+    return month >= 1 && month <= 12 ? Window{y + int(month), y + int(month)} : Window{y, y + 12};
+}
+
+// The months of the movements of one source, and their net amount.
+struct Feed {
+    double m3 = 0;
+    Window months{std::numeric_limits<int>::max(), 0};
+    void add(int month, double amount)
+    {
+        m3 += amount;
+        months.from = std::min(months.from, month);
+        months.to = std::max(months.to, month);
+    }
+};
+
 class Tracer {
 public:
     Tracer(Database& db, Traced& out) : db_(db), out_(out) {}
 
     // The assortments a note took from its supplier place, each traced
     // back through the movements of the note's year up to its month.
-    void fromSupplier(const Unit& unit, const QVariant& supplier, int kind, const QVariant& external, int limit,
-                      const std::map<qint64, double>& assortments)
+    void fromSupplier(const Unit& unit, const QVariant& supplier, int kind, const QVariant& external,
+                      const Window& note, const std::map<qint64, double>& assortments)
     {
         if (kind == code(MovementKind::PurchaseAtExternal)) {
             out_.untraceable.append(QStringLiteral("nákup od cizího dodavatele (externí lokalita %1)")
@@ -116,37 +141,55 @@ public:
         // expedition warehouse; otherwise from a locality of the section.
         for (const auto& [sortiment, m3] : assortments) {
             if (unit.usek == 0)
-                warehouse(unit.podnik, supplier.toLongLong(), sortiment, limit, {});
+                warehouse(unit.podnik, supplier.toLongLong(), sortiment, note, {});
             else
-                locality(unit, supplier.toLongLong(), sortiment, limit, {});
+                locality(unit, supplier.toLongLong(), sortiment, note, {});
         }
     }
 
 private:
     // Refuses wood of the assortment that left the place beyond what the
-    // year brought there up to the limit: the rest is the opening stock or
-    // a purchase, whose harvest the ledger does not know. The rule is by
-    // quantity: the opening state keeps rows of 0 m3 for every place.
-    bool covered(const QString& place, qint64 sortiment, const Flows& flows, int limit)
+    // year brought there by the end of the window: the rest is the opening
+    // stock or a purchase, whose harvest the ledger does not know. The rule
+    // is by quantity: the opening state keeps rows of 0 m3 for every place.
+    // Once as much as the opening stock has left beyond the year's inflow by
+    // the end of a month before the window, the opening stock is gone, and
+    // what leaves after it is this year's wood again.
+    void covered(const QString& place, qint64 sortiment, const Flows& flows, const Window& w,
+                 const QString& openingWhere, QVariantList openingKey)
     {
-        const double in = flows.inflow(limit), left = upTo(flows.left, limit);
-        if (left <= in + kNothing)
-            return true;
+        const auto uncoveredBy = [&](int month) { return upTo(flows.left, month) - flows.inflow(month); };
+        const double in = flows.inflow(w.to), left = upTo(flows.left, w.to);
+        if (left - in <= kNothing)
+            return;
+        openingKey << w.year() << sortiment;
+        const double opening =
+            db_.scalar(QStringLiteral("select coalesce(sum(Mnozstvi), 0) from Stav0 where ") + openingWhere
+                           + QStringLiteral(" and Rok=? and coalesce(Sortiment, 0)=?"),
+                       openingKey)
+                .toDouble();
+        double gone = 0, peak = 0;
+        for (int month = w.year() * 100; month <= w.to; ++month) {
+            peak = std::max(peak, uncoveredBy(month));
+            if (month < w.from)
+                gone = std::max(gone, uncoveredBy(month));
+        }
+        if (opening > kNothing && peak <= opening + kNothing && gone >= opening - kNothing)
+            return;
         out_.untraceable.append(
             QStringLiteral("%1, sortiment %2: do %3/%4 odtud odešlo %5 m3, ale v roce %4 sem přibylo %6 m3; "
                            "zbytek (%7 m3) je z počátečního stavu nebo z nákupu a jeho těžbu kniha nezná")
                 .arg(place)
                 .arg(sortiment)
-                .arg(limit % 100)
-                .arg(limit / 100)
+                .arg(w.to % 100)
+                .arg(w.year())
                 .arg(m3Text(left), m3Text(std::max(in, 0.0)), m3Text(left - std::max(in, 0.0))));
-        return false;
     }
 
-    void locality(const Unit& unit, qint64 id, qint64 sortiment, int limit, QStringList via)
+    void locality(const Unit& unit, qint64 id, qint64 sortiment, const Window& w, QStringList via)
     {
-        const int year = limit / 100;
-        if (!visited_.insert({PlaceKey{year, false, unit.zavod, unit.stredisko, unit.usek, id}, sortiment, limit}).second)
+        if (!visited_.insert({PlaceKey{w.year(), false, unit.zavod, unit.stredisko, unit.usek, id}, sortiment, w})
+                 .second)
             return;
         Statement l = db_.prepare(QStringLiteral(
             "select Lokalita, IdEtaz, Nazev from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
@@ -163,7 +206,7 @@ private:
         via.prepend(QStringLiteral("lokalita %1/%2%3").arg(unitText(unit)).arg(id).arg(
             name.isEmpty() ? QString() : QStringLiteral(" ") + name));
 
-        const PlaceFlows& place = flowsOf(unit, year, false, id);
+        const PlaceFlows& place = flowsOf(unit, w.year(), false, id);
         static const Flows none;
         const auto found = place.find(sortiment);
         const Flows& flows = found == place.end() ? none : found->second;
@@ -172,25 +215,25 @@ private:
         // year's fellings do not cover is the stand's own, harvested now.
         const bool standing = type == int(LocalityType::Standing) && !idEtaz.isNull();
         if (standing) {
-            if (upTo(flows.left, limit) > flows.inflow(limit) + kNothing)
+            if (upTo(flows.left, w.to) > flows.inflow(w.to) + kNothing)
                 plotOf(idEtaz.toLongLong(), via);
         } else {
-            covered(via.front(), sortiment, flows, limit);
+            covered(via.front(), sortiment, flows, w,
+                    QStringLiteral("ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? "
+                                   "and coalesce(ID_Sklad, 0)=0 and ID_Lokalita=?"),
+                    {unit.podnik, unit.zavod, unit.stredisko, unit.usek, id});
         }
 
-        // Fellings at the place up to the limit, by stand, species and
-        // document month, net of corrections. The record's own stand wins;
-        // the locality's stand stands in for it.
+        // Fellings at the place by the end of the window, by stand, species
+        // and document month, net of corrections. The record's own stand
+        // wins; the locality's stand stands in for it.
         std::map<qint64, std::map<std::pair<int, int>, double>> byStand;
         std::map<qint64, double> undated;
         for (const Felling& f : flows.fellings) {
-            if (f.month > limit)
+            if (f.month > w.to)
                 continue;
             const QVariant stand = f.stand != 0 ? QVariant(f.stand) : idEtaz;
-            if (!stand.isNull())
-                byStand[stand.toLongLong()][{f.drevina, f.month}] += f.m3;
-            else
-                byStand[0][{f.drevina, f.month}] += f.m3;
+            byStand[stand.isNull() ? 0 : stand.toLongLong()][{f.drevina, f.month}] += f.m3;
             if (f.month % 100 < 1 || f.month % 100 > 12)
                 undated[f.doklad] += f.m3;
         }
@@ -220,9 +263,8 @@ private:
                 const auto [drevina, month] = what;
                 // Traced again for another note or assortment, a felling
                 // counts once.
-                if (m3 <= kNothing || !counted_.insert({plot->key.lhcKod, plot->key.odd, plot->key.dil, plot->key.por,
-                                                         plot->key.psk, unit.zavod, unit.stredisko, unit.usek, id,
-                                                         sortiment, stand, drevina, month})
+                if (m3 <= kNothing || !counted_.insert({w.year(), unit.zavod, unit.stredisko, unit.usek, id, sortiment,
+                                                         stand, drevina, month})
                                           .second)
                     continue;
                 plot->speciesM3[drevina] += m3;
@@ -232,61 +274,71 @@ private:
             }
         }
 
-        // Skidding into the place: every source locality with a net amount.
-        std::map<qint64, double> sources;
+        // Skidding into the place: every source locality with a net amount,
+        // traced for the months its wood left.
+        std::map<qint64, Feed> sources;
         for (const Movement& m : flows.skidded)
-            if (m.month <= limit)
-                sources[m.other] += m.m3;
-        for (const auto& [source, m3] : sources)
-            if (m3 > kNothing && source != id)
-                locality(unit, source, sortiment, limit, via);
-        manipulation(place, sortiment, flows, limit, [&](qint64 issued) {
-            locality(unit, id, issued, limit, via.mid(1));
+            if (m.month <= w.to)
+                sources[m.other].add(m.month, m.m3);
+        for (const auto& [source, feed] : sources)
+            if (feed.m3 > kNothing && source != id)
+                locality(unit, source, sortiment, feed.months, via);
+        manipulation(place, sortiment, flows, w, [&](qint64 issued, const Window& months) {
+            locality(unit, id, issued, months, via.mid(1));
         });
     }
 
-    void warehouse(qint64 podnik, qint64 sklad, qint64 sortiment, int limit, QStringList via)
+    void warehouse(qint64 podnik, qint64 sklad, qint64 sortiment, const Window& w, QStringList via)
     {
-        const int year = limit / 100;
-        if (!visited_.insert({PlaceKey{year, true, 0, 0, 0, sklad}, sortiment, limit}).second)
+        if (!visited_.insert({PlaceKey{w.year(), true, 0, 0, 0, sklad}, sortiment, w}).second)
             return;
         via.prepend(QStringLiteral("expediční sklad %1").arg(sklad));
-        const PlaceFlows& place = flowsOf(Unit{podnik, 0, 0, 0}, year, true, sklad);
+        const PlaceFlows& place = flowsOf(Unit{podnik, 0, 0, 0}, w.year(), true, sklad);
         static const Flows none;
         const auto found = place.find(sortiment);
         const Flows& flows = found == place.end() ? none : found->second;
-        covered(via.front(), sortiment, flows, limit);
+        covered(via.front(), sortiment, flows, w, QStringLiteral("ID_Podnik=? and ID_Sklad=?"), {podnik, sklad});
 
-        std::map<std::tuple<qint64, qint64, qint64, qint64>, double> sources;
+        std::map<std::tuple<qint64, qint64, qint64, qint64>, Feed> sources;
         for (const Haul& h : flows.hauled)
-            if (h.month <= limit)
-                sources[{h.unit.zavod, h.unit.stredisko, h.unit.usek, h.supplier}] += h.m3;
-        for (const auto& [from, m3] : sources) {
-            if (m3 <= kNothing)
+            if (h.month <= w.to)
+                sources[{h.unit.zavod, h.unit.stredisko, h.unit.usek, h.supplier}].add(h.month, h.m3);
+        for (const auto& [from, feed] : sources) {
+            if (feed.m3 <= kNothing)
                 continue;
             const auto& [zavod, stredisko, usek, supplier] = from;
             const Unit unit{podnik, zavod, stredisko, usek};
             if (supplier == kNoSupplier)
                 out_.untraceable.append(QStringLiteral("odvoz úseku %1 bez dodavatele").arg(unitText(unit)));
             else if (usek == 0)
-                warehouse(podnik, supplier, sortiment, limit, via);
+                warehouse(podnik, supplier, sortiment, feed.months, via);
             else
-                locality(unit, supplier, sortiment, limit, via);
+                locality(unit, supplier, sortiment, feed.months, via);
         }
-        manipulation(place, sortiment, flows, limit,
-                     [&](qint64 issued) { warehouse(podnik, sklad, issued, limit, via.mid(1)); });
+        manipulation(place, sortiment, flows, w, [&](qint64 issued, const Window& months) {
+            warehouse(podnik, sklad, issued, months, via.mid(1));
+        });
     }
 
     // An assortment received from manipulation at a place was made of the
-    // assortments issued to manipulation there.
+    // assortments issued to manipulation there, up to the last receipt.
     template <class Trace>
-    void manipulation(const PlaceFlows& place, qint64 sortiment, const Flows& flows, int limit, Trace trace)
+    void manipulation(const PlaceFlows& place, qint64 sortiment, const Flows& flows, const Window& w, Trace trace)
     {
-        if (upTo(flows.manipulated, limit) <= kNothing)
+        Feed received;
+        for (const Movement& m : flows.manipulated)
+            if (m.month <= w.to)
+                received.add(m.month, m.m3);
+        if (received.m3 <= kNothing)
             return;
-        for (const auto& [issued, other] : place)
-            if (issued != sortiment && upTo(other.issued, limit) > kNothing)
-                trace(issued);
+        for (const auto& [issued, other] : place) {
+            Feed feed;
+            for (const Movement& m : other.issued)
+                if (m.month <= received.months.to)
+                    feed.add(m.month, m.m3);
+            if (issued != sortiment && feed.m3 > kNothing)
+                trace(issued, feed.months);
+        }
     }
 
     // The movements of a place in a year. A section's production records
@@ -446,14 +498,14 @@ private:
 
     Database& db_;
     Traced& out_;
-    std::set<std::tuple<PlaceKey, qint64, int>> visited_; // place, assortment, month limit
+    std::set<std::tuple<PlaceKey, qint64, Window>> visited_; // place, assortment, months
     std::map<PlaceKey, PlaceFlows> places_;
     std::set<std::tuple<int, qint64, qint64, qint64>> sectionsRead_;
     std::set<std::pair<int, qint64>> warehousesRead_;
     std::set<int> notesRead_;
-    std::set<std::tuple<qint64, qint64, QString, QString, QString, qint64, qint64, qint64, qint64, qint64, qint64, int,
-                        int>>
-        counted_;
+    // Fellings already added to a plot: year, locality, assortment, stand,
+    // species, month.
+    std::set<std::tuple<int, qint64, qint64, qint64, qint64, qint64, qint64, int, int>> counted_;
 };
 
 const QString kOneNote = QStringLiteral(
@@ -521,7 +573,7 @@ Traced traceNote(Database& stock, const NoteKey& note)
     if (out.assortmentM3.empty())
         throw AppError(QStringLiteral("Dodací list %1/%2/%3/%4 nemá žádné dodané množství.")
                            .arg(note.zavod).arg(note.stredisko).arg(note.usek).arg(note.doklad));
-    Tracer(stock, out).fromSupplier(unit, supplier, kind, external, monthLimit(st.int64(4), st.int64(5)),
+    Tracer(stock, out).fromSupplier(unit, supplier, kind, external, noteWindow(st.int64(4), st.int64(5)),
                                     out.assortmentM3);
     sortPlots(out);
     return out;
@@ -548,7 +600,7 @@ Traced traceInvoice(Database& stock, qint64 idFaktura)
         QVariant supplier;
         int kind;
         QVariant external;
-        int limit;
+        Window months;
         std::map<qint64, double> assortments;
     };
     std::vector<Row> notes;
@@ -556,7 +608,7 @@ Traced traceInvoice(Database& stock, qint64 idFaktura)
         // Each note by its own lines and month: an accepted note's lines
         // are what the acceptance received.
         notes.push_back({Unit{out.podnik, st.int64(0), st.int64(1), st.int64(2)}, st.value(3), int(st.int64(4)),
-                         st.value(5), monthLimit(st.int64(6), st.int64(7)),
+                         st.value(5), noteWindow(st.int64(6), st.int64(7)),
                          assortmentsOf(stock, kOneNote, {out.podnik, st.int64(0), st.int64(1), st.int64(2), st.int64(8)})});
         out.year = std::max(out.year, int(st.int64(6)));
         out.saleMonth = std::max(out.saleMonth, int(st.int64(6) * 100 + st.int64(7)));
@@ -566,7 +618,7 @@ Traced traceInvoice(Database& stock, qint64 idFaktura)
         throw AppError(QStringLiteral("Faktura %1 nemá žádný platný dodací list s dodaným množstvím.").arg(idFaktura));
     Tracer tracer(stock, out);
     for (const Row& n : notes)
-        tracer.fromSupplier(n.unit, n.supplier, n.kind, n.external, n.limit, n.assortments);
+        tracer.fromSupplier(n.unit, n.supplier, n.kind, n.external, n.months, n.assortments);
     sortPlots(out);
     out.untraceable.removeDuplicates();
     return out;
