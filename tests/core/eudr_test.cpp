@@ -239,6 +239,18 @@ TEST(Eudr, TracesByAssortmentAndRefusesWhatTheYearDidNotBring)
          QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181: do 3/2024 odtud odešlo 5,00 m3, ale v roce "
                         "2024 sem přibylo 0,00 m3")},
         {"a later note once the opening stock is gone", kMarchFromTheYard, {1, 1, 1, 2}, {"13a1"}, {}},
+        // The yard's opening stock went to the warehouse in March; the
+        // warehouse's June sale may hold it, though by June the yard's
+        // opening stock is gone.
+        {"opening stock carried on before it was gone",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+         "Odberatel_ID_Zavod, Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, "
+         "Oprava) values (1, 1, 1, 1, 8, 4, 1, 2, 0, 91200000, 2024, 3, 3, 0);"
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+         "values (1, 1, 1, 1, 8, 1, 181, 5);",
+         {1, 2, 0, 1}, {"13a1"},
+         QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181: do 6/2024 odtud odešlo 20,00 m3, ale v roce "
+                        "2024 sem přibylo 15,00 m3")},
         {"an assortment of a landing fed by two stands comes from the stand that gave it",
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
          "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi, Sortiment) values (1, 1, 1, 1, 1, 6, 1, 111, 2, NULL, 1, 6, "
@@ -284,7 +296,7 @@ TEST(Eudr, TracesByAssortmentAndRefusesWhatTheYearDidNotBring)
 
     // A plot's fellings are those of the traced assortment only.
     Ledger l;
-    l.db.exec(QString::fromUtf8(cases[4].change));
+    l.db.exec(QString::fromUtf8(cases[5].change));
     const Traced landing = traceNote(l.db, {1, 1, 1, 1});
     ASSERT_EQ(standsOf(landing), (QStringList{"12a1", "12b1"}));
     EXPECT_DOUBLE_EQ(landing.plots[1].fellingM3, 10.0);

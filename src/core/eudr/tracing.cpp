@@ -32,7 +32,7 @@ QString m3Text(double m3) { return QString::number(m3, 'f', 2).replace(QLatin1Ch
 struct Movement {
     int month = 0;
     double m3 = 0;
-    qint64 other = 0; // the locality the wood was skidded from; the document of a felling
+    qint64 other = 0; // the locality the wood was skidded from
 };
 
 double upTo(const std::vector<Movement>& moves, int limit)
@@ -100,7 +100,7 @@ struct Window {
     auto operator<=>(const Window&) const = default;
 };
 
-// A note's month; a note without a valid month only by its year.
+// A document's month; one without a valid month only by its year.
 Window noteWindow(qint64 year, qint64 month)
 {
     const int y = int(year) * 100;
@@ -114,8 +114,10 @@ struct Feed {
     void add(int month, double amount)
     {
         m3 += amount;
-        months.from = std::min(months.from, month);
-        months.to = std::max(months.to, month);
+        // A document without a valid month may be from any month of its year.
+        const Window when = noteWindow(month / 100, month % 100);
+        months.from = std::min(months.from, when.from);
+        months.to = std::max(months.to, when.to);
     }
 };
 

@@ -47,12 +47,14 @@ struct Traced {
 
 // Follows each assortment of the note from its supplier back through the
 // movements of the note's year up to its month (later ones cannot have fed
-// it): a yard through the skidding of that assortment into it, an
+// it), each place up to the months its wood left it: a yard through the
+// skidding of that assortment into it, an
 // expedition warehouse through the haulage into it, an assortment made by
 // manipulation through those issued to it, down to the felling records. A
 // place fed from several others lists all of them. Where more of an
 // assortment left a place than the year brought there, the rest is opening
-// stock or a purchase: untraceable, naming the place and the assortment.
+// stock or a purchase: untraceable, naming the place and the assortment,
+// unless as much as the place's opening stock had left before (it is gone).
 // Timber sold standing beyond the fellings is its stand's own. Superseded
 // notes and corrections are refused: only the note that stands is traced.
 Traced traceNote(Database& stock, const NoteKey& note);
