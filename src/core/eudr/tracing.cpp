@@ -178,6 +178,9 @@ private:
         }
         if (opening > kNothing && peak <= opening + kNothing && gone >= opening - kNothing)
             return;
+        // Reached again for other months, the place is named once.
+        if (!refused_.insert({place, sortiment}).second)
+            return;
         out_.untraceable.append(
             QStringLiteral("%1, sortiment %2: do %3/%4 odtud odešlo %5 m3, ale v roce %4 sem přibylo %6 m3; "
                            "zbytek (%7 m3) je z počátečního stavu nebo z nákupu a jeho těžbu kniha nezná")
@@ -501,6 +504,7 @@ private:
     Database& db_;
     Traced& out_;
     std::set<std::tuple<PlaceKey, qint64, Window>> visited_; // place, assortment, months
+    std::set<std::pair<QString, qint64>> refused_; // place, assortment
     std::map<PlaceKey, PlaceFlows> places_;
     std::set<std::tuple<int, qint64, qint64, qint64>> sectionsRead_;
     std::set<std::pair<int, qint64>> warehousesRead_;
