@@ -885,7 +885,8 @@ TEST(Cli, EudrWritesTheInvoicesPlotsAndRefusesWhatIsMissing)
             "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic) "
             "values (1,1,1,1,1,2024,3);"
             "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, "
-            "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi) values (1,1,1,1,1,1,1,1,NULL,1,9),(1,1,1,1,1,2,2,1,2,1,9);"
+            "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi, Sortiment) values (1,1,1,1,1,1,1,1,NULL,1,9,101),"
+            "(1,1,1,1,1,2,2,1,2,1,9,101);"
             "insert into Faktura (ID_Podnik, ID_Faktura, Cislo, Odberatel) values (1,1,2024001,45678901);"
             "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
             "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, ID_Faktura) values (1,1,1,1,1,2,45678901,2024,4,3,1);"
@@ -917,6 +918,35 @@ TEST(Cli, EudrWritesTheInvoicesPlotsAndRefusesWhatIsMissing)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(inDir(dir, "eudr.souhrn.json")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("eudr.souhrn.json"))) << r.out.toStdString();
+    {
+        QFile geo(file);
+        ASSERT_TRUE(geo.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(geo.readAll())
+                        .contains(QStringLiteral("\"ProductionPlace\":\"LHC 411203 Rožnov, oddělení 12, dílec a, "
+                                                 "porost 1, PSK 12a1\"")));
+    }
+
+    // A note of an assortment the year never brought to its place: refused,
+    // naming both, and the files stay as they were.
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+            "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu) values (1,1,1,1,2,2,45678901,2024,5,3);"
+            "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, "
+            "Mnozstvi) values (1,1,1,1,2,1,102,3);"));
+    }
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray exported = before.readAll();
+    before.close();
+    r = cli(dir, {QStringLiteral("eudr"), QStringLiteral("--note"), QStringLiteral("1/1/1/2"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("lokalita 1/1/1/2, sortiment 102: do 5/2024 odtud odešlo 3,00 m3")))
+        << r.err.toStdString();
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), exported);
 
     for (const QStringList& wrong :
          {QStringList{QStringLiteral("eudr"), file},

@@ -193,6 +193,185 @@ TEST(Eudr, InvoiceSumsItsNotesAndRefusals)
     }
 }
 
+// Wood is traced by place and assortment, and only as far as the year's
+// inflow of the assortment into the place covers what left it: the rest is
+// opening stock or a purchase, whose harvest the ledger does not know.
+TEST(Eudr, TracesByAssortmentAndRefusesWhatTheYearDidNotBring)
+{
+    // Stav0 rows as the opening state keeps them: some real, some the empty
+    // rows every place gets.
+    const char* const opening =
+        "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
+        "Mnozstvi) values (1, 1, 2, 0, 91200000, 0, 2024, 102, 12), (1, 1, 1, 1, 0, 4, 2024, 181, 5), "
+        "(1, 1, 1, 1, 0, 3, 2024, 101, 0), (1, 1, 1, 1, 0, 3, 2024, 181, 10);";
+    struct Case {
+        const char* name;
+        const char* change;
+        NoteKey note;
+        QStringList stands;
+        QString refusal; // empty: traced completely
+    };
+    const char* const kMarchFromTheYard =
+        "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+        "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, Oprava) values (1, 1, 1, 1, 8, 4, 45678901, 2024, 3, 3, 0);"
+        "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+        "values (1, 1, 1, 1, 8, 1, 181, 5);";
+    const Case cases[] = {
+        {"an assortment the warehouse has only from its opening stock",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+         "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, Oprava) values (1, 1, 2, 0, 2, 91200000, 45678901, 2024, 6, 3, 0);"
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+         "values (1, 1, 2, 0, 2, 1, 102, 5), (1, 1, 2, 0, 2, 2, 181, 4);",
+         {1, 2, 0, 2}, {"13a1"},
+         QStringLiteral("expediční sklad 91200000, sortiment 102: do 6/2024 odtud odešlo 5,00 m3, ale v roce 2024 "
+                        "sem přibylo 0,00 m3")},
+        {"more left the yard than the year brought there",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+         "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, Oprava) values (1, 1, 1, 1, 6, 4, 45678901, 2024, 6, 3, 0);"
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+         "values (1, 1, 1, 1, 6, 1, 181, 5);",
+         {1, 1, 1, 6}, {"13a1"},
+         QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181: do 6/2024 odtud odešlo 20,00 m3, ale v roce "
+                        "2024 sem přibylo 15,00 m3; zbytek (5,00 m3)")},
+        // The yard's opening stock of 181 (5 m3) left in March, before any
+        // of the year's wood came: the June note is this year's wood.
+        {"the note that took the opening stock", kMarchFromTheYard, {1, 1, 1, 8}, {},
+         QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181: do 3/2024 odtud odešlo 5,00 m3, ale v roce "
+                        "2024 sem přibylo 0,00 m3")},
+        {"a later note once the opening stock is gone", kMarchFromTheYard, {1, 1, 1, 2}, {"13a1"}, {}},
+        // The yard's opening stock went to the warehouse in March; the
+        // warehouse's June sale may hold it, though by June the yard's
+        // opening stock is gone.
+        {"opening stock carried on before it was gone",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+         "Odberatel_ID_Zavod, Odberatel_ID_Stredisko, Odberatel_ID_Usek, Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, "
+         "Oprava) values (1, 1, 1, 1, 8, 4, 1, 2, 0, 91200000, 2024, 3, 3, 0);"
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+         "values (1, 1, 1, 1, 8, 1, 181, 5);",
+         {1, 2, 0, 1}, {"13a1"},
+         QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181: do 6/2024 odtud odešlo 20,00 m3, ale v roce "
+                        "2024 sem přibylo 15,00 m3")},
+        {"an assortment of a landing fed by two stands comes from the stand that gave it",
+         "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+         "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi, Sortiment) values (1, 1, 1, 1, 1, 6, 1, 111, 2, NULL, 1, 6, "
+         "181), (1, 1, 1, 1, 1, 7, 2, 121, 2, 3, 1, 6, 181);"
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Dodavatel_ID_Sklad, "
+         "Odberatel_ID_Sklad, Rok, Mesic, DruhPohybu, Oprava) values (1, 1, 1, 1, 7, 3, 45678901, 2024, 6, 3, 0);"
+         "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi) "
+         "values (1, 1, 1, 1, 7, 1, 181, 6);",
+         {1, 1, 1, 7}, {"12b1"}, {}},
+        // The landing holds opening stock of 101, but this year's skidding
+        // covers all that left it.
+        {"opening stock beside enough of the year's own wood", "", {1, 1, 1, 1}, {"12a1", "12b1"}, {}},
+        {"a warehouse fed by this year's haulage only", "", {1, 2, 0, 1}, {"13a1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        l.db.exec(QString::fromUtf8(opening));
+        l.db.exec(QString::fromUtf8(c.change));
+        const Traced t = traceNote(l.db, c.note);
+        EXPECT_EQ(standsOf(t), c.stands);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(t.untraceable.isEmpty()) << t.untraceable.join(u';').toStdString();
+            continue;
+        }
+        ASSERT_EQ(t.untraceable.size(), 1) << t.untraceable.join(u';').toStdString();
+        EXPECT_TRUE(t.untraceable.front().startsWith(c.refusal)) << t.untraceable.front().toStdString();
+
+        // The export is refused with the place and assortment named.
+        writeMap(l.paths.mapDatabase());
+        const QString file = l.out("x.geojson");
+        try {
+            l.g.ExportEudr(QStringLiteral("%1/%2/%3/%4").arg(c.note.zavod).arg(c.note.stredisko).arg(c.note.usek).arg(
+                               c.note.doklad),
+                           0, file);
+            ADD_FAILURE() << "exported";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("původ nelze dohledat: ") + c.refusal))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+    }
+
+    // A plot's fellings are those of the traced assortment only.
+    Ledger l;
+    l.db.exec(QString::fromUtf8(cases[5].change));
+    const Traced landing = traceNote(l.db, {1, 1, 1, 1});
+    ASSERT_EQ(standsOf(landing), (QStringList{"12a1", "12b1"}));
+    EXPECT_DOUBLE_EQ(landing.plots[1].fellingM3, 10.0);
+}
+
+// Only what was felled and moved up to the note's month can have fed it.
+TEST(Eudr, HarvestEndsNoLaterThanTheNote)
+{
+    Ledger l;
+    // An August felling at 12b1 skidded to the landing the June note sells
+    // from.
+    l.db.exec(QStringLiteral(
+        "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Oprava) values "
+        "(1, 1, 1, 1, 5, 2024, 8, 0);"
+        "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+        "ID_Lokalita, ID_Lokalita_Cil, Drevina, Mnozstvi, Sortiment) values (1, 1, 1, 1, 5, 1, 1, 111, 2, NULL, 30, 7, "
+        "101), (1, 1, 1, 1, 5, 2, 2, 121, 2, 3, 30, 7, 101);"));
+    const Traced june = traceNote(l.db, {1, 1, 1, 1});
+    EXPECT_TRUE(june.untraceable.isEmpty()) << june.untraceable.join(u';').toStdString();
+    ASSERT_EQ(standsOf(june), (QStringList{"12a1", "12b1"}));
+    for (const TracedPlot& p : june.plots)
+        EXPECT_LE(p.lastMonth, 202406) << p.standText.toStdString();
+    EXPECT_EQ(june.plots[1].speciesM3, (std::map<int, double>{{1, 10.0}}));
+
+    // The same sale in September takes the August wood too.
+    l.db.exec(QStringLiteral("update DodaciList set Mesic=9 where ID_Zavod=1 and ID_Stredisko=1 and ID_Usek=1 "
+                             "and ID_Doklad=1"));
+    const Traced september = traceNote(l.db, {1, 1, 1, 1});
+    EXPECT_EQ(september.plots[1].lastMonth, 202408);
+
+    // A June note of a yard whose wood was felled and skidded only in July
+    // has nothing to come from.
+    l.db.exec(QStringLiteral("update VyrobniList set Mesic=7 where ID_Doklad=2"));
+    const Traced yard = traceNote(l.db, {1, 1, 1, 2});
+    ASSERT_EQ(yard.untraceable.size(), 1) << yard.untraceable.join(u';').toStdString();
+    EXPECT_TRUE(yard.untraceable.front().startsWith(QStringLiteral("lokalita 1/1/1/4 VM u silnice, sortiment 181")))
+        << yard.untraceable.front().toStdString();
+
+    // The exported period of the June sale ends in June at the latest.
+    writeMap(l.paths.mapDatabase());
+    l.db.exec(QStringLiteral("update DodaciList set Mesic=6 where ID_Doklad=1"));
+    const QString file = l.out("june.geojson");
+    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+    EXPECT_EQ(readJson(summaryPathFor(file))[u"harvestTo"].toString(), QStringLiteral("2024-03-31"));
+}
+
+// A stand group's own designation repeats in every compartment; the
+// production place names the whole key.
+TEST(Eudr, EveryProductionPlaceIsUniqueAndNamesTheStandGroup)
+{
+    Ledger l;
+    l.db.exec(QStringLiteral("update LhpEtaz set PSK='1'"));
+    {
+        Database map;
+        map.open(l.paths.mapDatabase(), Database::Mode::ReadWriteCreate);
+        createPlotTables(map);
+        int i = 0;
+        for (const auto& [odd, dil] : {std::pair{12, "a"}, {12, "b"}, {13, "a"}})
+            map.execute(QStringLiteral("insert into PlochaPSK values (411203, ?, ?, '1', '1', ?, 7.0, 7.1)"),
+                        {odd, QString::fromLatin1(dil), square(18.30 + 0.01 * i++, 49.45)});
+    }
+    const QString file = l.out("faktura1.geojson");
+    l.g.ExportEudr({}, 1, file);
+    QStringList places;
+    for (const QJsonValue& f : readJson(file)[u"features"].toArray())
+        places.append(f.toObject()[u"properties"].toObject()[u"ProductionPlace"].toString());
+    EXPECT_EQ(places, (QStringList{QStringLiteral("LHC 411203 Rožnov, oddělení 12, dílec a, porost 1, PSK 1"),
+                                   QStringLiteral("LHC 411203 Rožnov, oddělení 12, dílec b, porost 1, PSK 1"),
+                                   QStringLiteral("LHC 411203 Rožnov, oddělení 13, dílec a, porost 1, PSK 1")}));
+    QStringList summaryPlaces;
+    for (const QJsonValue& p : readJson(summaryPathFor(file))[u"plots"].toArray())
+        summaryPlaces.append(p.toObject()[u"productionPlace"].toString());
+    EXPECT_EQ(summaryPlaces, places);
+}
+
 TEST(Eudr, HsHeadingFromThePriceListName)
 {
     EXPECT_EQ(hsHeading(QStringLiteral("PALIVO LISTNATÉ VK-měkké")), 4401);
@@ -219,7 +398,8 @@ TEST(Eudr, ExportWritesTheCollectionAndTheSummary)
     const QJsonObject props = first[u"properties"].toObject();
     EXPECT_EQ(props[u"ProducerName"].toString(), QStringLiteral("Lesy Horní Bečva"));
     EXPECT_EQ(props[u"ProducerCountry"].toString(), QStringLiteral("CZ"));
-    EXPECT_EQ(props[u"ProductionPlace"].toString(), QStringLiteral("LHC 411203 Rožnov, PSK 12a1"));
+    EXPECT_EQ(props[u"ProductionPlace"].toString(),
+              QStringLiteral("LHC 411203 Rožnov, oddělení 12, dílec a, porost 1, PSK 12a1"));
     EXPECT_DOUBLE_EQ(props[u"Area"].toDouble(), 7.0);
 
     const QJsonObject s = readJson(summaryPath);

@@ -28,9 +28,19 @@ double rounded(double v, int decimals)
     return std::round(v * f) / f;
 }
 
+// The stand group as the plan names it, every part of its key: a stand
+// group's own designation often repeats in every compartment.
 QString plotText(const TracedPlot& p)
 {
-    return QStringLiteral("LHC %1 %2, PSK %3").arg(p.key.lhcKod).arg(p.unitName, p.standText);
+    QStringList parts{QStringLiteral("LHC %1 %2").arg(p.key.lhcKod).arg(p.unitName).trimmed(),
+                      QStringLiteral("oddělení %1").arg(p.key.odd)};
+    if (!p.key.dil.isEmpty())
+        parts.append(QStringLiteral("dílec %1").arg(p.key.dil));
+    if (!p.key.por.isEmpty())
+        parts.append(QStringLiteral("porost %1").arg(p.key.por));
+    if (!p.key.psk.isEmpty())
+        parts.append(QStringLiteral("PSK %1").arg(p.key.psk));
+    return parts.join(QStringLiteral(", "));
 }
 
 QString monthStart(int yyyymm) { return QDate(yyyymm / 100, yyyymm % 100, 1).toString(Qt::ISODate); }

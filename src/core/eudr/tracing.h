@@ -20,7 +20,8 @@ struct NoteKey {
 };
 
 // A stand group the sold wood may have come from, with the felling records
-// of the year that put wood there (net of corrections).
+// of the traced assortments up to the sale that put wood there (net of
+// corrections).
 struct TracedPlot {
     PlotKey key;
     QString unitName;  // LHC_NAZ
@@ -44,15 +45,23 @@ struct Traced {
     QStringList undated;     // Czech: production documents whose fellings have no month
 };
 
-// Follows the note's supplier back through the year's own movements: a
-// stand locality directly, a yard through the skidding into it, an
-// expedition warehouse through the haulage into it, down to the felling
-// records. A place fed from several others lists all of them. Superseded
+// Follows each assortment of the note from its supplier back through the
+// movements of the note's year up to its month (later ones cannot have fed
+// it), each place up to the months its wood left it: a yard through the
+// skidding of that assortment into it, an
+// expedition warehouse through the haulage into it, an assortment made by
+// manipulation through those issued to it, down to the felling records. A
+// place fed from several others lists all of them. Where more of an
+// assortment left a place than the year brought there, the rest is opening
+// stock or a purchase: untraceable, naming the place and the assortment,
+// unless as much as the place's opening stock had left before (it is gone).
+// Timber sold standing beyond the fellings is its stand's own. Superseded
 // notes and corrections are refused: only the note that stands is traced.
 Traced traceNote(Database& stock, const NoteKey& note);
 
-// The same over every note of the invoice; quantities are net over the
-// invoice's notes, so an acceptance's issue and receipt count once.
+// The same over every note of the invoice, each by its own lines and month;
+// the sold quantities are net over the invoice's notes, so an acceptance's
+// issue and receipt count once.
 Traced traceInvoice(Database& stock, qint64 idFaktura);
 
 // Parses "Z/S/U/N"; false when the text is not four whole numbers.
