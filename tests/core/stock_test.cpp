@@ -260,7 +260,9 @@ TEST(Stock, FiguresThatCancelNeverReadMinusZero)
     };
     for (const auto& [value, text] : figures)
         EXPECT_EQ(hundredthsText(value, displayLocale()), QString::fromUtf8(text)) << value;
+    // The command line's figures: a point, no grouping.
     EXPECT_EQ(hundredthsText(-2.7e-17, QLocale::c()), QStringLiteral("0.00"));
+    EXPECT_EQ(hundredthsText(-1234.5, QLocale::c()), QStringLiteral("-1234.50"));
 }
 
 TEST(Stock, FailedRebuildLeavesThePreviousStock)
