@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include "data/fieldvalue.h"
 #include "data/sqlite.h"
 
 namespace kmenak {
@@ -14,7 +15,7 @@ void printRows(Statement& st, QTextStream& out)
             const QVariant v = st.value(i);
             out << (i ? "\t" : "");
             if (v.typeId() == QMetaType::Double)
-                out << QString::number(v.toDouble(), 'f', 2);
+                out << hundredthsText(v.toDouble(), QLocale::c());
             else
                 out << v.toString();
         }

@@ -315,7 +315,11 @@ TEST(Cli, StockPrintsTheFinalState)
             "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Razitko) values "
             "(1,1,1,1,1,2024,'2024-03-01 08:00:00'),(1,1,1,1,2,2024,NULL);"
             "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
-            "ID_Lokalita, Sortiment, Mnozstvi) values (1,1,1,1,1,1,1,111,1,101,12.345),(1,1,1,1,2,1,1,111,1,101,2);"));
+            "ID_Lokalita, Sortiment, Mnozstvi) values (1,1,1,1,1,1,1,111,1,101,12.345),(1,1,1,1,2,1,1,111,1,101,2);"
+            // 0.3 felled and skidded away as 0.1 and 0.2: a sum a hair below zero.
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+            "ID_Lokalita, ID_Lokalita_Cil, Sortiment, Mnozstvi) values (1,1,1,1,1,2,1,111,1,NULL,102,0.3),"
+            "(1,1,1,1,1,3,2,121,1,2,102,0.1),(1,1,1,1,1,4,2,121,1,2,102,0.2);"));
     }
     const CliRun confirmed = cli(dir, {QStringLiteral("stock")});
     ASSERT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
@@ -325,6 +329,9 @@ TEST(Cli, StockPrintsTheFinalState)
                                        "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno"));
     EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\t12.35\t1")))
         << confirmed.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t102\t0.00\t1")))
+        << confirmed.out.toStdString();
+    EXPECT_FALSE(confirmed.out.contains(QStringLiteral("-0.00"))) << confirmed.out.toStdString();
 
     const CliRun all = cli(dir, {QStringLiteral("stock"), QStringLiteral("--all")});
     ASSERT_EQ(all.exitCode, 0);

@@ -127,6 +127,13 @@ TEST(Hierarchy, RowWithDependantsIsNotDeleted)
     const char* const zavod = "Závod nelze z databáze odebrat";
     const char* const stredisko = "Středisko nelze z databáze odebrat";
     const char* const usek = "Úsek nelze z databáze odebrat";
+    // Only the opening state holds rows of the unit: said so, with where to
+    // empty it.
+    const char* const zavodOpening = "Závod nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.\r\n"
+                                     "Nejprve je odeberte z počátečního stavu (\"Počáteční stav\" na obrazovce Stav).";
+    const char* const strediskoOpening = "Středisko nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho "
+                                         "řádky.";
+    const char* const usekOpening = "Úsek nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.";
     const Case cases[] = {
         {"plant with a centre", "", 1, -1, -1, zavod},
         {"centre with a section", "", 1, 1, -1, stredisko},
@@ -141,11 +148,18 @@ TEST(Hierarchy, RowWithDependantsIsNotDeleted)
          1, usek},
         {"section with opening stock",
          "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Sortiment, Mnozstvi) values (1,1,1,1,101,2);",
-         1, 1, 1, usek},
+         1, 1, 1, usekOpening},
         {"centre with opening stock of its own",
          "delete from Usek where ID_Stredisko=4; insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
          "Sortiment, Mnozstvi) values (1,1,4,0,101,2);",
-         1, 4, -1, stredisko},
+         1, 4, -1, strediskoOpening},
+        {"plant with opening stock only",
+         "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Sortiment, Mnozstvi) values (1,5,2,1,101,2);",
+         5, -1, -1, zavodOpening},
+        {"section with a locality and opening stock: the locality is named",
+         "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita) values (1,1,1,2,1,1);"
+         "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Sortiment, Mnozstvi) values (1,1,1,2,101,2);",
+         1, 1, 2, "Úsek nelze z databáze odebrat,\r\npokud nebyla odebrána data navazných lokalit"},
     };
     for (const Case& c : cases) {
         Hierarchy h{QString::fromUtf8(kPlants) + QString::fromUtf8(c.dependant)};
@@ -188,6 +202,83 @@ TEST(Hierarchy, EmptyRowIsDeletedAfterYes)
     EXPECT_TRUE(g.FDTStredisko.remove());
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Sklad from Sklady")), QStringList{"45678901"});
     EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 2);
+}
+
+TEST(Hierarchy, ExpeditionCentreGoesOnlyWhenNothingElseRefersToItsWarehouse)
+{
+    // Centre 2/1, an expedition warehouse without sections; section 1/1/1
+    // refers to its warehouse in one way at a time.
+    const QString centre = QStringLiteral(
+        "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,2,1,92100000);"
+        "insert into Sklady (ID_Sklad, Nazev) values (92100000,'ES');");
+    struct Case {
+        const char* name;
+        const char* reference;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a production record takes wood there",
+         "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, IdSklad) values "
+         "(1,1,1,1,3,1,92100000);",
+         "Sklad odběratele je v záznamu 1 výrobního dokladu 3."},
+        {"a note delivers there",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Odberatel_ID_Sklad) values "
+         "(1,1,1,1,7,92100000);",
+         "Sklad je odběratelem v dodacím listu 7."},
+    };
+    for (const Case& c : cases) {
+        Hierarchy h{QString::fromUtf8(kPlants) + centre + QStringLiteral("pragma foreign_keys=0;")
+                    + QString::fromUtf8(c.reference) + QStringLiteral("pragma foreign_keys=1;")};
+        h.moveTo(2, 1);
+        h.dialogs().answers = {true};
+        EXPECT_FALSE(h.global().FDTStredisko.remove()) << c.name;
+        ASSERT_EQ(h.dialogs().messages.size(), 1) << c.name;
+        EXPECT_TRUE(h.dialogs().messages.first().startsWith(QString::fromUtf8(c.message)))
+            << h.dialogs().messages.first().toStdString();
+        EXPECT_TRUE(h.dialogs().questions.isEmpty()) << c.name;
+        EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 3) << c.name;
+        EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Sklad from Sklady")), QStringList{"92100000"}) << c.name;
+    }
+}
+
+TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
+{
+    Hierarchy h{QString::fromUtf8(kPlants)};
+    TFGlobal& g = h.global();
+    // The section cannot be written: neither the centre nor its warehouse
+    // stays, and the centre is back in editing with what was typed.
+    h.db().exec(QStringLiteral("create trigger no_section before insert on Usek begin "
+                               "select raise(abort, 'úsek odmítnut'); end;"));
+    h.moveTo(2);
+    ASSERT_TRUE(g.FDTStredisko.append());
+    g.FDTStredisko.setValue(QStringLiteral("ID_Stredisko"), 3);
+    g.FDTStredisko.setValue(QStringLiteral("ES"), expeditionWarehouseNumber(2, 3));
+    g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("Expedice Jih"));
+    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Failed);
+    EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("úsek odmítnut")));
+    EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 2);
+    EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 0);
+    EXPECT_EQ(g.FDTStredisko.state(), DataSet::State::Insert);
+    EXPECT_EQ(g.FDTStredisko.value(QStringLiteral("Nazev")), QStringLiteral("Expedice Jih"));
+    EXPECT_EQ(g.FDTStredisko.value(QStringLiteral("ES")), expeditionWarehouseNumber(2, 3));
+
+    // Mended, the same centre goes in whole.
+    h.db().exec(QStringLiteral("drop trigger no_section"));
+    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Stredisko, ES from Stredisko where ID_Zavod=2")),
+              QStringList{"3|92300000"});
+    EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 1);
+    EXPECT_EQ(count(h.db(), QStringLiteral("Usek")), 3);
+
+    // The centre's row cannot be deleted: its warehouse stays too.
+    h.dialogs().answers = {true};
+    ASSERT_TRUE(g.FDTUsek.remove());
+    h.db().exec(QStringLiteral("create trigger keep_centre before delete on Stredisko begin "
+                               "select raise(abort, 'středisko zůstává'); end;"));
+    h.dialogs().answers = {true};
+    EXPECT_THROW(g.FDTStredisko.remove(), DbError);
+    EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 3);
+    EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 1);
 }
 
 TEST(Hierarchy, DetailTablesOfEachLevel)

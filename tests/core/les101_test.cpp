@@ -98,6 +98,9 @@ TEST(Les101, Indicators)
         {"own consumption 5 and haulage 100",
          sale(1, true, 13, "2", "NULL", 201, 5) + sale(2, true, 3, "2", "45678901", 201, 100),
          {"1=100", "4=100", "14=100", "15=105"}, {"1=100", "4=100", "14=100", "15=105"}},
+        // Bought wood comes in: it is no unsold felling to subtract.
+        {"a purchase of coniferous wood into a landing", sale(1, true, 10, "NULL", "2", 101, 20),
+         {"1=20", "14=20", "15=20"}, {"1=20", "14=20", "15=20"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

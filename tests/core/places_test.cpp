@@ -73,6 +73,14 @@ TEST(Places, ReferencedPlaceIsNeitherDeletedNorRenumbered)
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, ID_Lokalita) values "
          "(1,1,1,1,4,5,2);",
          "Lokalita", 2, "Lokalita je v záznamu 5 výrobního dokladu 4."},
+        {"target locality of a skidding record",
+         "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, ID_Lokalita, "
+         "ID_Lokalita_Cil) values (1,1,1,1,4,6,2,1,2);",
+         "Lokalita", 2, "Lokalita je cílem soustřeďování v záznamu 6 výrobního dokladu 4."},
+        {"supplying locality of a haulage note",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Dodavatel_ID_Sklad) "
+         "values (1,1,1,1,11,3,2);",
+         "Lokalita", 2, "Lokalita je dodavatelem v dodacím listu 11."},
         {"external locality of a purchase",
          "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_ExterniSklad) values "
          "(1,1,1,1,9,8);",
@@ -113,10 +121,14 @@ TEST(Places, UnreferencedPlaceIsDeletedAfterYesAndRenumbered)
 {
     Places p{QString()};
     TFGlobal& g = p.global();
-    // A record of another section with the same locality number refers to
-    // that section's locality only.
-    p.db().exec(QStringLiteral("pragma foreign_keys=0; insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
-                               "ID_Doklad, Zaznam, ID_Lokalita) values (1,1,1,3,4,5,2); pragma foreign_keys=1;"));
+    // A record or a note of another section with the same locality number
+    // refers to that section's locality only; a purchase's supplier is an
+    // external locality whatever number it carries.
+    p.db().exec(QStringLiteral(
+        "pragma foreign_keys=0; insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+        "ID_Lokalita, ID_Lokalita_Cil) values (1,1,1,3,4,5,2,2); insert into DodaciList (ID_Podnik, ID_Zavod, "
+        "ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Dodavatel_ID_Sklad) values (1,1,1,3,6,3,2),(1,1,1,1,7,10,2); "
+        "pragma foreign_keys=1;"));
     ASSERT_TRUE(g.FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {2}));
     EXPECT_FALSE(g.FDTLokalita.remove()); // "Ne"
     EXPECT_EQ(p.dialogs().questions, QStringList{"Vymazat záznam ?"});

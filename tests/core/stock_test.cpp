@@ -1,4 +1,6 @@
 #include "data/databasefiles.h"
+#include "data/dataset.h"
+#include "data/fieldvalue.h"
 #include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
@@ -235,6 +237,32 @@ TEST(Stock, RowsAreNamedByLocalityAndStand)
                                                       cell(st.value(3))));
     // The whole name, even where it is longer than the column's declared length.
     EXPECT_EQ(rows, QStringList({"1 P 10 12a12", "3 na pni - -", "x ES - -"}));
+}
+
+TEST(Stock, FiguresThatCancelNeverReadMinusZero)
+{
+    // 0.3 felled at locality 1 and skidded away as 0.1 and 0.2: in binary
+    // the final state's sum is a hair below zero.
+    StockDb s(doc(1, "2024", true) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 0.3)
+              + rec(1, 2, 2, 121, "1", "2", "NULL", 101, 0.1) + rec(1, 3, 2, 121, "1", "2", "NULL", 101, 0.2));
+    ObnovStav(s.db, true);
+    QueryDataSet final(s.db, QStringLiteral("select * from (") + FDQKonStav()
+                                 + QStringLiteral(") where ID_Lokalita=1 and Sortiment=101 and potvrzeno=1"));
+    final.open();
+    ASSERT_EQ(final.recordCount(), 1);
+    const int mnozstvi = final.fieldIndex(QStringLiteral("mnozstvi"));
+    ASSERT_LT(final.rowValue(0, mnozstvi).toDouble(), 0.0); // the fixture holds the noise
+    EXPECT_EQ(fieldGridText(final, 0, mnozstvi), QStringLiteral("0,00"));
+
+    // Only what rounds to zero loses its sign; the stored figure stays.
+    const std::pair<double, const char*> figures[] = {
+        {-1e-15, "0,00"}, {-0.004, "0,00"}, {0.004, "0,00"}, {-0.005, "-0,01"}, {-12.5, "-12,50"}, {1234.567, "1234,57"},
+    };
+    for (const auto& [value, text] : figures)
+        EXPECT_EQ(hundredthsText(value, displayLocale()), QString::fromUtf8(text)) << value;
+    // The command line's figures: a point, no grouping.
+    EXPECT_EQ(hundredthsText(-2.7e-17, QLocale::c()), QStringLiteral("0.00"));
+    EXPECT_EQ(hundredthsText(-1234.5, QLocale::c()), QStringLiteral("-1234.50"));
 }
 
 TEST(Stock, FailedRebuildLeavesThePreviousStock)

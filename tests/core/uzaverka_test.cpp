@@ -102,18 +102,22 @@ TEST(Closing, FinalStateBecomesTheOpeningStateOfTheNewYear)
         "1|1|1|1|0|1|0|P|2031|111|-3|12a12|10|0",
         // Felled 10 and skidded away: a zero sum is carried.
         "1|1|1|1|0|1|0|P|2031|112|0|12a12|10|0",
-        "1|1|1|1|0|2|0|OM|2031|112|10|NULL|NULL|0",
+        // Locality 2 has no stand: its stand number is 0, not empty.
+        "1|1|1|1|0|2|0|OM|2031|112|10|NULL|0|0",
         // Opening stock that did not move.
-        "1|1|1|1|0|2|0|OM|2031|113|7|NULL|NULL|0",
+        "1|1|1|1|0|2|0|OM|2031|113|7|NULL|0|0",
     };
     QStringList all = stampedOnly;
     // Unconfirmed felling at locality 2 adds to the skidded wood.
-    all[3] = QStringLiteral("1|1|1|1|0|2|0|OM|2031|112|14|NULL|NULL|0");
+    all[3] = QStringLiteral("1|1|1|1|0|2|0|OM|2031|112|14|NULL|0|0");
 
     for (const auto& [confirmedOnly, expected] : {std::pair{true, stampedOnly}, std::pair{false, all}}) {
         Closing c;
         const qlonglong documents = c.documents();
         ASSERT_TRUE(c.run(confirmedOnly)) << c.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowTexts(c.db(), kOpeningRows), expected) << confirmedOnly;
+        // A later rebuild names the places again and keeps the stand numbers.
+        c.global().forceObnovStav();
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), expected) << confirmedOnly;
         EXPECT_EQ(c.documents(), 0);
         // Stav follows the new opening state alone.

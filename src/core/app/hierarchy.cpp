@@ -4,6 +4,7 @@
 #include "app/tfglobal.h"
 
 #include "base/error.h"
+#include "data/sqlite.h"
 #include "master/hierarchy.h"
 
 namespace kmenak {
@@ -49,28 +50,40 @@ QList<DataSet*> TFGlobal::DetailTables(const DataSet& master)
 
 bool TFGlobal::PotvrdVymaz(DataSet& ds)
 {
+    return !hasDetailRows(ds) && !openingStateHolds(ds);
+}
+
+bool TFGlobal::hasDetailRows(DataSet& ds)
+{
     if (!ds.isActive() || ds.currentRow() < 0)
-        return true;
+        return false;
     for (DataSet* detail : DetailTables(ds)) {
         if (!detail->isActive())
             detail->open();
         if (!detail->isEmpty())
-            return false;
+            return true;
     }
+    return false;
+}
+
+bool TFGlobal::openingStateHolds(DataSet& ds)
+{
+    if (!ds.isActive() || ds.currentRow() < 0)
+        return false;
     // The opening state names units too, down to the one its keys end at.
     static const char* const keys[] = {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"};
     const int depth = &ds == &FDTZavod ? 2 : &ds == &FDTStredisko ? 3 : &ds == &FDTUsek ? 4 : 0;
     if (depth == 0)
-        return true;
+        return false;
     QStringList conditions;
     QVariantList unit;
     for (int i = 0; i < depth; ++i) {
         conditions.append(QLatin1String(keys[i]) + QStringLiteral("=?"));
         unit.append(ds.value(QLatin1String(keys[i])));
     }
-    return FDConnectionKmenak
-        .scalar(QStringLiteral("select 1 from Stav0 where ") + conditions.join(QStringLiteral(" and ")), unit)
-        .isNull();
+    return !FDConnectionKmenak
+                .scalar(QStringLiteral("select 1 from Stav0 where ") + conditions.join(QStringLiteral(" and ")), unit)
+                .isNull();
 }
 
 void TFGlobal::guardHierarchy()
@@ -98,19 +111,20 @@ void TFGlobal::guardHierarchy()
         qint64 lowest;
         QString refused; // deletion refused while something depends on it
         QString numberText;
+        QString unit; // "Závod" ... as the refusals name it
     };
     const Level levels[] = {
         {FDTZavod, "ID_Zavod", 1,
          QStringLiteral("Závod nelze z databáze odebrat,\r\npokud nebyla odebrána data navazných středisek. "),
-         QStringLiteral("Číslo závodu")},
+         QStringLiteral("Číslo závodu"), QStringLiteral("Závod")},
         {FDTStredisko, "ID_Stredisko", 1,
          QStringLiteral("Středisko nelze z databáze odebrat,\r\npokud existují data návazných úseků."),
-         QStringLiteral("Číslo střediska")},
+         QStringLiteral("Číslo střediska"), QStringLiteral("Středisko")},
         // Section 0 is the one of an expedition warehouse.
         {FDTUsek, "ID_Usek", 0,
          QStringLiteral("Úsek nelze z databáze odebrat,\r\npokud nebyla odebrána data navazných lokalit nebo výrobních "
                         "dokladů. "),
-         QStringLiteral("Číslo úseku")},
+         QStringLiteral("Číslo úseku"), QStringLiteral("Úsek")},
     };
     for (const Level& level : levels) {
         const QString number = QLatin1String(level.number);
@@ -130,25 +144,40 @@ void TFGlobal::guardHierarchy()
         };
         level.table.guards.onPostError = refusedSave;
         const QString refused = level.refused;
+        const QString openingStateRefused =
+            QStringLiteral("%1 nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.\r\nNejprve je "
+                           "odeberte z počátečního stavu (\"Počáteční stav\" na obrazovce Stav).")
+                .arg(level.unit);
         TableDataSet* table = &level.table;
-        level.table.guards.beforeDelete = [this, refused, table](DataSet&) {
-            if (!PotvrdVymaz(*table)) {
+        level.table.guards.beforeDelete = [this, refused, openingStateRefused, table](DataSet&) {
+            if (hasDetailRows(*table)) {
                 dialogs_.message(refused);
                 return false;
             }
-            if (!dialogs_.question(kVymazat))
+            if (openingStateHolds(*table)) {
+                dialogs_.message(openingStateRefused);
                 return false;
-            // An expedition warehouse's centre takes its warehouse along.
-            if (table == &FDTStredisko && StrediskoJeES()) {
-                FDConnectionKmenak.execute(QStringLiteral("delete from Sklady where ID_Sklad=?"),
-                                           {FDTStredisko.value(QStringLiteral("ES"))});
-                if (FDTSklady.isActive())
-                    FDTSklady.refresh();
             }
-            return true;
+            // An expedition warehouse's centre takes its warehouse along,
+            // so nothing else may refer to the warehouse.
+            if (table == &FDTStredisko && StrediskoJeES()
+                && IdSkladVazba(FDTStredisko.value(QStringLiteral("ES")).toLongLong(),
+                                {FDTStredisko.value(QStringLiteral("ID_Podnik")), FDTStredisko.value(QStringLiteral("ID_Zavod")),
+                                 FDTStredisko.value(QStringLiteral("ID_Stredisko"))}))
+                return false;
+            return dialogs_.question(kVymazat);
         };
         level.table.guards.beforeDeleteAsks = true;
     }
+    FDTStredisko.guards.deleteAlso = [this](DataSet&) {
+        if (StrediskoJeES())
+            FDConnectionKmenak.execute(QStringLiteral("delete from Sklady where ID_Sklad=?"),
+                                       {FDTStredisko.value(QStringLiteral("ES"))});
+    };
+    subscriptions_.push_back(FDTStredisko.afterDelete.subscribe([this] {
+        if (FDTSklady.isActive())
+            FDTSklady.refresh();
+    }));
     FDTPodnik.guards.beforePost = [this](DataSet& ds) {
         const QString problem = overlongField(ds);
         if (!problem.isEmpty())
@@ -183,30 +212,60 @@ TFGlobal::CentreSave TFGlobal::UlozStredisko(bool asExpeditionWarehouse)
         dialogs_.message(QStringLiteral("Chybný kód Skladu."));
         return CentreSave::Refused;
     }
-    // The centre first: a number refused by the database leaves no
-    // warehouse or section behind.
-    if (!centre.post())
-        return CentreSave::Failed;
     if (!asExpeditionWarehouse)
-        return CentreSave::Saved;
+        return centre.post() ? CentreSave::Saved : CentreSave::Failed;
 
-    if (FDConnectionKmenak.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {es}).isNull()) {
-        FDConnectionKmenak.execute(
-            QStringLiteral("insert into Sklady (ID_Sklad, Nazev, Stat) values (?, 'ES', 'Česká republika')"), {es});
+    // The centre, its warehouse and its section 0 are saved together or
+    // not at all; a failure after the centre's row was written puts the
+    // centre back in editing with what the user gave.
+    const bool inserting = centre.state() == DataSet::State::Insert;
+    QVariantList given;
+    for (int i = 0; i < centre.fieldCount(); ++i)
+        given.append(centre.value(i));
+    bool centrePosted = false;
+    bool saved = false;
+    const auto showStored = [&] {
+        if (FDTUsek.isEditing())
+            FDTUsek.cancel();
+        centre.refresh();
+        if (inserting ? centre.append() : centre.edit())
+            for (int i = 0; i < given.size(); ++i)
+                centre.setValue(i, given[i]);
         if (FDTSklady.isActive())
             FDTSklady.refresh();
-    }
-    TableDataSet& section = FDTUsek;
-    if (section.isEmpty()) {
-        if (!section.append())
+    };
+    try {
+        Transaction transaction(FDConnectionKmenak);
+        // The centre first: a number refused by the database leaves no
+        // warehouse or section behind.
+        centrePosted = centre.post();
+        if (!centrePosted)
             return CentreSave::Failed;
-        section.setValue(QStringLiteral("ID_Usek"), 0);
-    } else if (!section.edit()) {
+        if (FDConnectionKmenak.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {es}).isNull())
+            FDConnectionKmenak.execute(
+                QStringLiteral("insert into Sklady (ID_Sklad, Nazev, Stat) values (?, 'ES', 'Česká republika')"), {es});
+        TableDataSet& section = FDTUsek;
+        if (section.isEmpty() ? section.append() : section.edit()) {
+            if (section.state() == DataSet::State::Insert)
+                section.setValue(QStringLiteral("ID_Usek"), 0);
+            section.setValue(QStringLiteral("Nazev"), nazev);
+            section.setValue(QStringLiteral("Popis"), popis);
+            saved = section.post();
+        }
+        if (saved)
+            transaction.commit();
+    } catch (...) {
+        if (centrePosted)
+            showStored();
+        throw;
+    }
+    if (!saved) {
+        showStored();
         return CentreSave::Failed;
     }
-    section.setValue(QStringLiteral("Nazev"), nazev);
-    section.setValue(QStringLiteral("Popis"), popis);
-    return section.post() ? CentreSave::Saved : CentreSave::Failed;
+    if (FDTSklady.isActive())
+        FDTSklady.refresh();
+    return CentreSave::Saved;
 }
 
 } // namespace kmenak

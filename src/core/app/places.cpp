@@ -2,6 +2,7 @@
 // place others refer to from being deleted or renumbered, from any screen or
 // from the command line, and the guards of the three tables.
 #include "app/tfglobal.h"
+#include "domain/codes.h"
 
 namespace kmenak {
 
@@ -24,11 +25,12 @@ QVariantMap firstRow(Database& db, const QString& sql, const QVariantList& param
 
 } // namespace
 
-bool TFGlobal::IdSkladVazba(qint64 idSklad)
+bool TFGlobal::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
 {
     struct Check {
         const char* sql;
         std::function<QString(const QVariantMap&)> message;
+        bool takesCentre = false; // also binds the centre to pass over
     };
     const auto v = [](const QVariantMap& r, const char* column) { return r.value(QLatin1String(column)).toString(); };
     const Check checks[] = {
@@ -44,13 +46,19 @@ bool TFGlobal::IdSkladVazba(qint64 idSklad)
          [&](const QVariantMap& r) {
              return QStringLiteral("Sklad je dodavatelem v dodávce %1 dodacího listu %2").arg(v(r, "ID_Dodavka"), v(r, "ID_Doklad"));
          }},
-        {"select ID_Stredisko, ID_Zavod from Stredisko where ES=?",
+        {"select ID_Stredisko, ID_Zavod from Stredisko where ES=? and not (ID_Podnik is ? and ID_Zavod is ? and "
+         "ID_Stredisko is ?)",
          [&](const QVariantMap& r) {
              return QStringLiteral("Sklad je expedičním skladem střediska %1, závodu %2").arg(v(r, "ID_Stredisko"), v(r, "ID_Zavod"));
-         }},
+         },
+         true},
     };
+    QVariantList centreParams{idSklad};
+    for (int i = 0; i < 3; ++i)
+        centreParams.append(exceptCentre.value(i));
     for (const Check& check : checks) {
-        const QVariantMap row = firstRow(FDConnectionKmenak, QLatin1String(check.sql), {idSklad});
+        const QVariantMap row = firstRow(FDConnectionKmenak, QLatin1String(check.sql),
+                                         check.takesCentre ? centreParams : QVariantList{idSklad});
         if (!row.isEmpty()) {
             dialogs_.message(check.message(row) + kSkladTail);
             return true;
@@ -65,16 +73,39 @@ bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
     for (const char* field : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"})
         key.append(FDTLokalita.isActive() ? FDTLokalita.value(QLatin1String(field)) : QVariant());
     key.append(idLokalita);
-    const QVariantMap row = firstRow(FDConnectionKmenak,
-                                     QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and "
-                                                    "ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
-                                     key);
-    if (row.isEmpty())
-        return false;
-    dialogs_.message(QStringLiteral("Lokalita je v záznamu %1 výrobního dokladu %2")
-                         .arg(row.value(QStringLiteral("Zaznam")).toString(), row.value(QStringLiteral("ID_Doklad")).toString())
-                     + kLokalitaTail);
-    return true;
+    struct Check {
+        QString sql;
+        std::function<QString(const QVariantMap&)> message;
+    };
+    const auto v = [](const QVariantMap& r, const char* column) { return r.value(QLatin1String(column)).toString(); };
+    // Records and notes of the locality's own section only: locality numbers
+    // repeat from section to section. A purchase's supplier is an external
+    // locality, never one of these.
+    const Check checks[] = {
+        {QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
+                        "and ID_Usek=? and ID_Lokalita=?"),
+         [&](const QVariantMap& r) {
+             return QStringLiteral("Lokalita je v záznamu %1 výrobního dokladu %2").arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
+         }},
+        {QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
+                        "and ID_Usek=? and ID_Lokalita_Cil=?"),
+         [&](const QVariantMap& r) {
+             return QStringLiteral("Lokalita je cílem soustřeďování v záznamu %1 výrobního dokladu %2")
+                 .arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
+         }},
+        {QStringLiteral("select ID_Doklad from DodaciList where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
+                        "and ID_Usek=? and Dodavatel_ID_Sklad=? and coalesce(DruhPohybu, 0)<>%1")
+             .arg(int(MovementKind::PurchaseAtExternal)),
+         [&](const QVariantMap& r) { return QStringLiteral("Lokalita je dodavatelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
+    };
+    for (const Check& check : checks) {
+        const QVariantMap row = firstRow(FDConnectionKmenak, check.sql, key);
+        if (!row.isEmpty()) {
+            dialogs_.message(check.message(row) + kLokalitaTail);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TFGlobal::IdLokalitaExtVazba(qint64 idLokalitaExt)

@@ -120,10 +120,13 @@ public:
     // --- warehouses and localities
     // Whether a document, a delivery line or a centre refers to the
     // warehouse; the first reference found has then been told. Guards the
-    // deletion and the renumbering of a warehouse.
-    bool IdSkladVazba(qint64 idSklad);
-    // Whether a production record of the current locality's section refers
-    // to the locality number; told as above.
+    // deletion and the renumbering of a warehouse. exceptCentre (ID_Podnik,
+    // ID_Zavod, ID_Stredisko) is a centre whose own link to the warehouse
+    // does not count: the expedition centre that is being deleted with it.
+    bool IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre = {});
+    // Whether a production record (as its place or as the target of
+    // skidding) or a delivery note (as its supplier) of the current
+    // locality's section refers to the locality number; told as above.
     bool IdLokalitaVazba(qint64 idLokalita);
     // Whether a delivery note buys at the external locality; told as above.
     bool IdLokalitaExtVazba(qint64 idLokalitaExt);
@@ -238,6 +241,10 @@ private:
     void announceStockRebuilt(bool openingChanged);
     void guardOpeningState();
     void guardHierarchy();
+    // The two halves of PotvrdVymaz, told apart in the refusal: rows in a
+    // detail table of ds, rows of the opening state under its unit.
+    bool hasDetailRows(DataSet& ds);
+    bool openingStateHolds(DataSet& ds);
     void guardPlaces();
     void guardDocuments();
     // Asks before an existing file is replaced by a database copy.

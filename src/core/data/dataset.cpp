@@ -658,7 +658,13 @@ bool DataSet::remove()
     if (guards.beforeDelete && !guards.beforeDelete(*this))
         return false;
 
-    deleteRow(rows_[current_]);
+    {
+        Transaction transaction(*db_);
+        if (guards.deleteAlso)
+            guards.deleteAlso(*this);
+        deleteRow(rows_[current_]);
+        transaction.commit();
+    }
 
     const int removed = current_;
     pending_ = {};

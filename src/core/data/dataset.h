@@ -41,6 +41,9 @@ public:
         std::function<bool(DataSet&)> beforeDelete;
         // beforeDelete asks the user itself, so no control asks again.
         bool beforeDeleteAsks = false;
+        // Deletes the rows that go with the current one, in the transaction
+        // that then deletes it: both go, or neither does.
+        std::function<void(DataSet&)> deleteAlso;
         // A post the database refused: Abort when the owner has told the user
         // (the row stays in editing), Fail to throw the DbError.
         std::function<PostErrorAction(DataSet&, const DbError&)> onPostError;

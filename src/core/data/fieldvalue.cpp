@@ -458,6 +458,12 @@ QString fieldEditText(const FieldDef& field, const QVariant& v, const QLocale& l
     return fieldDisplayText(field, v);
 }
 
+QString hundredthsText(double value, const QLocale& locale)
+{
+    // Below half a hundredth the two decimals show zero; only the sign is dropped.
+    return locale.toString(std::abs(value) < 0.005 ? 0.0 : value, 'f', 2);
+}
+
 QString fieldGridText(const FieldDef& field, const QVariant& v, const QLocale& locale)
 {
     if (v.isNull())
@@ -465,7 +471,7 @@ QString fieldGridText(const FieldDef& field, const QVariant& v, const QLocale& l
     switch (field.type.kind) {
     case ColumnKind::Float:
         if (v.typeId() == QMetaType::Double)
-            return locale.toString(v.toDouble(), 'f', 2);
+            return hundredthsText(v.toDouble(), locale);
         break;
     case ColumnKind::Integer:
         if (v.typeId() == QMetaType::LongLong)

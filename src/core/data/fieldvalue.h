@@ -45,10 +45,15 @@ QString fieldDisplayText(const FieldDef& field, const QVariant& value);
 // fieldDisplayText.
 QString fieldEditText(const FieldDef& field, const QVariant& value, const QLocale& locale = displayLocale());
 
-// A value as grids show it: floats with two decimals and integers in the
-// locale's notation without grouping, flags "Ano"/"Ne", otherwise as
-// fieldDisplayText.
+// A value as grids show it: floats with two decimals (hundredthsText) and
+// integers in the locale's notation without grouping, flags "Ano"/"Ne",
+// otherwise as fieldDisplayText.
 QString fieldGridText(const FieldDef& field, const QVariant& value, const QLocale& locale = displayLocale());
+
+// A figure to two decimals, as lists show stock, amounts and prices. A sum
+// of amounts that cancel carries binary noise (-1e-15), which would read
+// "-0,00": whatever rounds to zero reads as zero.
+QString hundredthsText(double value, const QLocale& locale = displayLocale());
 
 // A date-time field value: the wall-clock reading of a stamp or validity
 // date, held without a time zone (read and shown as it is written).

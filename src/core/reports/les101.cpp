@@ -29,8 +29,9 @@ left join VyrobniList on VyrobniList.ID_Podnik=Vykon.ID_Podnik and VyrobniList.I
 where %1)";
 
 // Coniferous wood felled and not hauled away: felling of merchantable wood
-// (sub-performances 2 to 13), receipts from manipulation, less hauls to
-// customers, issues to manipulation and wood left to rot.
+// (sub-performances 2 to 13), receipts from manipulation, less the notes
+// whose wood leaves the enterprise's own places (not purchases: their wood
+// comes in), issues to manipulation and wood left to rot.
 const char* const kUnsold = R"(with Les101_8 as (
 select Vykon.Sortiment, Vykon.Mnozstvi, VyrobniList.Razitko from Vykon
   left join VyrobniList on VyrobniList.ID_Podnik=Vykon.ID_Podnik and VyrobniList.ID_Zavod=Vykon.ID_Zavod
@@ -42,7 +43,7 @@ select Dodavka.Sortiment, -Dodavka.Mnozstvi, DodaciList.Razitko from Dodavka
   left join DodaciList on DodaciList.ID_Podnik=Dodavka.ID_Podnik and DodaciList.ID_Zavod=Dodavka.ID_Zavod
     and DodaciList.ID_Stredisko=Dodavka.ID_Stredisko and DodaciList.ID_Usek=Dodavka.ID_Usek
     and DodaciList.ID_Doklad=Dodavka.ID_Doklad
-  where DodaciList.Odberatel_ID_Sklad<90000000
+  where DodaciList.Odberatel_ID_Sklad<90000000 and ifnull(DodaciList.DruhPohybu,0)<>10
 union all
 select Vykon.Sortiment, case Vykon.DruhPohybu when 5 then Vykon.Mnozstvi else -Vykon.Mnozstvi end, VyrobniList.Razitko
   from Vykon

@@ -450,8 +450,13 @@ void StavyLokality(Database& db, const QString& table)
     while (read.step()) {
         LocalityNames::Names n{read.value(7), read.value(8), read.value(9)};
         if (names.name({{orZero(read, 1), orZero(read, 2), orZero(read, 3), orZero(read, 4)}},
-                       orEmpty(read, 5), orEmpty(read, 6), n))
+                       orEmpty(read, 5), orEmpty(read, 6), n)) {
+            // The opening state keeps no integer column empty (the closing
+            // writes 0 there): a locality without a stand gives 0.
+            if (n.idEtaz.isNull())
+                n.idEtaz = 0;
             changes.emplace_back(read.int64(0), n);
+        }
     }
     for (const auto& [rowid, n] : changes) {
         write.bind(1, n.lokalita).bind(2, n.idEtaz).bind(3, n.etaz).bindInt64(4, rowid);

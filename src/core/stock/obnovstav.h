@@ -19,7 +19,8 @@ class Database;
 int ObnovStav(Database& db, bool confirmedOnly, const Progress& progress = {});
 
 // Fills Lokalita, IdEtaz and Etaz of every row of a stock-shaped table from
-// its locality (name and forest stand) or external locality (name).
+// its locality (name and forest stand, IdEtaz 0 when it has none) or
+// external locality (name).
 void StavyLokality(Database& db, const QString& table);
 
 } // namespace kmenak
