@@ -127,6 +127,7 @@ void DeliveryNote::NaplnDodList()
     }
     header.refresh();
     lines.refresh();
+    rememberLoaded();
     controlsChanged();
 }
 
@@ -351,6 +352,8 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
 }
 
 qint64 DeliveryNote::freeNumber() { return global_.VolnyDokl(); }
+
+QList<TableDataSet*> DeliveryNote::workingSets() { return {&header, &lines}; }
 
 qint64 DeliveryNote::NoveIdPrejimka()
 {
@@ -650,12 +653,5 @@ QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringLi
 
 QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 QString DeliveryNote::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
-
-void DeliveryNote::dropPendingNote()
-{
-    TableDataSet& dl = global_.FDTDodaciList;
-    if (dl.isActive() && dl.isEditing())
-        dl.cancel();
-}
 
 } // namespace kmenak

@@ -136,14 +136,12 @@ public:
     QString assortmentText(const QVariant& code) const;
     QString movementText(const QVariant& code) const;
 
-    // "Zpět": a new note never saved is dropped.
-    void dropPendingNote();
-
 private:
     void reload() override { NaplnDodList(); }
     void finishSave() override;
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
+    QList<TableDataSet*> workingSets() override;
     void ensureTables();
     bool stamped() const;
     QVariant headerValue(const char* column) const;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace kmenak {
 
@@ -51,6 +52,8 @@ public:
     // Closing without OK: a new invoice dropped, changes cancelled; the
     // clean-ups run.
     void cancel();
+    // Whether the invoice changed since it was opened, where OK may link it.
+    bool changed() const;
     // The workbook of the invoice as it stands, with the note's lines.
     void exportWorkbook(const QString& file);
 
@@ -58,6 +61,8 @@ private:
     TFGlobal& global_;
     DeliveryNote& note_;
     bool isNew_ = false;
+    // The invoice's values as opened.
+    QVariantList opened_;
 };
 
 } // namespace kmenak
