@@ -12,8 +12,10 @@
 #include "invoicing/tffakturaodvoz.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/qtdialogs.h"
 
 #include <QDate>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -177,6 +179,46 @@ Q_DECLARE_METATYPE(kmenak::SaveChoice)
 class UnsavedWorkTest : public QObject {
     Q_OBJECT
 private slots:
+    // The desktop program's box: "Ano", "Ne" and "Storno", the default, so
+    // that Enter and Esc lose nothing.
+    void saveQuestionBox_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<SaveChoice>("answer");
+        QTest::newRow("Enter") << "Enter" << SaveChoice::Stay;
+        QTest::newRow("Esc") << "Esc" << SaveChoice::Stay;
+        QTest::newRow("Ano") << "Ano" << SaveChoice::Save;
+        QTest::newRow("Ne") << "Ne" << SaveChoice::Drop;
+        QTest::newRow("Storno") << "Storno" << SaveChoice::Stay;
+    }
+    void saveQuestionBox()
+    {
+        QFETCH(QString, press);
+        QFETCH(SaveChoice, answer);
+        QStringList buttons;
+        QString defaultButton;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                buttons.append(b->text());
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (press == QLatin1String("Enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (press == QLatin1String("Esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == press)
+                        b->click();
+        });
+        QtDialogs dialogs;
+        QCOMPARE(dialogs.saveChanges(QStringLiteral("Uložit změny?")), answer);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Ano", "Ne", "Storno"}));
+        QCOMPARE(defaultButton, QStringLiteral("Storno"));
+    }
+
     // Every way out of both document screens asks about a changed record:
     // "Storno" stays with the change, "Ne" drops it, "Ano" stores it open.
     void everyWayOutAsks_data()
