@@ -427,7 +427,7 @@ TEST(Delivery, NewNoteClosedWithoutSavingLeavesNoRow)
     ASSERT_TRUE(n.global().NovyDodaciList());
     n.note->NaplnDodList();
     EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"18\" from DodListHlavPrac")).toInt(), 1);
-    n.note->dropPendingNote();
+    n.note->dropChanges();
     EXPECT_EQ(count(n.db(), QStringLiteral("DodaciList")), 0);
 }
 

@@ -24,6 +24,8 @@ namespace kmenak::test {
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> answers;
+    // The answers to "Uložit změny?"; "Storno" when none is left.
+    std::deque<SaveChoice> saveAnswers;
     QStringList progressTitles;
     int reports = 0;
     int stopAt = 0;
@@ -52,6 +54,15 @@ public:
             return false;
         const bool a = answers.front();
         answers.pop_front();
+        return a;
+    }
+    SaveChoice saveChanges(const QString& text) override
+    {
+        questions.append(text);
+        if (saveAnswers.empty())
+            return SaveChoice::Stay;
+        const SaveChoice a = saveAnswers.front();
+        saveAnswers.pop_front();
         return a;
     }
     Progress progress(const QString& title, bool cancellable) override

@@ -228,12 +228,14 @@ private slots:
                  QStringList{QString::number(vykon)});
     }
 
-    // "Zpět" leaves the line as it was; Insert and OK add a numbered line
-    // with the chosen moisture; a stamped note's editor has no OK.
+    // "Zpět", the change dropped ("Ne"), leaves the line as it was; Insert
+    // and OK add a numbered line with the chosen moisture; a stamped note's
+    // editor has no OK.
     void newLineAndZpet()
     {
         App app;
         TFDodaciList& s = app.shownOn(1);
+        app.dialogs.saveAnswers = {SaveChoice::Drop};
         whenModal([&](QWidget* w) {
             auto* editor = qobject_cast<TFEditDodavka*>(w);
             QVERIFY(editor);
@@ -241,6 +243,7 @@ private slots:
             editor->BitBtn2()->click();
         });
         s.BBDodavka()->click();
+        QCOMPARE(app.dialogs.questions, QStringList{QStringLiteral("Uložit změny?")});
         QCOMPARE(app.lines().recordCount(), 1);
         QCOMPARE(app.line("56").toDouble(), 3.0);
         QCOMPARE(app.line("57").toDouble(), 3.75);

@@ -401,7 +401,8 @@ private slots:
         QCOMPARE(d.working(), before);
     }
 
-    // "Zpět" on a new record leaves the list as it was, the cursor too.
+    // "Zpět" on a new record, its changes dropped ("Ne"), leaves the list
+    // as it was, the cursor too.
     void zpetOnNewRecordLeavesTheList()
     {
         Doc d;
@@ -409,12 +410,14 @@ private slots:
         TFEditVykon& e = *d.editor;
         const QStringList before = d.working();
         const int rows = d.records().recordCount();
+        d.dialogs().saveAnswers = {SaveChoice::Drop};
         whenModal([&](QWidget*) {
             QCOMPARE(e.DBE34Zaznam()->text(), QStringLiteral("12"));
             QTest::keyClicks(e.DBE98PopisCinnost(), QStringLiteral("novy"));
             e.BBZpet()->click();
         });
         QCOMPARE(e.editRecord(true), int(QDialog::Rejected));
+        QCOMPARE(d.dialogs().questions, QStringList{QStringLiteral("Uložit změny?")});
         QVERIFY(!d.records().isEditing());
         QCOMPARE(d.records().recordCount(), rows);
         QCOMPARE(d.working(), before);

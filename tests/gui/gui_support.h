@@ -45,8 +45,13 @@ inline void whenModal(std::function<void(QWidget*)> steps)
         if (!modal)
             return;
         steps(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
             dialog->reject();
+            // A dialog that stays for unsaved work ("Storno") is closed
+            // past its question.
+            if (dialog->isVisible())
+                dialog->QDialog::done(QDialog::Rejected);
+        }
     });
     timer->start();
 }

@@ -29,8 +29,22 @@ bool DeliveryLine::begin(bool insert)
         sortimentPopis = kmenak::sortimentPopis(global_.FDConnectionKmenak, lines.value(QStringLiteral("54")));
     }
     ownMeans = note_.header.value(QStringLiteral("36")).toLongLong() != 132;
+    opened_ = content();
     return true;
 }
+
+QVariantList DeliveryLine::content() const
+{
+    const DataSet& lines = note_.lines;
+    QVariantList values;
+    if (lines.isActive() && lines.currentRow() >= 0)
+        for (int f = 0; f < lines.fieldCount(); ++f)
+            values.append(lines.value(f));
+    values.append(ownMeans);
+    return values;
+}
+
+bool DeliveryLine::changed() const { return mayWrite() && note_.lines.isEditing() && content() != opened_; }
 
 double DeliveryLine::rfp() const
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace kmenak {
 
@@ -46,13 +47,18 @@ public:
     bool write();
     // "Zpět": changes dropped, a new line removed.
     void cancel();
+    // Whether the line or its means changed since begin(), where they may
+    // be written.
+    bool changed() const;
 
 private:
     double rfp() const;
+    QVariantList content() const;
 
     TFGlobal& global_;
     DeliveryNote& note_;
     bool insert_ = false;
+    QVariantList opened_;
 };
 
 } // namespace kmenak

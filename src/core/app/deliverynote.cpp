@@ -128,6 +128,7 @@ void DeliveryNote::NaplnDodList()
     }
     header.refresh();
     lines.refresh();
+    rememberLoaded();
     controlsChanged();
 }
 
@@ -399,6 +400,8 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
 }
 
 qint64 DeliveryNote::freeNumber() { return global_.VolnyDokl(); }
+
+QList<TableDataSet*> DeliveryNote::workingSets() { return {&header, &lines}; }
 
 qint64 DeliveryNote::NoveIdPrejimka()
 {
@@ -704,13 +707,6 @@ void DeliveryNote::storedNoteChanged()
     const QVariantList key = currentKey();
     if (!key.isEmpty())
         showKey(key);
-}
-
-void DeliveryNote::dropPendingNote()
-{
-    TableDataSet& dl = global_.FDTDodaciList;
-    if (dl.isActive() && dl.isEditing())
-        dl.cancel();
 }
 
 } // namespace kmenak

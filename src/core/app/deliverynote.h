@@ -147,14 +147,12 @@ public:
     // data module's row is read again, the working tables stay as they are.
     void storedNoteChanged();
 
-    // "Zpět": a new note never saved is dropped.
-    void dropPendingNote();
-
 private:
     void reload() override { NaplnDodList(); }
     void finishSave() override;
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
+    QList<TableDataSet*> workingSets() override;
     void ensureTables();
     bool stamped() const;
     QVariant headerValue(const char* column) const;

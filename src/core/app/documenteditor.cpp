@@ -1,6 +1,7 @@
 #include "app/documenteditor.h"
 
 #include "app/tfglobal.h"
+#include "base/dialogs.h"
 #include "base/error.h"
 
 #include <QDateTime>
@@ -54,6 +55,65 @@ QVariantList DocumentEditor::currentKey() const
     for (const QString& f : kDokladKey.split(QLatin1Char(';')))
         key.append(documents_.storedValue(f));
     return key;
+}
+
+QList<QVariantList> DocumentEditor::workingContent()
+{
+    QList<QVariantList> rows;
+    Database& cis = global_.FDConnectionCiselnik;
+    for (const TableDataSet* ds : workingSets()) {
+        // Each table's rows follow its name, so that no row counts for another table's.
+        rows.append({ds->tableName()});
+        Statement st = cis.prepare(QStringLiteral("select * from %1 order by rowid").arg(quoteIdentifier(ds->tableName())));
+        while (st.step()) {
+            QVariantList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row.append(st.value(c));
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+void DocumentEditor::rememberLoaded() { loaded_ = workingContent(); }
+
+bool DocumentEditor::unsaved()
+{
+    if (!tablesReady_)
+        return false;
+    for (const TableDataSet* ds : workingSets()) {
+        if (ds->state() == DataSet::State::Insert)
+            return true;
+        if (ds->state() == DataSet::State::Edit)
+            for (int f = 0; f < ds->fieldCount(); ++f)
+                if (ds->value(f) != ds->storedValue(ds->field(f).name))
+                    return true;
+    }
+    return workingContent() != loaded_;
+}
+
+void DocumentEditor::dropChanges()
+{
+    for (TableDataSet* ds : workingSets())
+        if (ds->isEditing())
+            ds->cancel();
+    if (documents_.isActive() && documents_.isEditing())
+        documents_.cancel();
+    if (tablesReady_)
+        reload();
+}
+
+bool DocumentEditor::leave()
+{
+    return mayLeave(
+        global_.dialogs(), unsaved(),
+        [this] {
+            for (TableDataSet* ds : workingSets())
+                if (ds->isEditing() && !ds->post())
+                    return false;
+            return saveAndFinish(false) == SaveResult::Saved;
+        },
+        [this] { dropChanges(); });
 }
 
 void DocumentEditor::showKey(const QVariantList& key)

@@ -33,6 +33,20 @@ public:
     // Whether a correction (or an acceptance) is running.
     bool correcting() const { return correcting_; }
 
+    // Whether the working tables hold work not saved: an edit still open
+    // with values changed, or rows that differ from what was last loaded.
+    bool unsaved();
+    // Leaving the document's screen: with work not saved asks "Uložit
+    // změny?"; "Ano" saves it open ("Zapsat bez potvrzení") and leaves only
+    // when that succeeded, "Ne" drops it, "Storno" stays. A new document
+    // never saved is dropped with its changes, and at once when nothing
+    // was typed into it. Whether the screen may go.
+    bool leave();
+    // Drops the work not saved: the working tables' edits, a new document
+    // being inserted (or an edit typed in the register's list); the
+    // working tables are loaded again.
+    void dropChanges();
+
     // The documents a correction by subtraction (or an acceptance) leaves,
     // by their keys.
     struct Correction {
@@ -54,6 +68,11 @@ protected:
     virtual SaveResult save(bool potvrdit) = 0;
     // The free document number of the current section.
     virtual qint64 freeNumber() = 0;
+    // The working tables, header first.
+    virtual QList<TableDataSet*> workingSets() = 0;
+    // What the working tables hold once loaded: the document as stored,
+    // which unsaved() compares with.
+    void rememberLoaded();
 
     // save, then finishSave whatever its result. A failure after save
     // committed is told as a warning and the committed result returned.
@@ -89,7 +108,9 @@ protected:
     void showKey(const QVariantList& key);
 
 private:
+    QList<QVariantList> workingContent();
     QString kind_;
+    QList<QVariantList> loaded_;
     std::optional<std::pair<QVariantList, SaveResult>> committed_;
     bool loading_ = false;
     std::vector<Subscription> subscriptions_;

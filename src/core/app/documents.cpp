@@ -40,6 +40,10 @@ qint64 TFGlobal::VolnyDokl()
 
 bool TFGlobal::NovyVyrobniList()
 {
+    // A second click while the new document is still unsaved would store
+    // the first one empty; the user goes on with it instead.
+    if (FDTVyrobniList.state() == DataSet::State::Insert)
+        return true;
     if (!FDTVyrobniList.append())
         return false;
     const qint64 number = VolnyVyrL();
@@ -53,6 +57,8 @@ bool TFGlobal::NovyVyrobniList()
 
 bool TFGlobal::NovyDodaciList()
 {
+    if (FDTDodaciList.state() == DataSet::State::Insert)
+        return true;
     if (!FDTDodaciList.append())
         return false;
     const qint64 number = VolnyDokl();

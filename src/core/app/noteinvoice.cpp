@@ -16,6 +16,14 @@ QString dateText(const QVariant& v)
     return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("d.M.yyyy"));
 }
 
+QVariantList rowValues(const DataSet& ds)
+{
+    QVariantList values;
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        values.append(ds.value(f));
+    return values;
+}
+
 } // namespace
 
 QString NoteInvoice::columnOf(Date which)
@@ -81,7 +89,14 @@ bool NoteInvoice::open()
     faktura.setValue(QStringLiteral("Rok"), h.value(QStringLiteral("7")));
     faktura.setValue(QStringLiteral("Mesic"), h.value(QStringLiteral("8")));
     faktura.setValue(QStringLiteral("Odberatel"), h.value(QStringLiteral("15")));
+    opened_ = rowValues(faktura);
     return true;
+}
+
+bool NoteInvoice::changed() const
+{
+    const TableDataSet& faktura = global_.FDTFaktura;
+    return mayLink() && faktura.isEditing() && rowValues(faktura) != opened_;
 }
 
 void NoteInvoice::pickDate(Date which, const QDate& day)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace kmenak {
 
@@ -58,6 +59,8 @@ public:
     // Closing without OK: a new invoice dropped, changes cancelled; the
     // clean-ups run.
     void cancel();
+    // Whether the invoice changed since it was opened, where OK may link it.
+    bool changed() const;
     // Whether the export may be written: only an invoice stored as shown,
     // so that no workbook carries a number or a value the store does not.
     // False and told when it is new or changed.
@@ -73,6 +76,8 @@ private:
     TFGlobal& global_;
     DeliveryNote& note_;
     bool isNew_ = false;
+    // The invoice's values as opened.
+    QVariantList opened_;
 };
 
 } // namespace kmenak

@@ -95,8 +95,24 @@ bool PerformanceRecord::begin(bool insert)
         set("26", expeditionWarehouse);
     }
     NastavPanely();
+    opened_ = content();
     return true;
 }
+
+QVariantList PerformanceRecord::content() const
+{
+    const DataSet& records = document_.records;
+    QVariantList values;
+    if (records.isActive() && records.currentRow() >= 0)
+        for (int f = 0; f < records.fieldCount(); ++f)
+            values.append(records.value(f));
+    values << target.id << target.idEtaz << issue.kod << issue.m3;
+    for (const Part& receipt : receipts)
+        values << receipt.kod << receipt.m3;
+    return values;
+}
+
+bool PerformanceRecord::changed() const { return mayWrite() && document_.records.isEditing() && content() != opened_; }
 
 QString PerformanceRecord::movementText() const { return document_.movementText(rowValue("33")); }
 QString PerformanceRecord::performanceText() const { return document_.performanceText(rowValue("51")); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVariantList>
 #include <QString>
 #include <QVariant>
 
@@ -104,9 +105,14 @@ public:
     bool write();
     // "Zpět": the row's changes dropped, a new row removed.
     void cancel();
+    // Whether anything that may be written changed since begin(): the
+    // row, the target or a manipulation's issue and receipts.
+    bool changed() const;
 
 private:
     QString problem() const;
+    // What changed() compares.
+    QVariantList content() const;
     QVariant rowValue(const char* column) const;
     void set(const char* column, const QVariant& value);
     QVariantList sectionKey() const;
@@ -115,6 +121,7 @@ private:
     ProductionDocument& document_;
     bool insert_ = false;
     Panels panels_;
+    QVariantList opened_;
 };
 
 } // namespace kmenak

@@ -111,6 +111,7 @@ void ProductionDocument::NaplnDataSet()
     }
     header.refresh();
     records.refresh();
+    rememberLoaded();
     lockChanged();
 }
 
@@ -279,6 +280,8 @@ std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem
 }
 
 qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }
+
+QList<TableDataSet*> ProductionDocument::workingSets() { return {&header, &records}; }
 
 void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues)
 {
@@ -478,12 +481,5 @@ QString ProductionDocument::movementText(const QVariant& code) const { return co
 QString ProductionDocument::performanceText(const QVariant& code) const { return codeDescription(vykon_, code); }
 QString ProductionDocument::subPerformanceText(const QVariant& code) const { return codeDescription(podvykon_, code); }
 QString ProductionDocument::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
-
-void ProductionDocument::dropPendingDocument()
-{
-    TableDataSet& vl = global_.FDTVyrobniList;
-    if (vl.isActive() && vl.isEditing())
-        vl.cancel();
-}
 
 } // namespace kmenak

@@ -99,15 +99,12 @@ public:
     QString subPerformanceText(const QVariant& code) const;
     QString assortmentText(const QVariant& code) const;
 
-    // "Zpět": a new document never saved is dropped, an edit of the
-    // current row cancelled.
-    void dropPendingDocument();
-
 private:
     void reload() override { NaplnDataSet(); }
     void finishSave() override;
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
+    QList<TableDataSet*> workingSets() override;
     void ensureTables();
 
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_;

@@ -141,7 +141,8 @@ public:
     qint64 VolnyDokl();
     // A new production document appended to the current section, being
     // inserted: the free number as its number and batch, this year and
-    // month. False when refused (no section; the user has been told).
+    // month. False when refused (no section; the user has been told). A
+    // new document still being inserted stays the one new document.
     bool NovyVyrobniList();
     // A new delivery note likewise; its supplier is the centre's expedition
     // warehouse, or else the current locality; VAT is charged.

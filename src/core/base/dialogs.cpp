@@ -28,6 +28,30 @@ bool ConsoleDialogs::question(const QString& text)
     return answerYes_;
 }
 
+SaveChoice ConsoleDialogs::saveChanges(const QString& text)
+{
+    std::fprintf(out_, "%s\n-> %s\n", printable(text).constData(), answerYes_ ? "Ano" : "Storno");
+    return answerYes_ ? SaveChoice::Save : SaveChoice::Stay;
+}
+
+bool mayLeave(Dialogs& dialogs, bool changed, const std::function<bool()>& save, const std::function<void()>& drop)
+{
+    if (!changed) {
+        drop();
+        return true;
+    }
+    switch (dialogs.saveChanges(QStringLiteral("Uložit změny?"))) {
+    case SaveChoice::Save:
+        return save();
+    case SaveChoice::Drop:
+        drop();
+        return true;
+    case SaveChoice::Stay:
+        break;
+    }
+    return false;
+}
+
 QString ConsoleDialogs::saveFileName(const FileDialog&) { return fileName_; }
 
 QString ConsoleDialogs::openFileName(const FileDialog&) { return fileName_; }

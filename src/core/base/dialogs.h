@@ -5,8 +5,13 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 namespace kmenak {
+
+// The answers to "Uložit změny?": "Ano" saves, "Ne" drops the changes,
+// "Storno" stays where the user was.
+enum class SaveChoice { Save, Drop, Stay };
 
 // What a file dialog offers: its folder, a proposed file name, a filter in
 // the form "SQLite|*.sl3|All|*.*" (name and pattern pairs) and the extension
@@ -30,6 +35,13 @@ public:
     virtual void warning(const QString& text) { message(text); }
     // Buttons "Ne" (the default) and "Ano"; true only for "Ano".
     virtual bool question(const QString& text) = 0;
+    // Buttons "Ano", "Ne" and "Storno" (the default, so that Enter or
+    // closing the box loses nothing). Stays unless answered otherwise.
+    virtual SaveChoice saveChanges(const QString& text)
+    {
+        Q_UNUSED(text);
+        return SaveChoice::Stay;
+    }
     // The chosen file, or empty when the dialog was cancelled. The save
     // dialog never asks about overwriting: the operations ask themselves.
     virtual QString saveFileName(const FileDialog& dialog) = 0;
@@ -44,8 +56,15 @@ public:
     }
 };
 
+// Leaving work that may be unsaved: without changes the window may go at
+// once; otherwise "Uložit změny?" decides: "Ano" runs save (the window goes
+// only when it succeeded), "Ne" runs drop, "Storno" stays. Whether the
+// window may go.
+bool mayLeave(Dialogs& dialogs, bool changed, const std::function<bool()>& save, const std::function<void()>& drop);
+
 // Never waits for input: messages and questions go to a stream, every
-// question takes the default answer "Ne", or "Ano" when told so, and a file
+// question takes the default answer "Ne", or "Ano" when told so ("Uložit
+// změny?" then "Storno", or "Ano"), and a file
 // dialog gives the file named beforehand (cancelled when there is none).
 // Progress goes to the stream only when asked for, as whole percents.
 class ConsoleDialogs : public Dialogs {
@@ -60,6 +79,7 @@ public:
 
     void message(const QString& text) override;
     bool question(const QString& text) override;
+    SaveChoice saveChanges(const QString& text) override;
     QString saveFileName(const FileDialog& dialog) override;
     QString openFileName(const FileDialog& dialog) override;
     Progress progress(const QString& title, bool cancellable) override;

@@ -101,6 +101,7 @@ void TForm1::registerScreen(const QString& caption, QWidget* screen)
     if (!b)
         qFatal("TForm1: no button \"%s\" for a screen", qPrintable(caption));
     b->setEnabled(true);
+    screens_.append(screen);
     QString hint = b->toolTip();
     hint.remove(QLatin1Char('\n') + kNotYet).remove(kNotYet);
     b->setToolTip(hint);
@@ -156,6 +157,15 @@ void TForm1::dataReplaced()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A screen with unsaved work asks first; "Storno" there keeps the
+    // program running. The documents, registered last, ask first.
+    for (auto it = screens_.crbegin(); it != screens_.crend(); ++it) {
+        QWidget* screen = *it;
+        if (screen && screen->isVisible() && !screen->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (global_)
         global_->CloseData();
     if (!gridLayouts_.isEmpty()) {

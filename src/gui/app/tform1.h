@@ -2,7 +2,9 @@
 
 #include "widgets/gridlayoutfile.h"
 
+#include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +39,8 @@ public:
     QPushButton* button(const QString& caption) const { return buttons_.value(caption); }
 
     // A screen's button shows it; until a screen is registered its button is
-    // disabled and says so.
+    // disabled and says so. Closing the main window closes every registered
+    // screen that is open first, and stays when one of them stays.
     void registerScreen(const QString& caption, QWidget* screen);
     // A grid whose column layout is written to the ini file on exit.
     void registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns);
@@ -67,6 +70,7 @@ private:
     TFGlobal* global_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     QMap<QString, QPushButton*> buttons_;
+    QList<QPointer<QWidget>> screens_;
     QList<QPair<QString, std::function<GridLayoutFile::Columns()>>> gridLayouts_;
     QList<std::function<void()>> afterDataReplaced_;
     QLabel* lVerze_;

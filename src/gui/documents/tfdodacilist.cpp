@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -174,7 +175,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
     connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
-    connect(hlavniOkno_, &QPushButton::clicked, this, [this] { bringToFront(mainWindow_); });
+    connect(hlavniOkno_, &QPushButton::clicked, this, &TFDodaciList::BBMainClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
     connect(zpet_, &QPushButton::clicked, this, &TFDodaciList::BBZpetClick);
     zoomBar_ = new ZoomBar(this);
@@ -477,10 +478,20 @@ void TFDodaciList::BBElPrejClick()
     applyControls();
 }
 
-void TFDodaciList::BBZpetClick()
+void TFDodaciList::BBZpetClick() { close(); }
+
+void TFDodaciList::BBMainClick()
 {
-    guard([this] { note_.dropPendingNote(); });
-    close();
+    if (guardLeave([this] { return note_.leave(); }))
+        bringToFront(mainWindow_);
+}
+
+void TFDodaciList::closeEvent(QCloseEvent* event)
+{
+    if (guardLeave([this] { return note_.leave(); }))
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 QString TFDodaciList::lineHint(const QModelIndex& index) const

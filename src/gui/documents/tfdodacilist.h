@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QPushButton;
 class QRadioButton;
 class QShowEvent;
@@ -72,6 +73,7 @@ public:
     void BBUlozitClick();
     void BBPotvrditClick();
     void BBZpetClick();
+    void BBMainClick();
     // A kind radio clicked.
     void setKind(NoteKind kind);
     // The line editor on the current line, or on a new one.
@@ -117,6 +119,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Every way out asks about unsaved work first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The controls as the current note allows.

@@ -253,22 +253,36 @@ void TFEditDodavka::ESortimentClick()
 
 void TFEditDodavka::BBOKClick()
 {
+    if (writeLine())
+        accept();
+}
+
+bool TFEditDodavka::writeLine()
+{
     if (!line_ || !ok_->isEnabled())
-        return;
+        return false;
     // A typed text the field refused is reported before anything is written.
     for (DBEdit* box : {mnozstvi_, prm_})
         if (!box->settle())
-            return;
+            return false;
     bool written = false;
     guard([&] { written = line_->write(); });
-    if (written)
-        accept();
+    return written;
 }
 
 void TFEditDodavka::done(int result)
 {
-    if (result != QDialog::Accepted && line_)
-        guard([this] { line_->cancel(); });
+    if (result != QDialog::Accepted && line_) {
+        bool written = false;
+        const bool leaving = guardLeave([&] {
+            return mayLeave(
+                dialogs(), line_->changed(), [&] { return written = writeLine(); }, [this] { line_->cancel(); });
+        });
+        if (!leaving)
+            return;
+        if (written)
+            result = QDialog::Accepted;
+    }
     QDialog::done(result);
 }
 

@@ -66,13 +66,16 @@ public:
     QPushButton* BBOK() const { return ok_; }
     QPushButton* BitBtn2() const { return zpet_; }
 
-    // Closing without OK drops the line's changes (a new line goes).
+    // Closing without OK asks about the line's changes: "Ano" writes them
+    // as OK does, "Ne" drops them (a new line goes), "Storno" stays.
     void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // OK's work without closing: whether the line was written.
+    bool writeLine();
     void FormShow();
     void showSortiment();
     // After the user typed into m3 or prm: the other box follows.

@@ -684,14 +684,20 @@ void TFEditVykon::BBManipDeleteClick()
 
 void TFEditVykon::BBOKClick()
 {
+    if (writeRecord())
+        accept();
+}
+
+bool TFEditVykon::writeRecord()
+{
     if (!record_ || !record_->mayWrite())
-        return;
+        return false;
     // A typed text a box refused is reported, not written with the old value.
     bool settled = true;
     for (DBEdit* box : findChildren<DBEdit*>())
         settled = box->settle() && settled;
     if (!settled || !settleIssueM3())
-        return;
+        return false;
     bool written = false;
     try {
         written = record_->write();
@@ -700,14 +706,23 @@ void TFEditVykon::BBOKClick()
     } catch (const Error& e) {
         dialogs().message(e.message());
     }
-    if (written)
-        accept();
+    return written;
 }
 
 void TFEditVykon::done(int result)
 {
-    if (result != QDialog::Accepted && record_)
-        guard([this] { record_->cancel(); });
+    if (result != QDialog::Accepted && record_) {
+        bool written = false;
+        const bool leaving = guardLeave([&] {
+            return mayLeave(
+                dialogs(), record_->changed(), [&] { return written = writeRecord(); },
+                [this] { record_->cancel(); });
+        });
+        if (!leaving)
+            return;
+        if (written)
+            result = QDialog::Accepted;
+    }
     QDialog::done(result);
 }
 

@@ -129,13 +129,16 @@ public:
     QPushButton* BBOK() const { return ok_; }
     QPushButton* BBZpet() const { return zpet_; }
 
-    // Closing without OK drops the record's changes (a new row goes).
+    // Closing without OK asks about the record's changes: "Ano" writes
+    // them as OK does, "Ne" drops them (a new row goes), "Storno" stays.
     void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // OK's work without closing: whether the record was written.
+    bool writeRecord();
     // What showing the editor does: the plain boxes from the record, the
     // descriptions and the panels.
     void FormShow();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,7 +130,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
     connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
-    connect(hlavniOkno_, &QPushButton::clicked, this, [this] { bringToFront(mainWindow_); });
+    connect(hlavniOkno_, &QPushButton::clicked, this, &TFVyrobniList::BBMainClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
     connect(zpet_, &QPushButton::clicked, this, &TFVyrobniList::BBZpetClick);
     zoomBar_ = new ZoomBar(this);
@@ -267,10 +268,20 @@ void TFVyrobniList::insertRecord()
         guard([this] { document_.appendRecord(); });
 }
 
-void TFVyrobniList::BBZpetClick()
+void TFVyrobniList::BBZpetClick() { close(); }
+
+void TFVyrobniList::BBMainClick()
 {
-    guard([this] { document_.dropPendingDocument(); });
-    close();
+    if (guardLeave([this] { return document_.leave(); }))
+        bringToFront(mainWindow_);
+}
+
+void TFVyrobniList::closeEvent(QCloseEvent* event)
+{
+    if (guardLeave([this] { return document_.leave(); }))
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TFVyrobniList::chooseAssortment()

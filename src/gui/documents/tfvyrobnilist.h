@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QPushButton;
 class QShowEvent;
 
@@ -55,6 +56,7 @@ public:
     void BBMinusClick();
     void BBCopyVyrListClick();
     void BBZpetClick();
+    void BBMainClick();
     // The record editor on the current record, or on a new one.
     void BBVykonClick();
     void insertRecord();
@@ -84,6 +86,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Every way out asks about unsaved work first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The buttons as the current document allows.

@@ -290,6 +290,18 @@ void TFFakturaOdvoz::BBExcelFaktClick()
 
 void TFFakturaOdvoz::done(int result)
 {
+    // Leaving without OK asks about changes; "Ano" links as OK does.
+    if (open_ && result != QDialog::Accepted) {
+        bool linked = false;
+        const bool leaving = guardLeave([&] {
+            return mayLeave(
+                dialogs(), invoice_->changed(), [&] { return linked = invoice_->link(); }, [] {});
+        });
+        if (!leaving)
+            return;
+        if (linked)
+            result = QDialog::Accepted;
+    }
     // After OK only the clean-ups remain; otherwise the new invoice goes
     // and the changes are cancelled.
     if (open_) {

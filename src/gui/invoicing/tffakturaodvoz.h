@@ -76,7 +76,8 @@ public:
     void BBExcelFaktClick();
     void DTPCloseUp(NoteInvoice::Date which);
 
-    // Closing without OK drops a new invoice and cancels the changes.
+    // Closing without OK asks about changes ("Ano" links as OK does, "Ne"
+    // drops them, "Storno" stays); a new invoice not linked goes.
     void done(int result) override;
 
     const InvoiceEdits& edits() const { return edits_; }

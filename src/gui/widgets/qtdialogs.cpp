@@ -101,6 +101,21 @@ bool QtDialogs::question(const QString& text)
     return box.clickedButton() == yes;
 }
 
+SaveChoice QtDialogs::saveChanges(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
+                    QMessageBox::NoButton, parent_);
+    QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+    QPushButton* stay = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return SaveChoice::Save;
+    return box.clickedButton() == no ? SaveChoice::Drop : SaveChoice::Stay;
+}
+
 Progress QtDialogs::progress(const QString& title, bool cancellable)
 {
     // Most runs end before anyone would read a dialog, so it is made only

@@ -28,6 +28,12 @@ bool ScreenBase::guard(const std::function<void()>& action) const
     return false;
 }
 
+bool ScreenBase::guardLeave(const std::function<bool()>& leave) const
+{
+    bool leaving = false;
+    return guard([&] { leaving = leave(); }) && leaving;
+}
+
 bool ScreenBase::postPending(DataSet& ds) const
 {
     if (!ds.isActive() || !ds.isEditing())

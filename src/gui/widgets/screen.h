@@ -31,6 +31,9 @@ protected:
     // Runs an action of the user; an error it throws is shown as its
     // message. False when it threw.
     bool guard(const std::function<void()>& action) const;
+    // Whether the screen may be left: leave answers (asking about unsaved
+    // work itself); when it throws, the error is shown and the screen stays.
+    bool guardLeave(const std::function<bool()>& leave) const;
     // Saves a row of ds still being edited; false (the user told) when it
     // cannot be saved.
     bool postPending(DataSet& ds) const;
