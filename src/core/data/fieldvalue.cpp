@@ -48,10 +48,24 @@ std::optional<qlonglong> wholeNumber(double d)
     return qlonglong(d);
 }
 
+// Czech digit grouping ("756 57", "1 234,5") is a blank between digits;
+// any other blank stays and refuses the text.
+QString withoutDigitGroups(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace() && i > 0 && i + 1 < text.size() && text[i - 1].isDigit() && text[i + 1].isDigit())
+            continue;
+        out.append(text[i]);
+    }
+    return out;
+}
+
 std::optional<double> parseDecimal(QString text)
 {
     // Users type the Czech decimal comma; the database keeps a point.
-    text = text.trimmed();
+    text = withoutDigitGroups(text.trimmed());
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = QLocale::c().toDouble(text, &ok);
@@ -63,7 +77,7 @@ std::optional<double> parseDecimal(QString text)
 std::optional<qlonglong> parseInteger(const QString& text)
 {
     bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
+    const qlonglong n = withoutDigitGroups(text.trimmed()).toLongLong(&ok);
     if (ok)
         return n;
     if (const auto d = parseDecimal(text))
@@ -340,6 +354,17 @@ QVariant convertFieldValue(const FieldDef& field, const QVariant& value)
     }
     }
     return value;
+}
+
+QString typedValueProblem(const FieldDef& field, const QString& text, const QString& caption)
+{
+    try {
+        convertFieldValue(field, text);
+    } catch (const DbError&) {
+        return QStringLiteral("Pole „%1“: „%2“ není %3. Opravte hodnotu, nic se neuložilo.")
+            .arg(caption, text, expectedValueText(field.type.kind));
+    }
+    return {};
 }
 
 QVariant storedFieldValue(const FieldDef& field, const QVariant& value)

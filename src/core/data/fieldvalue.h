@@ -23,10 +23,17 @@ struct FieldDef {
 // texts.
 
 // A value as the user or a file hands it over, in the kind of the field: an
-// empty text is an empty cell, numbers take a decimal comma or point, dates
+// empty text is an empty cell, numbers take a decimal comma or point and
+// blanks grouping their digits ("756 57"), dates
 // "d.M.yyyy" or "yyyy-MM-dd". Throws DbError with a Czech message when it
 // does not convert.
 QVariant convertFieldValue(const FieldDef& field, const QVariant& value);
+
+// What refuses a text typed into the box captioned caption: empty when the
+// whole text is a value of the field's kind (as convertFieldValue reads it),
+// otherwise the Czech message naming the box. A text is never cut to the
+// number it starts with ("12,3o", "12A1").
+QString typedValueProblem(const FieldDef& field, const QString& text, const QString& caption);
 
 // A value as the database returns it, in the field's kind when it converts,
 // otherwise as it is.
