@@ -299,6 +299,13 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role == Qt::EditRole && value.typeId() == QMetaType::QString
         && value.toString() == fieldEditText(*dataSet_, index.row(), f))
         return true;
+    if (role == Qt::EditRole && value.typeId() == QMetaType::QString) {
+        const QString problem = typedValueProblem(dataSet_->field(f), value.toString(), title(columns_[index.column()]));
+        if (!problem.isEmpty()) {
+            showMessage(dialogs_, nullptr, problem);
+            return false;
+        }
+    }
     try {
         // The row edited becomes current first; moving posts a pending edit.
         if (dataSet_->currentRow() != index.row())
