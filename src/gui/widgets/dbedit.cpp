@@ -127,10 +127,13 @@ void DBEdit::showField()
     const DataSet* ds = link_.dataSet();
     // Another box's write redraws every box of the row; a refused text
     // stays until the row is left, posted or cancelled.
-    if (refused_ && f >= 0 && ds->isEditing() && ds->currentRow() == refusedRow_) {
+    const bool sameEdit = f >= 0 && ds->isEditing() && ds->currentRow() == typedRow_;
+    if (refused_ && sameEdit) {
         setReadOnly(!link_.canWrite());
         return;
     }
+    if (!sameEdit)
+        typing_ = false;
     pendingError_.clear();
     markRefused(false);
     const bool hasRow = f >= 0 && ds->currentRow() >= 0;
@@ -140,18 +143,22 @@ void DBEdit::showField()
     setMaxLength(maxLength);
     setText(hasRow ? fieldEditText(*ds, ds->currentRow(), f) : QString());
     setReadOnly(!link_.canWrite());
-    valueBeforeTyping_ = link_.value();
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (!refused_)
-        valueBeforeTyping_ = link_.value();
+        typing_ = false;
 }
 
 void DBEdit::typed(const QString& text)
 {
+    if (!typing_ && link_.dataSet()) {
+        valueBeforeTyping_ = link_.value();
+        typedRow_ = link_.dataSet()->currentRow();
+        typing_ = true;
+    }
     pendingError_.clear();
     const int f = link_.field();
     const QString problem = f >= 0 ? typedValueProblem(link_.dataSet()->field(f), text, caption()) : QString();
@@ -166,7 +173,6 @@ void DBEdit::typed(const QString& text)
     if (link_.canWrite())
         link_.tryWrite(valueBeforeTyping_, nullptr);
     pendingError_ = problem;
-    refusedRow_ = link_.dataSet() ? link_.dataSet()->currentRow() : -1;
     markRefused(true);
 }
 

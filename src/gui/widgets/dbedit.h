@@ -87,8 +87,10 @@ private:
     QString pendingError_;
     // A refused text, kept while its row is edited.
     bool refused_ = false;
-    int refusedRow_ = -1;
-    // The field's value when the box was shown or entered.
+    // Typing since the box was entered or its row changed: the row typed in
+    // and the field's value before the first key.
+    bool typing_ = false;
+    int typedRow_ = -1;
     QVariant valueBeforeTyping_;
 };
 
