@@ -579,7 +579,7 @@ TEST(FieldValue, DateTimesReadInTheirFormsWithinTheCalendar)
 }
 
 // A typed text is a value only when all of it is one: a number is never cut
-// to the digits it starts with. Czech digit groups are read.
+// to the digits it starts with. Czech digit groups are read where typed.
 TEST(FieldValue, TypedTextIsWhollyAValueOfItsColumnsKindOrRefused)
 {
     const auto def = [](const char* declared) {
@@ -611,18 +611,21 @@ TEST(FieldValue, TypedTextIsWhollyAValueOfItsColumnsKindOrRefused)
         {date, "1.2.2024", QDate(2024, 2, 1)},
         {date, "1.2.2024x", {}},
         {text, "12A1", QStringLiteral("12A1")},
+        {text, "756 57", QStringLiteral("756 57")},
     };
     for (const Case& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(std::string(c.typed) + " as " + c.field.declaredType.toStdString());
         const QString problem = typedValueProblem(c.field, typed, QStringLiteral("Množství m3"));
         if (c.stored.isNull()) {
-            EXPECT_THROW(convertFieldValue(c.field, typed), DbError);
+            EXPECT_THROW(typedFieldValue(c.field, typed), DbError);
             EXPECT_EQ(problem, QStringLiteral("Pole „Množství m3“: „%1“ není %2. Opravte hodnotu, nic se neuložilo.")
                                    .arg(typed, expectedValueText(c.field.type.kind)));
         } else {
-            EXPECT_EQ(convertFieldValue(c.field, typed), c.stored);
+            EXPECT_EQ(typedFieldValue(c.field, typed), c.stored);
             EXPECT_EQ(problem, QString());
         }
     }
+    // A file's number has no groups.
+    EXPECT_THROW(convertFieldValue(integer, QStringLiteral("756 57")), DbError);
 }

@@ -65,7 +65,7 @@ QString withoutDigitGroups(const QString& text)
 std::optional<double> parseDecimal(QString text)
 {
     // Users type the Czech decimal comma; the database keeps a point.
-    text = withoutDigitGroups(text.trimmed());
+    text = text.trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = QLocale::c().toDouble(text, &ok);
@@ -77,7 +77,7 @@ std::optional<double> parseDecimal(QString text)
 std::optional<qlonglong> parseInteger(const QString& text)
 {
     bool ok = false;
-    const qlonglong n = withoutDigitGroups(text.trimmed()).toLongLong(&ok);
+    const qlonglong n = text.trimmed().toLongLong(&ok);
     if (ok)
         return n;
     if (const auto d = parseDecimal(text))
@@ -356,10 +356,16 @@ QVariant convertFieldValue(const FieldDef& field, const QVariant& value)
     return value;
 }
 
+QVariant typedFieldValue(const FieldDef& field, const QString& text)
+{
+    const bool number = field.type.kind == ColumnKind::Integer || field.type.kind == ColumnKind::Float;
+    return convertFieldValue(field, number ? withoutDigitGroups(text) : text);
+}
+
 QString typedValueProblem(const FieldDef& field, const QString& text, const QString& caption)
 {
     try {
-        convertFieldValue(field, text);
+        typedFieldValue(field, text);
     } catch (const DbError&) {
         return QStringLiteral("Pole „%1“: „%2“ není %3. Opravte hodnotu, nic se neuložilo.")
             .arg(caption, text, expectedValueText(field.type.kind));
