@@ -55,11 +55,12 @@ QString quantityText(const QVariant& v, bool twoDecimals)
 
 const FieldDef kM3Field{QStringLiteral("m3"), QStringLiteral("REAL"), ColumnType{ColumnKind::Float}};
 
-// A typed m3 as a value: empty for a blank box, a decimal comma or point.
+// A typed m3 as a value: empty for a blank box, a decimal comma or point,
+// digits grouped by blanks.
 std::optional<QVariant> parseM3(const QString& text, QString* error)
 {
     try {
-        return convertFieldValue(kM3Field, text.trimmed());
+        return typedFieldValue(kM3Field, text.trimmed());
     } catch (const Error& e) {
         if (error)
             *error = e.message();

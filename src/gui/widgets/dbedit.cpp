@@ -165,7 +165,7 @@ void DBEdit::typed(const QString& text)
     if (problem.isEmpty()) {
         markRefused(false);
         // Errors of the row (not editable) are reported when the edit is left.
-        link_.tryWrite(text, &pendingError_);
+        link_.tryWrite(f >= 0 ? typedFieldValue(link_.dataSet()->field(f), text) : QVariant(text), &pendingError_);
         return;
     }
     // Never the number the text starts with ("12" of "12A1"): the row, in
