@@ -155,9 +155,10 @@ int savedAs(SaveResult result, bool confirm, const QVariantList& key, QTextStrea
 
 } // namespace
 
-int productionSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& out)
+int productionSave(TFGlobal& g, const QString& file, bool confirm, bool allowEmpty, QTextStream& out)
 {
     const JsonDocument doc = readDocument(g, file);
+    const QList<QVariantMap> records = rowsOf(doc.object, QStringLiteral("records"), QStringLiteral("Záznam"));
     ProductionDocument document(g);
     if (!doc.number || !g.FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {*doc.number})) {
         if (!g.NovyVyrobniList())
@@ -168,7 +169,15 @@ int productionSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& 
         }
     }
     document.NaplnDataSet();
-    document.fillWorking(headerOf(doc.object), rowsOf(doc.object, QStringLiteral("records"), QStringLiteral("Záznam")));
+    document.fillWorking(headerOf(doc.object), records);
+    // A forgotten "records" would silently empty an open document.
+    if (records.isEmpty() && !allowEmpty) {
+        g.dialogs().message(QStringLiteral("Soubor %1 nemá žádné záznamy („records“); doklad bez záznamů (a otevřený "
+                                           "doklad téhož čísla by o své záznamy přišel) se zapíše jen s volbou --empty. "
+                                           "Nic se nezapsalo.")
+                                .arg(file));
+        return 1;
+    }
     if (confirm && !document.confirmable())
         return refusedUnconfirmable(g);
     const SaveResult result = document.ZapisDoklad(confirm);

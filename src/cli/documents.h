@@ -13,8 +13,10 @@ class TFGlobal;
 // went wrong has been told.
 
 // Saves the document of a JSON file ("unit", optional "number", "header",
-// "records"); confirms it too when confirm. Prints the document.
-int productionSave(TFGlobal& global, const QString& file, bool confirm, QTextStream& out);
+// "records"); confirms it too when confirm. A file without records is
+// refused unless allowEmpty: it would empty an open document of that
+// number. Prints the document.
+int productionSave(TFGlobal& global, const QString& file, bool confirm, bool allowEmpty, QTextStream& out);
 // The correction by subtraction; prints the three documents.
 int productionCorrect(TFGlobal& global, const QString& document, QTextStream& out);
 // Prints the document's text copy.

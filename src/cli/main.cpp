@@ -85,7 +85,8 @@ std::function<QString(const QStringList&, const QCommandLineParser&)> documentCh
     };
 }
 
-using SaveVerb = int (*)(TFGlobal&, const QString&, bool, QTextStream&);
+// A save reads its file and options from the context.
+using SaveVerb = int (*)(VerbContext&, QTextStream&);
 using DocumentVerb = int (*)(TFGlobal&, const QString&, QTextStream&);
 
 int runDocumentVerb(VerbContext& c, SaveVerb save, DocumentVerb correct, DocumentVerb show)
@@ -93,7 +94,7 @@ int runDocumentVerb(VerbContext& c, SaveVerb save, DocumentVerb correct, Documen
     QTextStream out(stdout);
     const QString action = c.args[1];
     if (action == QLatin1String("save"))
-        return save(c.global, c.file(2), c.option("confirm"), out);
+        return save(c, out);
     if (action == QLatin1String("correct"))
         return correct(c.global, c.args[2], out);
     return show(c.global, c.args[2], out);
@@ -278,12 +279,21 @@ const QList<Verb>& verbs()
              return 1;
          }},
         {"production",
-         {{"production save SOUBOR.json [--confirm]", "zápis výrobního dokladu ze souboru JSON (s --confirm i potvrzení)"},
+         {{"production save SOUBOR.json [--confirm] [--empty]",
+           "zápis výrobního dokladu ze souboru JSON (s --confirm i potvrzení; bez záznamů jen s --empty)"},
           {"production correct Z/S/U/N", "oprava potvrzeného výrobního dokladu odpočtem"},
           {"production show Z/S/U/N", "textová kopie výrobního dokladu"}},
-         {QStringLiteral("confirm")}, documentCheck("production"),
+         {QStringLiteral("confirm"), QStringLiteral("empty")},
+         [](const QStringList& args, const QCommandLineParser& parser) {
+             if (parser.isSet(QStringLiteral("empty")) && args.value(1) != QLatin1String("save"))
+                 return QStringLiteral("Volbu --empty má jen příkaz production save.");
+             return documentCheck("production")(args, parser);
+         },
          [](VerbContext& c) {
-             return runDocumentVerb(c, productionSave, productionCorrect, productionShow);
+             const SaveVerb save = [](VerbContext& c, QTextStream& out) {
+                 return productionSave(c.global, c.file(2), c.option("confirm"), c.option("empty"), out);
+             };
+             return runDocumentVerb(c, save, productionCorrect, productionShow);
          }},
         {"note",
          {{"note save SOUBOR.json [--confirm]", "zápis dodacího listu ze souboru JSON (s --confirm i potvrzení)"},
@@ -309,7 +319,10 @@ const QList<Verb>& verbs()
                  return noteAccept(c.global, c.args[2], c.parser.value(QStringLiteral("id")),
                                    c.parser.value(QStringLiteral("accepted")).split(QLatin1Char(',')), out);
              }
-             return runDocumentVerb(c, noteSave, noteCorrect, noteShow);
+             const SaveVerb save = [](VerbContext& c, QTextStream& out) {
+                 return noteSave(c.global, c.file(2), c.option("confirm"), out);
+             };
+             return runDocumentVerb(c, save, noteCorrect, noteShow);
          }},
         {"eudr",
          {{"eudr --note Z/S/U/N SOUBOR", "GeoJSON porostních skupin, odkud pochází dříví dodacího listu (EUDR), a souhrn"},
@@ -362,6 +375,7 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
     {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
+    {QStringLiteral("empty"), QStringLiteral("Volbu --empty má jen příkaz production save.")},
     {QStringLiteral("id"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
     {QStringLiteral("accepted"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
     {QStringLiteral("note"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},
@@ -478,6 +492,7 @@ int main(int argc, char** argv)
     const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
     const QCommandLineOption confirm(QStringLiteral("confirm"));
+    const QCommandLineOption empty(QStringLiteral("empty"));
     const QCommandLineOption xls(QStringLiteral("xls"), QString(), QStringLiteral("file"));
     const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
     const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
@@ -485,7 +500,7 @@ int main(int argc, char** argv)
     const QCommandLineOption invoice(QStringLiteral("invoice"), QString(), QStringLiteral("id"));
     const QCommandLineOption progress(QStringLiteral("progress"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, id, accepted, xls, note, invoice, progress, help});
+    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, empty, id, accepted, xls, note, invoice, progress, help});
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {

@@ -604,11 +604,14 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
              "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
          "Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo.", true},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Mnozstvi": 3}]})", "Záznam 1: chybí sortiment (sloupec 71)."},
-        {R"({"unit": "2/3/4", "header": {"Mesic": 13}, "records": []})", "Měsíc 13 není platný měsíc (1 až 12)."},
+        {R"({"unit": "2/3/4", "header": {"Mesic": 13}, "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Měsíc 13 není platný měsíc (1 až 12)."},
         {R"({"unit": "2/3/4", "records": [{"Zaznam": 1, "Sortiment": 1, "Barva": 3}]})",
          "Záznam 1: neznámý sloupec „Barva“."},
         {R"({"unit": "2/3/9"})", "Úsek 2/3/9 v databázi není."},
-        {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
+        {R"({"unit": "2/3/4", "number": 1, "records": [{"Zaznam": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Formulář je pro úpravy uzamčen"},
+        {R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 4}})", "nemá žádné záznamy („records“)"},
         {R"([1, 2])", "neobsahuje doklad: celý soubor musí být jeden objekt JSON"},
     };
     for (const Bad& b : bad) {
@@ -647,6 +650,56 @@ TEST(Cli, ProductionDocumentSaveConfirmCorrectShow)
     EXPECT_TRUE(r.out.contains(QStringLiteral("\t-12,35\t18\t101\r\n"))) << r.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3")}).exitCode, 1);
     EXPECT_EQ(cli(dir, {QStringLiteral("stock"), QStringLiteral("--confirm")}).exitCode, 2);
+}
+
+// A file that forgot its records must not empty the open document of its
+// number; a document without records is written when it is said.
+TEST(Cli, ProductionSaveWithoutRecordsOnlyWithEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(cli(dir, {QStringLiteral("init")}).exitCode, 0);
+    {
+        Database db;
+        db.open(inDir(dir, "Kmenak.sl3"));
+        db.exec(QStringLiteral(
+            "insert into Zavod (ID_Podnik, ID_Zavod) values (1,2);"
+            "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,2,3);"
+            "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,2,3,4);"
+            "insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) "
+            "values (1,2,3,4,1,1,'P');"));
+    }
+    const auto save = [&](const char* json, const QStringList& options = {}) {
+        return cli(dir, QStringList{QStringLiteral("production"), QStringLiteral("save"), writeInDir(dir, "doc.json", json)}
+                            + options);
+    };
+    const auto records = [&] { return scalar(inDir(dir, "Kmenak.sl3"), "select count(*) from Vykon where ID_Doklad=5"); };
+    CliRun r = save(R"({"unit": "2/3/4", "number": 5, "header": {"Rok": 2026, "Mesic": 4},
+        "records": [{"Zaznam": 1, "DruhPohybu": 1, "Vykon": 111, "Podvykon": 1110101, "ID_Lokalita": 1,
+                     "Sortiment": 101, "Mnozstvi": 12.35}]})");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(records(), 1);
+
+    for (const char* json : {R"({"unit": "2/3/4", "number": 5, "header": {"Davka": 7}})",
+                             R"({"unit": "2/3/4", "number": 5, "records": []})"}) {
+        r = save(json);
+        EXPECT_EQ(r.exitCode, 1) << json;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("se zapíše jen s volbou --empty"))) << r.err.toStdString();
+        EXPECT_EQ(records(), 1) << json;
+        EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select Davka from VyrobniList where ID_Doklad=5"), 5) << json;
+    }
+    EXPECT_EQ(cli(dir, {QStringLiteral("production"), QStringLiteral("show"), QStringLiteral("2/3/4/5"),
+                        QStringLiteral("--empty")})
+                  .exitCode,
+              2);
+    EXPECT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("save"), writeInDir(dir, "n.json", "{}"),
+                        QStringLiteral("--empty")})
+                  .exitCode,
+              2);
+
+    r = save(R"({"unit": "2/3/4", "number": 5, "header": {"Davka": 7}})", {QStringLiteral("--empty")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(scalar(inDir(dir, "Kmenak.sl3"), "select Davka from VyrobniList where ID_Doklad=5"), 7);
 }
 
 TEST(Cli, SaveThatFailsAfterItsCommitExitsZeroWithTheWarning)

@@ -237,7 +237,8 @@ TEST_F(DocumentValues, EveryCodeOfANoteExists)
         {header(QStringLiteral(R"("Odberatel_ID_Sklad": -5)")), QStringLiteral("Odběratel -5 (sloupec 15) v databázi není.")},
         {header(QStringLiteral(R"("DruhPohybu": 99)")), QStringLiteral("Druh pohybu 99 (sloupec 20)")},
         {header(QStringLiteral(R"("Vykon": 999)")), QStringLiteral("Výkon 999 (sloupec 36)")},
-        {header(QStringLiteral(R"("DruhPohybu": 11)")), QStringLiteral("Výkon 131 (sloupec 36) nepatří k druhu pohybu 11")},
+        {header(QStringLiteral(R"("DruhPohybu": 11, "Vykon": 131)")),
+         QStringLiteral("Výkon 131 (sloupec 36) nepatří k druhu pohybu 11")},
         {header(QStringLiteral(R"("Dodavatel_ID_Sklad": 999)")), QStringLiteral("Dodávající lokalita 999 (sloupec 29)")},
         {header(QStringLiteral(R"("DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 99)")),
          QStringLiteral("Lokalita externího dodavatele 99 (sloupec 29) v databázi není.")},
@@ -262,4 +263,56 @@ TEST_F(DocumentValues, APurchaseNamesItsSupplier)
     EXPECT_EQ(db.scalar(QStringLiteral("select ID_ExterniSklad || '/' || ifnull(Dodavatel_ID_Sklad, '-') from DodaciList"))
                   .toString(),
               QStringLiteral("2/-"));
+}
+
+// A file that names only the kind gets the kind's performance, as the kind's
+// radio gives it; a haulage keeps the one it has.
+TEST_F(DocumentValues, ASaleOrPurchaseWithoutPerformanceTakesTheKinds)
+{
+    const char* const note = R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 5, %1},
+        "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 2}]})";
+    struct Case {
+        const char* header;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {R"("DruhPohybu": 11, "Odberatel_ID_Sklad": 45678901)", "11|141"},
+        {R"("DruhPohybu": 10, "ID_ExterniSklad": 2)", "10|142"},
+        {R"("DruhPohybu": 3, "Odberatel_ID_Sklad": 45678901)", "3|131"},
+        {R"("DruhPohybu": 3, "Vykon": 132, "Odberatel_ID_Sklad": 45678901)", "3|132"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const Outcome r = save("note", QString::fromUtf8(note).arg(QLatin1String(c.header)));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        Database db;
+        db.open(path("Kmenak.sl3"));
+        EXPECT_EQ(db.scalar(QStringLiteral("select DruhPohybu || '|' || Vykon from DodaciList where ID_Doklad=?"),
+                            {++number})
+                      .toString(),
+                  QLatin1String(c.stored));
+    }
+}
+
+// The customer chooser books an own centre's expedition warehouse under its
+// centre; the command line does the same.
+TEST_F(DocumentValues, AnExpeditionWarehouseCustomerBringsItsCentre)
+{
+    {
+        Database db;
+        db.open(path("Kmenak.sl3"));
+        db.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (91200000,'ES');"
+                               "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,2,5,91200000);"));
+    }
+    const Outcome r = save("note", QStringLiteral(R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 5,
+        "Dodavatel_ID_Sklad": 2, "Odberatel_ID_Sklad": 91200000},
+        "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 2}]})"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Database db;
+    db.open(path("Kmenak.sl3"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Odberatel_ID_Zavod || '/' || Odberatel_ID_Stredisko || '/' || "
+                                       "Odberatel_ID_Usek from DodaciList"))
+                  .toString(),
+              QStringLiteral("2/5/0"));
 }

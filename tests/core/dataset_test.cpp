@@ -577,3 +577,55 @@ TEST(FieldValue, DateTimesReadInTheirFormsWithinTheCalendar)
         }
     }
 }
+
+// A typed text is a value only when all of it is one: a number is never cut
+// to the digits it starts with. Czech digit groups are read where typed.
+TEST(FieldValue, TypedTextIsWhollyAValueOfItsColumnsKindOrRefused)
+{
+    const auto def = [](const char* declared) {
+        return FieldDef{QStringLiteral("56"), QLatin1String(declared), columnTypeFromDeclared(QLatin1String(declared))};
+    };
+    const FieldDef integer = def("INTEGER");
+    const FieldDef real = def("REAL");
+    const FieldDef date = def("DATE");
+    const FieldDef text = def("STRING (10)");
+    struct Case {
+        const FieldDef& field;
+        const char* typed;
+        QVariant stored; // null: refused
+    };
+    const Case cases[] = {
+        {real, "12,3", 12.3},
+        {real, "12.3", 12.3},
+        {real, " 1 234,5 ", 1234.5},
+        {real, "12,3o", {}},
+        {real, "12,3,4", {}},
+        {real, "12 ,3", {}},
+        {real, "o12", {}},
+        {integer, "12", qlonglong(12)},
+        {integer, "756 57", qlonglong(75657)},
+        {integer, "756\u00a057", qlonglong(75657)},
+        {integer, "12A1", {}},
+        {integer, "12,5", {}},
+        {integer, "12 A", {}},
+        {date, "1.2.2024", QDate(2024, 2, 1)},
+        {date, "1.2.2024x", {}},
+        {text, "12A1", QStringLiteral("12A1")},
+        {text, "756 57", QStringLiteral("756 57")},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + " as " + c.field.declaredType.toStdString());
+        const QString problem = typedValueProblem(c.field, typed, QStringLiteral("Množství m3"));
+        if (c.stored.isNull()) {
+            EXPECT_THROW(typedFieldValue(c.field, typed), DbError);
+            EXPECT_EQ(problem, QStringLiteral("Pole „Množství m3“: „%1“ není %2. Opravte hodnotu, nic se neuložilo.")
+                                   .arg(typed, expectedValueText(c.field.type.kind)));
+        } else {
+            EXPECT_EQ(typedFieldValue(c.field, typed), c.stored);
+            EXPECT_EQ(problem, QString());
+        }
+    }
+    // A file's number has no groups.
+    EXPECT_THROW(convertFieldValue(integer, QStringLiteral("756 57")), DbError);
+}

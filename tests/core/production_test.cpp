@@ -254,6 +254,33 @@ TEST(Production, StoredRecordsStayWritableAfterTheirCodesAreGone)
     }
 }
 
+// A stamped record without an assortment (written before the check, or by
+// another program) is corrected as it is; the open replacement then asks for
+// the assortment when it is saved.
+TEST(Production, StampedRecordWithoutAssortmentCanBeCorrected)
+{
+    Production p(doc(1, "2024-05-31 10:00:00") + rec(1, 1, 1, "0", 1, 101, 5) + rec(1, 2, 1, "0", 1, 101, 3)
+                     + QStringLiteral("update Vykon set Sortiment=NULL where Zaznam=2;"),
+                 1);
+    p.dialogs().answers = {true};
+    const auto made = p.document->OpravaOdpoctem();
+    ASSERT_TRUE(made) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select d.ID_Doklad, d.Oprava, d.Razitko is not null, v.Zaznam, "
+                                              "ifnull(nullif(v.Sortiment, 0), '-'), v.Mnozstvi from VyrobniList d join Vykon v "
+                                              "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
+                                              "order by d.ID_Doklad, v.Zaznam")),
+              (QStringList{QStringLiteral("1|-1|1|1|101|5"), QStringLiteral("1|-1|1|2|-|3"),
+                           QStringLiteral("2|1|1|1|101|-5"), QStringLiteral("2|1|1|2|-|-3"),
+                           QStringLiteral("3|0|0|1|101|5"), QStringLiteral("3|0|0|2|-|3")}));
+
+    // The replacement is the user's to mend: saved as it is, it is refused.
+    p.document->NaplnDataSet();
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused);
+    EXPECT_EQ(p.dialogs().messages.last(), QStringLiteral("Záznam 2: chybí sortiment (sloupec 71)."));
+    p.cis().exec(QStringLiteral("update VyrListDetPrac set \"71\"=101 where \"34\"=2"));
+    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
+}
+
 TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
 {
     // A new document numbered like an existing one.

@@ -15,6 +15,8 @@
 
 #include <csignal>
 
+#include <pwd.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,37 @@ TEST(Startup, FirstStartInEmptyFolders)
     EXPECT_TRUE(s.global->FDTFaktura.isActive());
     EXPECT_EQ(s.global->FDQCZpusobProvedeni.recordCount(), 2);
     EXPECT_EQ(s.global->FDQCVlhkost.recordCount(), 2);
+}
+
+// A program started by a service has no login variables; the stamp still
+// names the account it runs under.
+TEST(Startup, StampUserIsTheSystemAccountWithoutLoginVariables)
+{
+    const passwd* account = getpwuid(geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString expected = QString::fromLocal8Bit(account->pw_name);
+    QList<std::pair<const char*, QByteArray>> saved;
+    for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
+        if (qEnvironmentVariableIsSet(var))
+            saved.append({var, qgetenv(var)});
+        qunsetenv(var);
+    }
+    Folders f;
+    {
+        Started s(f.paths());
+        ASSERT_TRUE(s.working());
+        EXPECT_EQ(s.global->UserName, expected);
+    }
+    // Another name in the variables does not win over the account.
+    qputenv("USER", "someone-else");
+    {
+        Started s(f.paths());
+        ASSERT_TRUE(s.working());
+        EXPECT_EQ(s.global->UserName, expected);
+    }
+    qunsetenv("USER");
+    for (const auto& [var, value] : saved)
+        qputenv(var, value);
 }
 
 TEST(Startup, SecondStartKeepsStockAndRewritesCodeLists)

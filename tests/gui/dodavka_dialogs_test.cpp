@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(app.line("53").toString(), QStringLiteral("Syrové"));
     }
 
+    // A mistyped m3 is not cut to the number it starts with: OK names the
+    // box by its caption and the editor stays with the text.
+    void mistypedQuantityStaysInItsBox()
+    {
+        App app;
+        TFDodaciList& s = app.shownOn(1);
+        bool checked = false;
+        whenModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFEditDodavka*>(w);
+            QVERIFY(editor);
+            retype(editor->DBEMnozstvi(), QStringLiteral("12,3o"));
+            editor->BBOK()->click();
+            QVERIFY(editor->isVisible());
+            QCOMPARE(app.dialogs.messages.value(0),
+                     QStringLiteral("Pole „56 - m3“: „12,3o“ není číslo. Opravte hodnotu, nic se neuložilo."));
+            QCOMPARE(editor->DBEMnozstvi()->text(), QStringLiteral("12,3o"));
+            QVERIFY(app.line("56").toDouble() != 12.3);
+            retype(editor->DBEMnozstvi(), QStringLiteral("12,3"));
+            editor->BBOK()->click();
+            checked = true;
+        });
+        s.BBDodavka()->click();
+        QVERIFY(checked);
+        QCOMPARE(app.dialogs.messages.size(), 1);
+        QCOMPARE(app.line("56").toDouble(), 12.3);
+    }
+
     // The chooser opens on the line's code; an assortment without an RFP
     // clears and disables prm, one with an RFP computes it again; the price
     // and description come from the price list.

@@ -6,7 +6,10 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -251,10 +254,12 @@ private slots:
         QVERIFY(model.setData(cell(1, "Jehl"), int(Qt::Checked), Qt::CheckStateRole));
         QCOMPARE(f.doklad.value(QStringLiteral("Jehl")), QVariant(true));
 
-        // A refused value is reported with the dataset's own text.
-        QVERIFY(!model.setData(cell(1, "ID"), QStringLiteral("abc")));
+        // A refused value is reported naming the column by its title.
+        model.setTitle(QStringLiteral("ID"), QStringLiteral("Číslo"));
+        QVERIFY(!model.setData(cell(1, "ID"), QStringLiteral("12A1")));
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(dialogs.messages[0].contains(QStringLiteral("hodnota „abc“ není celé číslo")));
+        QVERIFY(dialogs.messages[0].startsWith(QStringLiteral("Pole „Číslo“: „12A1“ není celé číslo")));
+        QCOMPARE(f.doklad.value(QStringLiteral("ID")).toLongLong(), 2);
 
         QVERIFY(!(model.flags(cell(1, "Oprava")) & Qt::ItemIsEditable));
         QVERIFY(!model.setData(cell(1, "Oprava"), 5));
@@ -563,6 +568,121 @@ private slots:
         QVERIFY(centred("Nazev"));
     }
 
+    // A mistyped number is never cut and written: the box keeps the text,
+    // is marked, keeps the focus and is named by its label.
+    void refusedTextStaysInItsBox()
+    {
+        Fixture f;
+        ScriptedDialogs dialogs;
+        QWidget window;
+        auto* layout = new QGridLayout(&window);
+        const auto box = [&](const char* field, const char* caption) {
+            auto* edit = new DBEdit;
+            edit->setDialogs(&dialogs);
+            edit->setField(&f.doklad, QLatin1String(field));
+            auto* label = new QLabel(QString::fromUtf8(caption));
+            label->setBuddy(edit);
+            layout->addWidget(label, layout->rowCount(), 0);
+            layout->addWidget(edit, layout->rowCount() - 1, 1);
+            return edit;
+        };
+        DBEdit* amount = box("Mnozstvi", "&Množství m3:");
+        DBEdit* code = box("Druh", "PSČ");
+        DBEdit* name = box("Nazev", "Název");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor plain = amount->palette().color(QPalette::Base);
+
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("12,3o"));
+        QCOMPARE(f.doklad.state(), DataSet::State::Edit);
+        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 1.5);
+        QVERIFY(amount->palette().color(QPalette::Base) != plain);
+
+        // Another box's write redraws the row; the typed text stays.
+        f.doklad.setValue(QStringLiteral("Nazev"), QStringLiteral("Z"));
+        QCOMPARE(amount->text(), QStringLiteral("12,3o"));
+        QCOMPARE(name->text(), QStringLiteral("Z"));
+
+        // Leaving the box reports it by its caption and comes back to it.
+        QTest::keyClick(amount, Qt::Key_Tab);
+        QCOMPARE(dialogs.messages,
+                 QStringList{QStringLiteral("Pole „Množství m3“: „12,3o“ není číslo. Opravte hodnotu, nic se neuložilo.")});
+        QTRY_COMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(amount->text(), QStringLiteral("12,3o"));
+        QVERIFY(!amount->settle());
+        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(f.doklad.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Z"));
+
+        // Mended, it is written and no longer marked.
+        QTest::keyClick(amount, Qt::Key_Backspace);
+        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 12.3);
+        QCOMPARE(amount->palette().color(QPalette::Base), plain);
+        QVERIFY(amount->settle());
+
+        // A code cut after its digits is refused too; a postal code takes
+        // its groups.
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("12A1"));
+        QCOMPARE(f.doklad.value(QStringLiteral("Druh")).toLongLong(), 1);
+        QVERIFY(!code->settle());
+        QVERIFY(dialogs.messages.last().startsWith(QStringLiteral("Pole „PSČ“: „12A1“ není celé číslo")));
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("756 57"));
+        QCOMPARE(f.doklad.value(QStringLiteral("Druh")).toLongLong(), 75657);
+        QVERIFY(code->settle());
+        QVERIFY(f.doklad.post());
+        QCOMPARE(f.db.scalar(QStringLiteral("select Mnozstvi || '/' || Druh || '/' || Nazev from Doklad where ID=1"))
+                     .toString(),
+                 QStringLiteral("12.3/75657/Z"));
+    }
+
+    // A grid cell refuses the same texts: its editor stays open with the
+    // text, and the message names the caption above the column.
+    void refusedTextStaysInItsCell()
+    {
+        Fixture f;
+        ScriptedDialogs dialogs;
+        DataSetModel model(&f.doklad);
+        model.setFieldNames({"ID", "Nazev", "Mnozstvi"});
+        QWidget window;
+        auto* grid = new DBGrid;
+        grid->setDialogs(&dialogs);
+        grid->setModel(&model);
+        auto* captions = new ColumnCaptions(grid);
+        captions->setCaptions({{"Mnozstvi", "Množství m3"}});
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(captions);
+        layout->addWidget(grid);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        const QModelIndex cell = model.index(0, 2);
+        grid->setCurrentIndex(cell);
+        static_cast<QAbstractItemView*>(grid)->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("12,3o"));
+        // The delegate commits Enter once the editor has had the key.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(dialogs.messages,
+                     QStringList{QStringLiteral("Pole „Množství m3“: „12,3o“ není číslo. Opravte hodnotu, nic se neuložilo.")});
+        QCOMPARE(grid->indexWidget(cell), editor);
+        QCOMPARE(editor->text(), QStringLiteral("12,3o"));
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 1.5);
+
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->indexWidget(cell));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 12.3);
+    }
+
     void boundControls()
     {
         Fixture f;
@@ -580,20 +700,22 @@ private slots:
         f.doklad.cancel();
         QCOMPARE(name.text(), QStringLiteral("B"));
 
-        // Typing is not interrupted; leaving a text that is no number reports it.
+        // Typing is not interrupted; leaving a text that is no number reports
+        // it, and the number it starts with is not written.
         DBEdit amount;
         amount.setDialogs(&dialogs);
         amount.setField(&f.doklad, QStringLiteral("Mnozstvi"));
         f.doklad.first();
         QCOMPARE(amount.text(), QStringLiteral("1,5"));
         QTest::keyClicks(&amount, QStringLiteral("2a"));
-        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 1.52);
+        QCOMPARE(f.doklad.value(QStringLiteral("Mnozstvi")).toDouble(), 1.5);
         QVERIFY(dialogs.messages.isEmpty());
         QTest::keyClick(&amount, Qt::Key_Return);
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(dialogs.messages[0].contains(QStringLiteral("hodnota „1,52a“ není číslo")));
-        QCOMPARE(amount.text(), QStringLiteral("1,52"));
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("„1,52a“ není číslo")));
+        QCOMPARE(amount.text(), QStringLiteral("1,52a"));
         f.doklad.cancel();
+        QCOMPARE(amount.text(), QStringLiteral("1,5"));
 
         amount.setFieldReadOnly(true);
         QVERIFY(amount.isReadOnly());

@@ -624,6 +624,15 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
     const bool supplierNamed = h.contains(purchase ? QStringLiteral("ID_EXTERNISKLAD") : QStringLiteral("DODAVATEL_ID_SKLAD"));
     if (purchase != wasPurchase && !supplierNamed)
         sets.append(QStringLiteral("\"29\"=null"));
+    // A sale or a purchase has its one performance, which the kind's radio
+    // sets too; a file naming only the kind must not keep a haulage's.
+    if (h.contains(QStringLiteral("DRUHPOHYBU")) && !h.contains(QStringLiteral("VYKON"))) {
+        const QString druh = h.value(QStringLiteral("DRUHPOHYBU")).toString();
+        if (druh == QString::number(int(NoteKind::Sale)))
+            sets.append(QStringLiteral("\"36\"=%1").arg(int(Performance::Sale)));
+        else if (purchase)
+            sets.append(QStringLiteral("\"36\"=%1").arg(int(Performance::SaleOfPurchased)));
+    }
     // An own centre's expedition warehouse as the customer brings its unit,
     // as the customer chooser does.
     if (h.contains(QStringLiteral("ODBERATEL_ID_SKLAD"))) {

@@ -169,10 +169,15 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
         return SaveResult::Locked;
     }
     const QVariantList oldKey = currentKey();
-    const QString problem = productionDocumentProblem(cis, stock, oldKey);
-    if (!problem.isEmpty()) {
-        dialogs.message(problem);
-        return SaveResult::Refused;
+    // The copies a correction writes carry the stamped records as they are
+    // (a record without an assortment must not keep it from being
+    // corrected); the open replacement is checked when the user saves it.
+    if (!correcting_) {
+        const QString problem = productionDocumentProblem(cis, stock, oldKey);
+        if (!problem.isEmpty()) {
+            dialogs.message(problem);
+            return SaveResult::Refused;
+        }
     }
 
     const QVariantList key = {h.value(QStringLiteral("ID_PODNIK")), h.value(QStringLiteral("14")),

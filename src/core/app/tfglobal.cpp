@@ -7,6 +7,15 @@
 #include <QDir>
 #include <QSysInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <iterator>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace kmenak {
 
 namespace {
@@ -14,8 +23,26 @@ namespace {
 const QString kDokladKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek;ID_Doklad");
 const QString kUsekKey = QStringLiteral("ID_Podnik;ID_Zavod;ID_Stredisko;ID_Usek");
 
+// The account the program runs under; a program started by a service has
+// none of the login variables, yet the stamp must name somebody.
+QString systemAccountName()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[257];
+    DWORD size = DWORD(std::size(name));
+    if (GetUserNameW(name, &size) && size > 1)
+        return QString::fromWCharArray(name, int(size) - 1);
+#else
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name && *account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+#endif
+    return {};
+}
+
 QString loginName()
 {
+    if (QString name = systemAccountName(); !name.isEmpty())
+        return name;
     for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
         const QString name = qEnvironmentVariable(var);
         if (!name.isEmpty())

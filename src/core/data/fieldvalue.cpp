@@ -48,6 +48,20 @@ std::optional<qlonglong> wholeNumber(double d)
     return qlonglong(d);
 }
 
+// Czech digit grouping ("756 57", "1 234,5") is a blank between digits;
+// any other blank stays and refuses the text.
+QString withoutDigitGroups(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace() && i > 0 && i + 1 < text.size() && text[i - 1].isDigit() && text[i + 1].isDigit())
+            continue;
+        out.append(text[i]);
+    }
+    return out;
+}
+
 std::optional<double> parseDecimal(QString text)
 {
     // Users type the Czech decimal comma; the database keeps a point.
@@ -340,6 +354,23 @@ QVariant convertFieldValue(const FieldDef& field, const QVariant& value)
     }
     }
     return value;
+}
+
+QVariant typedFieldValue(const FieldDef& field, const QString& text)
+{
+    const bool number = field.type.kind == ColumnKind::Integer || field.type.kind == ColumnKind::Float;
+    return convertFieldValue(field, number ? withoutDigitGroups(text) : text);
+}
+
+QString typedValueProblem(const FieldDef& field, const QString& text, const QString& caption)
+{
+    try {
+        typedFieldValue(field, text);
+    } catch (const DbError&) {
+        return QStringLiteral("Pole „%1“: „%2“ není %3. Opravte hodnotu, nic se neuložilo.")
+            .arg(caption, text, expectedValueText(field.type.kind));
+    }
+    return {};
 }
 
 QVariant storedFieldValue(const FieldDef& field, const QVariant& value)

@@ -28,6 +28,17 @@ struct FieldDef {
 // does not convert.
 QVariant convertFieldValue(const FieldDef& field, const QVariant& value);
 
+// A text the user typed into a box of the field: read as convertFieldValue
+// reads it, and a number may group its digits by blanks as Czech writes them
+// ("756 57", "1 234,5"); files carry numbers without groups. Throws DbError.
+QVariant typedFieldValue(const FieldDef& field, const QString& text);
+
+// What refuses a text typed into the box captioned caption: empty when the
+// whole text is a value of the field's kind (typedFieldValue), otherwise the
+// Czech message naming the box. A text is never cut to the number it starts
+// with ("12,3o", "12A1").
+QString typedValueProblem(const FieldDef& field, const QString& text, const QString& caption);
+
 // A value as the database returns it, in the field's kind when it converts,
 // otherwise as it is.
 QVariant storedFieldValue(const FieldDef& field, const QVariant& value);

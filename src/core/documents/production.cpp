@@ -287,7 +287,9 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
         QVariantList values;
         for (const char* column : kImprintColumns)
             values.append(record.value(QLatin1String(column)));
-        if (stored.contains(imprint(values, signless)))
+        // A stored record keeps its codes, not the want of an assortment,
+        // which its replacement must mend.
+        if (stored.contains(imprint(values, signless)) && record.value(QStringLiteral("71")).toLongLong() > 0)
             continue;
         const QString problem = productionRecordProblem(codeLists, stock, context, record, where);
         if (!problem.isEmpty())

@@ -49,7 +49,8 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
 // document storedKey (the one rewritten or corrected; none for a new one)
 // already holds with the same codes, places and quantities (m3 up to its
 // sign) is kept as it is: a price list or forest plan replaced since must
-// not keep it from being corrected.
+// not keep it from being saved again; a record without an assortment is
+// refused all the same. A correction's copies are not checked at all.
 QString productionDocumentProblem(Database& codeLists, Database& stock, const QVariantList& storedKey);
 
 // The text copy of the document: the title line, the header's captions and

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kmenak {
@@ -52,12 +53,14 @@ QString quantityText(const QVariant& v, bool twoDecimals)
     return displayLocale().toString(d, 'f', twoDecimals ? 2 : QLocale::FloatingPointShortest);
 }
 
-// A typed m3 as a value: empty for a blank box, a decimal comma or point.
+const FieldDef kM3Field{QStringLiteral("m3"), QStringLiteral("REAL"), ColumnType{ColumnKind::Float}};
+
+// A typed m3 as a value: empty for a blank box, a decimal comma or point,
+// digits grouped by blanks.
 std::optional<QVariant> parseM3(const QString& text, QString* error)
 {
-    static const FieldDef def{QStringLiteral("m3"), QStringLiteral("REAL"), ColumnType{ColumnKind::Float}};
     try {
-        return convertFieldValue(def, text.trimmed());
+        return typedFieldValue(kM3Field, text.trimmed());
     } catch (const Error& e) {
         if (error)
             *error = e.message();
@@ -517,11 +520,12 @@ bool TFEditVykon::settleIssueM3()
 {
     if (!record_ || panelManipulace_->isHidden())
         return true;
-    QString error;
-    if (parseM3(vydejM3_->text(), &error))
+    const QString problem = typedValueProblem(kM3Field, vydejM3_->text(), QStringLiteral("62 - m3"));
+    if (problem.isEmpty())
         return true;
-    dialogs().message(error);
-    vydejM3_->setText(quantityText(record_->issue.m3, false));
+    // The typist mends the text where it is; OK stays refused meanwhile.
+    dialogs().message(problem);
+    QTimer::singleShot(0, vydejM3_, [box = vydejM3_] { box->setFocus(Qt::OtherFocusReason); });
     return false;
 }
 

@@ -299,6 +299,15 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role == Qt::EditRole && value.typeId() == QMetaType::QString
         && value.toString() == fieldEditText(*dataSet_, index.row(), f))
         return true;
+    QVariant typed = value;
+    if (role == Qt::EditRole && value.typeId() == QMetaType::QString) {
+        const QString problem = typedValueProblem(dataSet_->field(f), value.toString(), title(columns_[index.column()]));
+        if (!problem.isEmpty()) {
+            showMessage(dialogs_, nullptr, problem);
+            return false;
+        }
+        typed = typedFieldValue(dataSet_->field(f), value.toString());
+    }
     try {
         // The row edited becomes current first; moving posts a pending edit.
         if (dataSet_->currentRow() != index.row())
@@ -310,7 +319,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (role == Qt::CheckStateRole)
             dataSet_->setValue(f, value.toInt() == Qt::Checked);
         else
-            dataSet_->setValue(f, value);
+            dataSet_->setValue(f, typed);
     } catch (const Error& e) {
         showMessage(dialogs_, nullptr, e.message());
         return false;

@@ -4,7 +4,9 @@
 #include "widgets/datasetmodel.h"
 #include "widgets/widgetdialogs.h"
 
+#include <QLabel>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 namespace kmenak {
 
@@ -121,9 +123,19 @@ void DBEdit::setFieldReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
 
 void DBEdit::showField()
 {
-    pendingError_.clear();
     const int f = link_.field();
     const DataSet* ds = link_.dataSet();
+    // Another box's write redraws every box of the row; a refused text
+    // stays until the row is left, posted or cancelled.
+    const bool sameEdit = f >= 0 && ds->isEditing() && ds->currentRow() == typedRow_;
+    if (refused_ && sameEdit) {
+        setReadOnly(!link_.canWrite());
+        return;
+    }
+    if (!sameEdit)
+        typing_ = false;
+    pendingError_.clear();
+    markRefused(false);
     const bool hasRow = f >= 0 && ds->currentRow() >= 0;
     int maxLength = 32767; // QLineEdit's own limit
     if (f >= 0 && ds->field(f).type.kind == ColumnKind::Text && ds->field(f).type.length > 0)
@@ -133,23 +145,84 @@ void DBEdit::showField()
     setReadOnly(!link_.canWrite());
 }
 
+void DBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!refused_)
+        typing_ = false;
+}
+
 void DBEdit::typed(const QString& text)
 {
-    // Texts that are not yet a value ("12," on the way to "12,5") are not
-    // reported while typing; leaving the edit reports them.
+    if (!typing_ && link_.dataSet()) {
+        valueBeforeTyping_ = link_.value();
+        typedRow_ = link_.dataSet()->currentRow();
+        typing_ = true;
+    }
     pendingError_.clear();
-    link_.tryWrite(text, &pendingError_);
+    const int f = link_.field();
+    const QString problem = f >= 0 ? typedValueProblem(link_.dataSet()->field(f), text, caption()) : QString();
+    if (problem.isEmpty()) {
+        markRefused(false);
+        // Errors of the row (not editable) are reported when the edit is left.
+        link_.tryWrite(f >= 0 ? typedFieldValue(link_.dataSet()->field(f), text) : QVariant(text), &pendingError_);
+        return;
+    }
+    // Never the number the text starts with ("12" of "12A1"): the row, in
+    // editing, keeps what it had before this typing.
+    if (link_.canWrite())
+        link_.tryWrite(valueBeforeTyping_, nullptr);
+    pendingError_ = problem;
+    markRefused(true);
 }
 
 bool DBEdit::settle()
 {
     if (pendingError_.isEmpty())
         return true;
+    if (refused_) {
+        link_.report(pendingError_);
+        // Later, so a focus change under way (the box being left) is over.
+        QTimer::singleShot(0, this, [this] {
+            if (refused_)
+                setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+    }
     const QString error = pendingError_;
     pendingError_.clear();
     link_.report(error);
     showField();
     return false;
+}
+
+QString DBEdit::caption() const
+{
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this) {
+            QString text = label->text();
+            text.remove(QLatin1Char('&'));
+            text = text.trimmed();
+            if (text.endsWith(QLatin1Char(':')))
+                text.chop(1);
+            return text;
+        }
+    return link_.fieldName();
+}
+
+void DBEdit::markRefused(bool refused)
+{
+    if (refused == refused_)
+        return;
+    refused_ = refused;
+    if (refused) {
+        QPalette marked = palette();
+        marked.setColor(QPalette::Base, QColor(255, 205, 205));
+        setPalette(marked);
+    } else {
+        // The parent's palette again.
+        setPalette(QPalette());
+    }
 }
 
 // -------------------------------------------------------------- DBCheckBox

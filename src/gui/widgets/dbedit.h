@@ -56,8 +56,11 @@ private:
 };
 
 // A line edit showing a field of the current row. Typing puts the row into
-// editing and writes the value; a text the field cannot hold is reported when
-// the edit is left, and the field's value is shown again.
+// editing and writes the value. A text that is not wholly a value of the
+// field's kind is never written, not even the number it starts with: the row
+// keeps the value it had when the box was entered, the box keeps the text,
+// is marked and, when left, reports it by its label's caption and takes the
+// focus back.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -66,16 +69,29 @@ public:
     DataSet* dataSet() const { return link_.dataSet(); }
     void setFieldReadOnly(bool readOnly);
     void setDialogs(Dialogs* dialogs) { link_.setDialogs(dialogs); }
-    // Reports a typed text the field refused, as leaving the edit does, and
-    // shows the field again; false when there was one.
+    // Reports a typed text the field refused, as leaving the edit does;
+    // false when there was one.
     bool settle();
+    // The caption of the box's label, the field's name without one.
+    QString caption() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showField();
     void typed(const QString& text);
+    void markRefused(bool refused);
 
     FieldLink link_;
     QString pendingError_;
+    // A refused text, kept while its row is edited.
+    bool refused_ = false;
+    // Typing since the box was entered or its row changed: the row typed in
+    // and the field's value before the first key.
+    bool typing_ = false;
+    int typedRow_ = -1;
+    QVariant valueBeforeTyping_;
 };
 
 // A check box showing a flag of the current row: checked for 1 or true.

@@ -1,15 +1,19 @@
 #include "widgets/dbgrid.h"
 
 #include "data/dataset.h"
+#include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/widgetdialogs.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolTip>
 
 namespace kmenak {
@@ -103,7 +107,10 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (readOnly_)
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && state() == EditingState)
+        editing_ = index;
+    return opened;
 }
 
 QString DBGrid::cellHint(const QModelIndex& index) const
@@ -158,10 +165,53 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+namespace {
+
+// The text typed into a cell's editor: a line edit, or a pick list's own.
+QLineEdit* typingBox(QWidget* editor)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line;
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+// A text that is not wholly a value of its column's kind is refused before
+// the model sees it: the editor stays open with the text, marked, and keeps
+// the focus.
+void DBGrid::commitData(QWidget* editor)
+{
+    QLineEdit* box = typingBox(editor);
+    const DataSet* ds = model_ ? model_->dataSet() : nullptr;
+    const int field = ds && editing_.isValid() ? ds->fieldIndex(model_->fieldName(editing_.column())) : -1;
+    if (box && field >= 0) {
+        const QString problem = typedValueProblem(ds->field(field), box->text(), columnCaption(editing_.column()));
+        if (!problem.isEmpty()) {
+            refusedEditor_ = editor;
+            QPalette marked = box->palette();
+            marked.setColor(QPalette::Base, QColor(255, 205, 205));
+            box->setPalette(marked);
+            showMessage(dialogs_ ? dialogs_ : model_->dialogs(), this, problem);
+            // Later, so a focus change under way (the cell being left) is over.
+            QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
+            return;
+        }
+    }
+    refusedEditor_ = nullptr;
+    QTableView::commitData(editor);
+}
+
 // Enter in a cell commits it (the delegate's hint for Enter) and moves on
-// to the next cell of the row, without opening its editor.
+// to the next cell of the row, without opening its editor. A refused
+// editor stays open; Esc drops it.
 void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (editor == refusedEditor_ && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    refusedEditor_ = nullptr;
     QTableView::closeEditor(editor, hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         moveToNextCell();
@@ -180,6 +230,16 @@ void DBGrid::moveToNextCell()
             return;
         }
     }
+}
+
+QString DBGrid::columnCaption(int column) const
+{
+    const QString field = model_->fieldName(column);
+    for (const ColumnCaptions* strip : window()->findChildren<ColumnCaptions*>())
+        if (strip->grid() == this)
+            if (const VerticalLabel* label = strip->label(field))
+                return label->text();
+    return model_->title(field);
 }
 
 int DBGrid::columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }

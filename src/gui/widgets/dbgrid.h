@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPair>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -56,6 +58,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -64,12 +67,17 @@ private:
     int firstVisibleColumn() const;
     // The next shown column of the current row, as the user sees them.
     void moveToNextCell();
+    // The column's caption above the grid, or its title.
+    QString columnCaption(int column) const;
 
     DataSetModel* model_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     bool readOnly_ = false;
     bool syncing_ = false;
     CellHint cellHint_;
+    // The cell being edited, and its editor while it holds a refused text.
+    QPersistentModelIndex editing_;
+    QPointer<QWidget> refusedEditor_;
     QList<QMetaObject::Connection> connections_;
 };
 
