@@ -208,9 +208,10 @@ int productionShow(TFGlobal& g, const QString& text, QTextStream& out)
     return 0;
 }
 
-int noteSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& out)
+int noteSave(TFGlobal& g, const QString& file, bool confirm, bool allowEmpty, QTextStream& out)
 {
     const JsonDocument doc = readDocument(g, file);
+    const QList<QVariantMap> lines = rowsOf(doc.object, QStringLiteral("lines"), QStringLiteral("Řádek"));
     DeliveryNote note(g);
     if (!doc.number || !g.FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {*doc.number})) {
         if (!g.NovyDodaciList())
@@ -221,7 +222,15 @@ int noteSave(TFGlobal& g, const QString& file, bool confirm, QTextStream& out)
         }
     }
     note.NaplnDodList();
-    note.fillWorking(headerOf(doc.object), rowsOf(doc.object, QStringLiteral("lines"), QStringLiteral("Řádek")));
+    note.fillWorking(headerOf(doc.object), lines);
+    // A forgotten "lines" would silently empty an open note.
+    if (lines.isEmpty() && !allowEmpty) {
+        g.dialogs().message(QStringLiteral("Soubor %1 nemá žádné řádky („lines“); dodací list bez řádků (a otevřený "
+                                           "list téhož čísla by o své řádky přišel) se zapíše jen s volbou --empty. "
+                                           "Nic se nezapsalo.")
+                                .arg(file));
+        return 1;
+    }
     if (confirm && !note.confirmable())
         return refusedUnconfirmable(g);
     const SaveResult result = note.ZapisDodList(confirm);

@@ -23,8 +23,9 @@ int productionCorrect(TFGlobal& global, const QString& document, QTextStream& ou
 int productionShow(TFGlobal& global, const QString& document, QTextStream& out);
 
 // Saves the note of a JSON file ("unit", optional "number", "header",
-// "lines"); confirms it too when confirm. Prints the note.
-int noteSave(TFGlobal& global, const QString& file, bool confirm, QTextStream& out);
+// "lines"); confirms it too when confirm. A file without lines is refused
+// unless allowEmpty, as a document without records is. Prints the note.
+int noteSave(TFGlobal& global, const QString& file, bool confirm, bool allowEmpty, QTextStream& out);
 // The correction by subtraction; prints the three notes.
 int noteCorrect(TFGlobal& global, const QString& note, QTextStream& out);
 // The electronic acceptance with the identifier and the received m3 of

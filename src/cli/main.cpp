@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/dialogs.h"
 #include "base/safefile.h"
+#include "data/fieldvalue.h"
 #include "app/datafolderlock.h"
 #include "app/paths.h"
 #include "app/startup.h"
@@ -77,6 +78,8 @@ std::function<QString(const QStringList&, const QCommandLineParser&)> documentCh
         const QString action = args.value(1);
         if (parser.isSet(QStringLiteral("confirm")) && action != QLatin1String("save"))
             return QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.");
+        if (parser.isSet(QStringLiteral("empty")) && action != QLatin1String("save"))
+            return QStringLiteral("Volbu --empty mají jen příkazy production save a note save.");
         if (args.size() == 3
             && (action == QLatin1String("save") || action == QLatin1String("correct") || action == QLatin1String("show")))
             return QString();
@@ -164,7 +167,7 @@ const QList<Verb>& verbs()
              QTextStream out(stdout);
              out << "Ukazatel\tMnožství\n";
              for (const Les101Row& r : rows)
-                 out << r.ukazatel << '\t' << QString::number(r.mnozstvi, 'f', 2) << '\n';
+                 out << r.ukazatel << '\t' << hundredthsText(r.mnozstvi, QLocale::c()) << '\n';
              return 0;
          }},
         {"close-year",
@@ -284,11 +287,7 @@ const QList<Verb>& verbs()
           {"production correct Z/S/U/N", "oprava potvrzeného výrobního dokladu odpočtem"},
           {"production show Z/S/U/N", "textová kopie výrobního dokladu"}},
          {QStringLiteral("confirm"), QStringLiteral("empty")},
-         [](const QStringList& args, const QCommandLineParser& parser) {
-             if (parser.isSet(QStringLiteral("empty")) && args.value(1) != QLatin1String("save"))
-                 return QStringLiteral("Volbu --empty má jen příkaz production save.");
-             return documentCheck("production")(args, parser);
-         },
+         documentCheck("production"),
          [](VerbContext& c) {
              const SaveVerb save = [](VerbContext& c, QTextStream& out) {
                  return productionSave(c.global, c.file(2), c.option("confirm"), c.option("empty"), out);
@@ -296,15 +295,18 @@ const QList<Verb>& verbs()
              return runDocumentVerb(c, save, productionCorrect, productionShow);
          }},
         {"note",
-         {{"note save SOUBOR.json [--confirm]", "zápis dodacího listu ze souboru JSON (s --confirm i potvrzení)"},
+         {{"note save SOUBOR.json [--confirm] [--empty]",
+           "zápis dodacího listu ze souboru JSON (s --confirm i potvrzení; bez řádků jen s --empty)"},
           {"note correct Z/S/U/N", "oprava potvrzeného dodacího listu odpočtem"},
           {"note accept Z/S/U/N --id ID --accepted M1,M2,…",
            "elektronická přejímka potvrzeného dodacího listu: přijatá m3 každého řádku v pořadí řádků"},
           {"note show Z/S/U/N", "textová kopie dodacího listu"}},
-         {QStringLiteral("confirm"), QStringLiteral("id"), QStringLiteral("accepted")},
+         {QStringLiteral("confirm"), QStringLiteral("empty"), QStringLiteral("id"), QStringLiteral("accepted")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              const bool accept = args.value(1) == QLatin1String("accept");
              const bool acceptOptions = parser.isSet(QStringLiteral("id")) || parser.isSet(QStringLiteral("accepted"));
+             if (accept && parser.isSet(QStringLiteral("empty")))
+                 return QStringLiteral("Volbu --empty mají jen příkazy production save a note save.");
              if (accept)
                  return args.size() == 3 && parser.isSet(QStringLiteral("id")) && parser.isSet(QStringLiteral("accepted"))
                             ? QString()
@@ -320,7 +322,7 @@ const QList<Verb>& verbs()
                                    c.parser.value(QStringLiteral("accepted")).split(QLatin1Char(',')), out);
              }
              const SaveVerb save = [](VerbContext& c, QTextStream& out) {
-                 return noteSave(c.global, c.file(2), c.option("confirm"), out);
+                 return noteSave(c.global, c.file(2), c.option("confirm"), c.option("empty"), out);
              };
              return runDocumentVerb(c, save, noteCorrect, noteShow);
          }},
@@ -375,7 +377,7 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
     {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
-    {QStringLiteral("empty"), QStringLiteral("Volbu --empty má jen příkaz production save.")},
+    {QStringLiteral("empty"), QStringLiteral("Volbu --empty mají jen příkazy production save a note save.")},
     {QStringLiteral("id"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
     {QStringLiteral("accepted"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
     {QStringLiteral("note"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},

@@ -691,8 +691,8 @@ TEST(Cli, ProductionSaveWithoutRecordsOnlyWithEmpty)
                         QStringLiteral("--empty")})
                   .exitCode,
               2);
-    EXPECT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("save"), writeInDir(dir, "n.json", "{}"),
-                        QStringLiteral("--empty")})
+    EXPECT_EQ(cli(dir, {QStringLiteral("note"), QStringLiteral("accept"), QStringLiteral("2/3/4/5"), QStringLiteral("--id"),
+                        QStringLiteral("1"), QStringLiteral("--accepted"), QStringLiteral("1"), QStringLiteral("--empty")})
                   .exitCode,
               2);
 
@@ -799,13 +799,17 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
     const Bad bad[] = {
         {R"({"unit": "2/3/4", "lines": [{"ID_Dodavka": 1, "Mnozstvi": 3, "CenaF": "drahé"}]})",
          "Řádek 1: „CenaF“ je text „drahé“; patří sem číslo."},
-        {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 11111111}})", "Odběratel 11111111 (sloupec 15) v databázi není."},
+        {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 11111111}, "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})", "Odběratel 11111111 (sloupec 15) v databázi není."},
         // A new note starts from the section's locality, which a purchase
         // does not take as its external locality.
-        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142}})", "Nákup nemá dodavatele"},
+        {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142}, "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Nákup nemá dodavatele"},
         {R"({"unit": "2/3/4", "header": {"DruhPohybu": 10, "Vykon": 142, "ID_ExterniSklad": 5,
-             "Dodavatel_ID_Sklad": 34567890}})", "Lokalita externího dodavatele 5 nepatří dodavateli 34567890."},
-        {R"({"unit": "2/3/4", "number": 1})", "Formulář je pro úpravy uzamčen"},
+             "Dodavatel_ID_Sklad": 34567890}, "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
+         "Lokalita externího dodavatele 5 nepatří dodavateli 34567890."},
+        {R"({"unit": "2/3/4", "number": 1, "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})", "Formulář je pro úpravy uzamčen"},
+        // A forgotten "lines" would empty an open note of that number.
+        {R"({"unit": "2/3/4", "header": {"Odberatel_ID_Sklad": 45678901}})", "se zapíše jen s volbou --empty"},
         {R"({"unit": "2/3/4", "header": {"Rok": 2026, "Mesic": 0, "Odberatel_ID_Sklad": 45678901},
              "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 3}]})",
          "Doklad nelze potvrdit, chybí rok nebo měsíc; nic se nezapsalo.", true},
@@ -829,6 +833,19 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(rows("select ID_Doklad, Dodavatel_ID_Sklad is null, ID_ExterniSklad from DodaciList where ID_Doklad=2"),
               QStringList{QStringLiteral("2|1|5")});
+    const auto emptied = [&](const QStringList& options) {
+        return cli(dir, QStringList{QStringLiteral("note"), QStringLiteral("save"),
+                                    write(R"({"unit": "2/3/4", "number": 2, "header": {"DruhPohybu": 10, "Vykon": 142,
+                                              "ID_ExterniSklad": 5, "Dodavatel_ID_Sklad": 23456789}})")}
+                            + options);
+    };
+    r = emptied({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("se zapíše jen s volbou --empty"))) << r.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from Dodavka where ID_Doklad=2"), QStringList{QStringLiteral("1")});
+    r = emptied({QStringLiteral("--empty")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from Dodavka where ID_Doklad=2"), QStringList{QStringLiteral("0")});
 
     r = cli(dir, {QStringLiteral("note"), QStringLiteral("correct"), QStringLiteral("2/3/4/1")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

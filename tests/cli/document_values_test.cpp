@@ -293,6 +293,14 @@ TEST_F(DocumentValues, ASaleOrPurchaseWithoutPerformanceTakesTheKinds)
                       .toString(),
                   QLatin1String(c.stored));
     }
+    // The open sale turned back into a haulage drops the sale's performance.
+    const Outcome r = save("note", QStringLiteral(R"({"unit": "2/3/4", "number": 1, "header": {"DruhPohybu": 3},
+        "lines": [{"ID_Dodavka": 1, "Sortiment": 101, "Mnozstvi": 2}]})"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Database db;
+    db.open(path("Kmenak.sl3"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DruhPohybu || '|' || Vykon from DodaciList where ID_Doklad=1")).toString(),
+              QStringLiteral("3|131"));
 }
 
 // The customer chooser books an own centre's expedition warehouse under its

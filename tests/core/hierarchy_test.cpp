@@ -130,7 +130,7 @@ TEST(Hierarchy, RowWithDependantsIsNotDeleted)
     // Only the opening state holds rows of the unit: said so, with where to
     // empty it.
     const char* const zavodOpening = "Závod nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.\r\n"
-                                     "Nejprve je odeberte z počátečního stavu (\"Počáteční stav\" na obrazovce Stav).";
+                                     "Nejprve je odeberte z počátečního stavu („Počáteční stav“ na obrazovce Stav).";
     const char* const strediskoOpening = "Středisko nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho "
                                          "řádky.";
     const char* const usekOpening = "Úsek nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.";

@@ -218,6 +218,9 @@ TEST(Invoices, ConfirmedNoteIsInvoicedAndItsInvoiceKept)
     EXPECT_TRUE(invoice.mayLink());
     ASSERT_TRUE(invoice.link({{NoteInvoice::Date::Vystaveno, QDate(2024, 7, 1)}}));
     invoice.cancel();
+    // The link is stored: leaving the stamped note asks nothing.
+    EXPECT_FALSE(inv.note->unsaved());
+    EXPECT_EQ(inv.note->header.value(QStringLiteral("ID_Faktura")).toInt(), 1);
     EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Faktura, Vystaveno from Faktura")),
               QStringList{QStringLiteral("1|2024-07-01")});
     EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Faktura, Razitko is not null from DodaciList")),

@@ -15,6 +15,7 @@
 #include "widgets/qtdialogs.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -267,6 +268,45 @@ private slots:
             QVERIFY(!app.document(kind).unsaved());
     }
 
+    // A month still being typed in the header's cell when the title bar's X
+    // is clicked counts as typed: "Ano" stores it; a text the month cannot
+    // hold keeps the screen open with the editor and its message.
+    void typedCellIsNotLostOnX_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("month");
+        QTest::newRow("month") << "7" << true << "7";
+        QTest::newRow("refused") << "7x" << false << "5";
+    }
+    void typedCellIsNotLostOnX()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(QString, month);
+        App app;
+        QVERIFY(app.register_(Kind::Production).locate(QStringLiteral("ID_Doklad"), {1}));
+        TFVyrobniList& screen = app.vyroba();
+        screen.show();
+        DBGrid& grid = *screen.DBGrid1();
+        const QModelIndex cell = grid.model()->index(0, grid.columnOf(QStringLiteral("13")));
+        grid.setCurrentIndex(cell);
+        static_cast<QAbstractItemView&>(grid).edit(cell);
+        auto* box = grid.viewport()->findChild<QLineEdit*>();
+        QVERIFY(box);
+        box->setText(typed);
+        app.dialogs.saveAnswers = {SaveChoice::Save};
+
+        screen.close();
+
+        QCOMPARE(!app.dialogs.questions.isEmpty(), asked);
+        QCOMPARE(screen.isVisible(), !asked);
+        QCOMPARE(app.dialogs.messages.isEmpty(), asked);
+        QCOMPARE(app.stored(QStringLiteral("select Mesic from VyrobniList where ID_Doklad=1")), QStringList{month});
+        if (!asked)
+            QCOMPARE(box->text(), typed);
+    }
+
     // Nothing changed: every way out goes without a question.
     void unchangedLeavesWithoutQuestion_data()
     {
@@ -445,8 +485,8 @@ private slots:
         TFFakturaOdvoz& screen = app.screens->screen<TFFakturaOdvoz>();
         QVERIFY(screen.openFor(app.dodaci().note()));
         TableDataSet& faktura = app.global().FDTFaktura;
-        faktura.setValue(QStringLiteral("Vystaveno"), QDate(2024, 6, 30));
-        faktura.setValue(QStringLiteral("ZdanitelnePlneni"), QDate(2024, 6, 30));
+        // Only the order typed: "Ano" stores the dates the pickers show, as OK.
+        faktura.setValue(QStringLiteral("Objednavka"), QStringLiteral("OBJ-7"));
         app.dialogs.saveAnswers = {answer};
         app.dialogs.answers = {false}; // no clean-up deletes anything
 
@@ -457,6 +497,8 @@ private slots:
         QCOMPARE(app.stored(QStringLiteral("select count(*) from Faktura")), QStringList{QString::number(invoices)});
         QCOMPARE(app.stored(QStringLiteral("select ifnull(ID_Faktura, 0) > 0 from DodaciList")),
                  QStringList{answer == SaveChoice::Save ? "1" : "0"});
+        if (answer == SaveChoice::Save)
+            QCOMPARE(app.stored(QStringLiteral("select Vystaveno is not null from Faktura")), QStringList{"1"});
     }
 };
 

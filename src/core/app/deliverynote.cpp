@@ -624,14 +624,17 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
     const bool supplierNamed = h.contains(purchase ? QStringLiteral("ID_EXTERNISKLAD") : QStringLiteral("DODAVATEL_ID_SKLAD"));
     if (purchase != wasPurchase && !supplierNamed)
         sets.append(QStringLiteral("\"29\"=null"));
-    // A sale or a purchase has its one performance, which the kind's radio
-    // sets too; a file naming only the kind must not keep a haulage's.
+    // A file naming only the kind keeps a performance of that kind and
+    // otherwise takes the kind's first, as the kind's radio does.
     if (h.contains(QStringLiteral("DRUHPOHYBU")) && !h.contains(QStringLiteral("VYKON"))) {
-        const QString druh = h.value(QStringLiteral("DRUHPOHYBU")).toString();
-        if (druh == QString::number(int(NoteKind::Sale)))
-            sets.append(QStringLiteral("\"36\"=%1").arg(int(Performance::Sale)));
-        else if (purchase)
-            sets.append(QStringLiteral("\"36\"=%1").arg(int(Performance::SaleOfPurchased)));
+        const QList<qint64> performances = notePerformances(h.value(QStringLiteral("DRUHPOHYBU")).toLongLong());
+        if (!performances.isEmpty()) {
+            QStringList codes;
+            for (const qint64 code : performances)
+                codes.append(QString::number(code));
+            sets.append(QStringLiteral("\"36\"=case when \"36\" in (%1) then \"36\" else %2 end")
+                            .arg(codes.join(QLatin1Char(',')), codes.first()));
+        }
     }
     // An own centre's expedition warehouse as the customer brings its unit,
     // as the customer chooser does.
@@ -711,11 +714,22 @@ QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringLi
 QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 QString DeliveryNote::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
 
-void DeliveryNote::storedNoteChanged()
+bool DeliveryNote::invoiceLinked(const QVariant& id)
 {
     const QVariantList key = currentKey();
     if (!key.isEmpty())
         showKey(key);
+    const bool clean = !unsaved();
+    if (!header.isEditing() && !header.edit())
+        return false;
+    header.setValue(QStringLiteral("ID_Faktura"), id);
+    if (!header.post()) {
+        header.cancel();
+        return false;
+    }
+    if (clean)
+        rememberLoaded();
+    return true;
 }
 
 } // namespace kmenak

@@ -143,9 +143,11 @@ public:
     QString assortmentText(const QVariant& code) const;
     QString movementText(const QVariant& code) const;
 
-    // The stored note changed under the screen (the invoice's link): the
-    // data module's row is read again, the working tables stay as they are.
-    void storedNoteChanged();
+    // The invoice ID was linked to the stored note: the data module's row is
+    // read again and the working header takes the link, so that the next
+    // save writes it again; a note that held no unsaved work before still
+    // holds none. False when the header refused the value.
+    bool invoiceLinked(const QVariant& id);
 
 private:
     void reload() override { NaplnDodList(); }

@@ -146,7 +146,7 @@ void TFGlobal::guardHierarchy()
         const QString refused = level.refused;
         const QString openingStateRefused =
             QStringLiteral("%1 nelze z databáze odebrat,\r\npokud počáteční stav obsahuje jeho řádky.\r\nNejprve je "
-                           "odeberte z počátečního stavu (\"Počáteční stav\" na obrazovce Stav).")
+                           "odeberte z počátečního stavu („Počáteční stav“ na obrazovce Stav).")
                 .arg(level.unit);
         TableDataSet* table = &level.table;
         level.table.guards.beforeDelete = [this, refused, openingStateRefused, table](DataSet&) {

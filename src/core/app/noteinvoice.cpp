@@ -184,16 +184,8 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
         faktura.refresh();
         throw;
     }
-    note_.storedNoteChanged();
-    // The note's next save writes the link again.
-    DataSet& header = note_.header;
-    if (!header.isEditing() && !header.edit())
+    if (!note_.invoiceLinked(id))
         return false;
-    header.setValue(QStringLiteral("ID_Faktura"), id);
-    if (!header.post()) {
-        header.cancel();
-        return false;
-    }
     isNew_ = false;
     return true;
 }
@@ -211,8 +203,8 @@ QString NoteInvoice::exportProblem() const
     const TableDataSet& f = global_.FDTFaktura;
     if (f.currentRow() < 0)
         return QStringLiteral("Není žádná faktura k exportu.");
-    const QString notStored = QStringLiteral("Exportovat lze jen zapsanou fakturu. Zapište ji tlačítkem OK a pak ji "
-                                             "exportujte.");
+    const QString notStored = QStringLiteral("Exportovat lze jen zapsanou fakturu. Zapište ji tlačítkem OK, otevřete "
+                                             "ji znovu tlačítkem „Faktura“ a pak ji exportujte.");
     if (isNew_ || f.state() == DataSet::State::Insert)
         return notStored;
     // What the user types; the note's year, month and customer the opening

@@ -482,13 +482,13 @@ void TFDodaciList::BBZpetClick() { close(); }
 
 void TFDodaciList::BBMainClick()
 {
-    if (guardLeave([this] { return note_.leave(); }))
+    if (guardLeave(*this, [this] { return note_.leave(); }))
         bringToFront(mainWindow_);
 }
 
 void TFDodaciList::closeEvent(QCloseEvent* event)
 {
-    if (guardLeave([this] { return note_.leave(); }))
+    if (guardLeave(*this, [this] { return note_.leave(); }))
         QWidget::closeEvent(event);
     else
         event->ignore();

@@ -274,7 +274,7 @@ void TFEditDodavka::done(int result)
 {
     if (result != QDialog::Accepted && line_) {
         bool written = false;
-        const bool leaving = guardLeave([&] {
+        const bool leaving = guardLeave(*this, [&] {
             return mayLeave(
                 dialogs(), line_->changed(), [&] { return written = writeLine(); }, [this] { line_->cancel(); });
         });

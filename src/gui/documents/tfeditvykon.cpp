@@ -717,7 +717,7 @@ void TFEditVykon::done(int result)
 {
     if (result != QDialog::Accepted && record_) {
         bool written = false;
-        const bool leaving = guardLeave([&] {
+        const bool leaving = guardLeave(*this, [&] {
             return mayLeave(
                 dialogs(), record_->changed(), [&] { return written = writeRecord(); },
                 [this] { record_->cancel(); });

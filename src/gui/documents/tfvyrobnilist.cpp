@@ -272,13 +272,13 @@ void TFVyrobniList::BBZpetClick() { close(); }
 
 void TFVyrobniList::BBMainClick()
 {
-    if (guardLeave([this] { return document_.leave(); }))
+    if (guardLeave(*this, [this] { return document_.leave(); }))
         bringToFront(mainWindow_);
 }
 
 void TFVyrobniList::closeEvent(QCloseEvent* event)
 {
-    if (guardLeave([this] { return document_.leave(); }))
+    if (guardLeave(*this, [this] { return document_.leave(); }))
         QWidget::closeEvent(event);
     else
         event->ignore();

@@ -266,13 +266,18 @@ void TFFakturaOdvoz::BBOkClick()
 {
     if (!open_ || !ok_->isEnabled())
         return;
+    bool linked = false;
+    guard([&] { linked = invoice_->link(shownDates()); });
+    if (linked)
+        accept();
+}
+
+QHash<NoteInvoice::Date, QDate> TFFakturaOdvoz::shownDates() const
+{
     QHash<Date, QDate> shown;
     for (int i = 0; i < kPickers; ++i)
         shown.insert(Date(i), pickers_[i]->date());
-    bool linked = false;
-    guard([&] { linked = invoice_->link(shown); });
-    if (linked)
-        accept();
+    return shown;
 }
 
 void TFFakturaOdvoz::BBZpetClick() { reject(); }
@@ -293,9 +298,9 @@ void TFFakturaOdvoz::done(int result)
     // Leaving without OK asks about changes; "Ano" links as OK does.
     if (open_ && result != QDialog::Accepted) {
         bool linked = false;
-        const bool leaving = guardLeave([&] {
+        const bool leaving = guardLeave(*this, [&] {
             return mayLeave(
-                dialogs(), invoice_->changed(), [&] { return linked = invoice_->link(); }, [] {});
+                dialogs(), invoice_->changed(), [&] { return linked = invoice_->link(shownDates()); }, [] {});
         });
         if (!leaving)
             return;

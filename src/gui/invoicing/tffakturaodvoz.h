@@ -96,6 +96,8 @@ public:
 
 private:
     void showLines();
+    // The day each picker shows, which OK stores where a date is empty.
+    QHash<NoteInvoice::Date, QDate> shownDates() const;
 
     std::unique_ptr<NoteInvoice> invoice_;
     bool open_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
+#include "data/fieldvalue.h"
 #include "reports/les101excel.h"
 #include "widgets/zoombar.h"
 
@@ -90,7 +91,7 @@ void TFvkl::showRows()
     grid_->setRowCount(int(rows_.size()));
     for (int r = 0; r < rows_.size(); ++r) {
         grid_->setItem(r, 0, new QTableWidgetItem(rows_[r].ukazatel));
-        auto* amount = new QTableWidgetItem(displayLocale().toString(rows_[r].mnozstvi, 'f', 2));
+        auto* amount = new QTableWidgetItem(hundredthsText(rows_[r].mnozstvi));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid_->setItem(r, 1, amount);
     }

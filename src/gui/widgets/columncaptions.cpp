@@ -61,6 +61,8 @@ void ColumnCaptions::setCaptions(const QList<QPair<QString, QString>>& captions)
     relayout();
 }
 
+DBGrid* ColumnCaptions::grid() const { return grid_; }
+
 VerticalLabel* ColumnCaptions::label(const QString& field) const
 {
     for (const auto& [name, label] : labels_)

@@ -37,7 +37,7 @@ public:
     // One caption per column, by field name, replacing the previous ones.
     void setCaptions(const QList<QPair<QString, QString>>& captions);
     VerticalLabel* label(const QString& field) const;
-    DBGrid* grid() const { return grid_; }
+    DBGrid* grid() const;
     QSize sizeHint() const override;
 
     // Places the captions over their columns as they are now.

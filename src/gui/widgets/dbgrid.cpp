@@ -204,6 +204,24 @@ void DBGrid::commitData(QWidget* editor)
     QTableView::commitData(editor);
 }
 
+bool DBGrid::settle()
+{
+    if (state() != EditingState)
+        return true;
+    // The open editor is the viewport's shown child.
+    QWidget* editor = nullptr;
+    for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            editor = child;
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (refusedEditor_)
+        return false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 // Enter in a cell commits it (the delegate's hint for Enter) and moves on
 // to the next cell of the row, without opening its editor. A refused
 // editor stays open; Esc drops it.

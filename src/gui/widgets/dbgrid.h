@@ -49,6 +49,11 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 
+    // Hands a cell's text still being typed to the dataset, as leaving the
+    // cell would; false when the field refused it (the editor stays open
+    // with its message).
+    bool settle();
+
     // The shown navigator of the window over the grid's dataset; Insert and
     // Delete on the grid press its buttons.
     DBNavigator* navigator() const;

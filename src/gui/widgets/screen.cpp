@@ -3,6 +3,8 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/dataset.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
 #include "widgets/keyboard.h"
 
 namespace kmenak {
@@ -28,8 +30,17 @@ bool ScreenBase::guard(const std::function<void()>& action) const
     return false;
 }
 
-bool ScreenBase::guardLeave(const std::function<bool()>& leave) const
+bool ScreenBase::guardLeave(const QWidget& screen, const std::function<bool()>& leave) const
 {
+    // A text still being typed counts as typed work (the title bar's close
+    // moves no focus that would hand it over); one its field refuses keeps
+    // the screen open with its message.
+    for (DBGrid* grid : screen.findChildren<DBGrid*>())
+        if (grid->isVisible() && !grid->settle())
+            return false;
+    for (DBEdit* box : screen.findChildren<DBEdit*>())
+        if (box->isVisible() && !box->settle())
+            return false;
     bool leaving = false;
     return guard([&] { leaving = leave(); }) && leaving;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace kmenak {
 
 class DataSet;
@@ -31,9 +33,11 @@ protected:
     // Runs an action of the user; an error it throws is shown as its
     // message. False when it threw.
     bool guard(const std::function<void()>& action) const;
-    // Whether the screen may be left: leave answers (asking about unsaved
-    // work itself); when it throws, the error is shown and the screen stays.
-    bool guardLeave(const std::function<bool()>& leave) const;
+    // Whether the screen may be left: a text still typed in a grid cell or a
+    // box is handed over first (a refused one stays, told), then leave
+    // answers (asking about unsaved work itself); when it throws, the error
+    // is shown and the screen stays.
+    bool guardLeave(const QWidget& screen, const std::function<bool()>& leave) const;
     // Saves a row of ds still being edited; false (the user told) when it
     // cannot be saved.
     bool postPending(DataSet& ds) const;
