@@ -1,6 +1,7 @@
 #include "widgets/datasetmodel.h"
 
 #include "data/dataset.h"
+#include "widgets/fieldtitles.h"
 #include "widgets/widgetdialogs.h"
 
 #include <QBrush>
@@ -118,7 +119,7 @@ void DataSetModel::setTitle(const QString& field, const QString& title)
         emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
-QString DataSetModel::title(const QString& field) const { return titles_.value(key(field), field); }
+QString DataSetModel::title(const QString& field) const { return titles_.value(key(field), fieldTitle(field)); }
 
 void DataSetModel::setHidden(const QString& field, bool hidden)
 {

@@ -55,7 +55,7 @@ public:
 
     // Per-field settings, by field name (letter case ignored).
     void setTitle(const QString& field, const QString& title);
-    QString title(const QString& field) const; // the field name by default
+    QString title(const QString& field) const; // fieldTitle() by default
     void setHidden(const QString& field, bool hidden = true);
     bool isHidden(const QString& field) const;
     void setFieldReadOnly(const QString& field, bool readOnly = true);
