@@ -275,10 +275,19 @@ TEST(DocumentRegister, HintsAndTheExpeditionWarehouseGuard)
     Enterprise e;
     DocumentRegister reg(e.global());
     reg.open();
-    EXPECT_EQ(reg.localityTypeText(2), QStringLiteral("OM"));
-    EXPECT_EQ(reg.localityTypeText(QStringLiteral("6")), QStringLiteral("na pni"));
-    EXPECT_EQ(reg.localityTypeText(QVariant()), QString());
-    EXPECT_EQ(reg.localityTypeText(4), QString());
+    // Each type of the shipped code list with its meaning, and the
+    // expedition warehouse that only external localities use.
+    const std::pair<QVariant, QString> types[] = {
+        {1, QStringLiteral("P — porost")},
+        {2, QStringLiteral("OM — odvozní místo")},
+        {QStringLiteral(" 5"), QStringLiteral("VM — vývozní místo")},
+        {QStringLiteral("6"), QStringLiteral("na pni")},
+        {3, QStringLiteral("ES — expediční sklad")},
+        {4, QString()},
+        {QVariant(), QString()},
+    };
+    for (const auto& [code, hint] : types)
+        EXPECT_EQ(reg.localityTypeText(code), hint) << code.toString().toStdString();
     EXPECT_FALSE(reg.standText(10).isEmpty());
     EXPECT_EQ(reg.standText(QVariant()), QString());
     EXPECT_EQ(reg.standText(99), QString());

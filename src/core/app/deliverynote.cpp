@@ -7,6 +7,7 @@
 #include "domain/codes.h"
 #include "domain/quantities.h"
 #include "master/hierarchy.h"
+#include "master/places.h"
 
 #include <QDir>
 
@@ -713,6 +714,20 @@ QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringLi
 
 QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 QString DeliveryNote::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
+
+QString DeliveryNote::supplierName() const
+{
+    Database& db = global_.FDConnectionKmenak;
+    const QVariant supplier = headerValue("29");
+    if (kind() == NoteKind::Purchase)
+        return externalLocalityName(db, supplier);
+    if (supplier.toLongLong() >= kFirstExpeditionWarehouse)
+        return warehouseName(db, supplier);
+    return localityName(db, {headerValue("ID_Podnik"), headerValue("11"), headerValue("26"), headerValue("27")},
+                        supplier);
+}
+
+QString DeliveryNote::customerName() const { return warehouseName(global_.FDConnectionKmenak, headerValue("15")); }
 
 bool DeliveryNote::invoiceLinked(const QVariant& id)
 {

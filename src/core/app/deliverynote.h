@@ -142,6 +142,11 @@ public:
     // Hints: the assortment and the movement kind.
     QString assortmentText(const QVariant& code) const;
     QString movementText(const QVariant& code) const;
+    // The names of the working header's supplier (a locality of the
+    // note's section, the centre's expedition warehouse or, for a purchase,
+    // an external locality) and customer; empty while the number names none.
+    QString supplierName() const;
+    QString customerName() const;
 
     // The invoice ID was linked to the stored note: the data module's row is
     // read again and the working header takes the link, so that the next

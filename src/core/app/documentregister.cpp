@@ -79,17 +79,7 @@ void DocumentRegister::setConfirmedOnly(bool on)
     followExternalLocality();
 }
 
-QString DocumentRegister::localityTypeText(const QVariant& code) const
-{
-    bool ok = false;
-    const qint64 n = code.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        return {};
-    for (const auto& type : types_)
-        if (type.first == n)
-            return type.second;
-    return {};
-}
+QString DocumentRegister::localityTypeText(const QVariant& code) const { return localityTypeHint(types_, code); }
 
 QString DocumentRegister::standText(const QVariant& idEtaz) const
 {

@@ -40,7 +40,7 @@ public:
 
     // SeznLokalita: the locality types as (code, description).
     const QList<QPair<qint64, QString>>& SeznLokalita() const { return types_; }
-    // Hints: the description of a locality type code, the designation of a
+    // Hints: a locality type code with its meaning, the designation of a
     // stand; empty for an empty cell or a code that is not listed.
     QString localityTypeText(const QVariant& code) const;
     QString standText(const QVariant& idEtaz) const;

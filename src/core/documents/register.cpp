@@ -2,6 +2,9 @@
 
 #include "data/dataset.h"
 #include "data/sqlite.h"
+#include "domain/codes.h"
+
+#include <QHash>
 
 namespace kmenak {
 
@@ -40,6 +43,33 @@ QList<QPair<qint64, QString>> localityTypes(Database& codeLists)
     while (st.step())
         types.append({st.value(0).toLongLong(), st.value(1).toString()});
     return types;
+}
+
+QString localityTypeHint(const QList<QPair<qint64, QString>>& types, const QVariant& code)
+{
+    bool ok = false;
+    const qint64 n = code.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    // The code list names the types by their abbreviations only.
+    static const QHash<qint64, QString> meanings = {
+        {qint64(LocalityType::Stand), QStringLiteral("porost")},
+        {qint64(LocalityType::Landing), QStringLiteral("odvozní místo")},
+        {qint64(LocalityType::Expedition), QStringLiteral("expediční sklad")},
+        {qint64(LocalityType::Yard), QStringLiteral("vývozní místo")},
+    };
+    QString name;
+    for (const auto& type : types)
+        if (type.first == n)
+            name = type.second;
+    // External localities may be expedition warehouses, which no code list
+    // names.
+    if (name.isEmpty() && n == qint64(LocalityType::Expedition))
+        name = QStringLiteral("ES");
+    if (name.isEmpty())
+        return {};
+    const QString meaning = meanings.value(n);
+    return meaning.isEmpty() ? name : name + QStringLiteral(" — ") + meaning;
 }
 
 } // namespace kmenak

@@ -30,5 +30,9 @@ QString documentHeaderProblem(const DataSet& ds);
 // The locality types of the code list C_lokalita as (code, description),
 // ordered by code.
 QList<QPair<qint64, QString>> localityTypes(Database& codeLists);
+// The hint of a locality type code among those types: its description and
+// what it means ("OM — odvozní místo"); empty for an empty cell or a code
+// that is not listed.
+QString localityTypeHint(const QList<QPair<qint64, QString>>& types, const QVariant& code);
 
 } // namespace kmenak

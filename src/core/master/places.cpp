@@ -72,4 +72,78 @@ const QString& externalLocalityStockQuery()
     return text;
 }
 
+const QString& externalLocalityChooserList()
+{
+    static const QString text = QStringLiteral(
+        "select Lokalita_Ext.*, Sklady.Nazev as DodavatelNazev from Lokalita_Ext "
+        "left join Sklady on Sklady.ID_Sklad=Lokalita_Ext.ID_Dodavatel");
+    return text;
+}
+
+namespace {
+
+// The texts of the first row, joined by spaces, the empty ones left out.
+QString joinedRow(Database& db, const QString& sql, const QVariantList& params)
+{
+    Statement st = db.prepare(sql);
+    st.bindAll(params);
+    if (!st.step())
+        return {};
+    QStringList parts;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const QString part = st.value(i).toString().simplified();
+        if (!part.isEmpty() && !parts.contains(part))
+            parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool isNumber(const QVariant& value)
+{
+    bool ok = false;
+    value.toString().trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString warehouseName(Database& db, const QVariant& idSklad)
+{
+    if (!isNumber(idSklad))
+        return {};
+    // An expedition warehouse is named "ES"; its centre tells which one.
+    return joinedRow(db,
+                     QStringLiteral("select Sklady.Nazev, (select Nazev from Stredisko where ES=Sklady.ID_Sklad "
+                                    "order by ID_Zavod, ID_Stredisko limit 1) from Sklady where ID_Sklad=?"),
+                     {idSklad.toString().trimmed().toLongLong()});
+}
+
+QString localityName(Database& db, const QVariantList& section, const QVariant& idLokalita)
+{
+    if (section.size() != 4 || !isNumber(idLokalita))
+        return {};
+    return joinedRow(db,
+                     QStringLiteral("select Nazev, Popis from Lokalita where ID_Podnik=? and ID_Zavod=? "
+                                    "and ID_Stredisko=? and ID_Usek=? and ID_Lokalita=?"),
+                     section + QVariantList{idLokalita.toString().trimmed().toLongLong()});
+}
+
+QString externalLocalityName(Database& db, const QVariant& idLokalita)
+{
+    if (!isNumber(idLokalita))
+        return {};
+    Statement st = db.prepare(QStringLiteral("select e.Nazev, e.Popis, s.Nazev from Lokalita_Ext e "
+                                             "left join Sklady s on s.ID_Sklad=e.ID_Dodavatel where e.ID_Lokalita=?"));
+    st.bindAll({idLokalita.toString().trimmed().toLongLong()});
+    if (!st.step())
+        return {};
+    const QString place = QStringList{st.value(0).toString().simplified(), st.value(1).toString().simplified()}
+                              .join(QLatin1Char(' '))
+                              .trimmed();
+    const QString supplier = st.value(2).toString().simplified();
+    if (supplier.isEmpty())
+        return place;
+    return place.isEmpty() ? supplier : place + QStringLiteral(" — ") + supplier;
+}
+
 } // namespace kmenak

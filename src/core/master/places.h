@@ -32,6 +32,19 @@ const QString& localityStockQuery();
 const QString& warehouseStockQuery();
 const QString& externalLocalityStockQuery();
 
+// The external localities with their supplier's name (DodavatelNazev), for
+// the external-locality chooser.
+const QString& externalLocalityChooserList();
+
+// What the screens show beside a place's number; empty when the number
+// names no place. A warehouse's name, an expedition warehouse's with its
+// centre's; a locality of the section (ID_Podnik, ID_Zavod, ID_Stredisko,
+// ID_Usek) by its type and description; an external locality by its type
+// and description with its supplier's name.
+QString warehouseName(Database& db, const QVariant& idSklad);
+QString localityName(Database& db, const QVariantList& section, const QVariant& idLokalita);
+QString externalLocalityName(Database& db, const QVariant& idLokalita);
+
 // Warehouses below this identifier are customers and suppliers; from it on
 // expedition warehouses of centres.
 inline constexpr qint64 kFirstExpeditionWarehouse = 90000000;

@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -122,6 +123,13 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     dodavatel_->setToolTip(QStringLiteral("Lokalita"));
     connect(dodavatel_, &QPushButton::clicked, this, &TFDodaciList::BBDodavatelClick);
 
+    // The places behind the header's numbers, as the header changes.
+    placeNames_ = new QLabel(this);
+    placeNames_->setTextFormat(Qt::PlainText);
+    connect(&note_.header, &DataSet::dataReset, this, [this] { showPlaceNames(); });
+    connect(&note_.header, &DataSet::rowChanged, this, [this] { showPlaceNames(); });
+    connect(&note_.header, &DataSet::stateChanged, this, [this] { showPlaceNames(); });
+
     dph_ = new DBCheckBox(QStringLiteral("Fakturovat s DPH"), this);
     dph_->setDialogs(&dialogs());
     dph_->setField(&note_.header, QStringLiteral("DPH"));
@@ -209,6 +217,9 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     choosers->addWidget(dodavatel_);
     headerPart->addLayout(choosers, 0, 3, 2, 1);
     headerPart->setColumnStretch(4, 1);
+    // One line under the header, clipped rather than widening the window.
+    placeNames_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerPart->addWidget(placeNames_, 2, 0, 1, 5);
     headerPart->addWidget(kindPanel_, 1, 4);
     auto* linePart = new QVBoxLayout;
     linePart->setSpacing(0);
@@ -310,6 +321,18 @@ void TFDodaciList::applyControls()
         rb->setEnabled(c.radios);
     // The year may have turned since the last load.
     setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
+}
+
+void TFDodaciList::showPlaceNames()
+{
+    QString supplier;
+    QString customer;
+    guard([&] {
+        supplier = note_.supplierName();
+        customer = note_.customerName();
+    });
+    placeNames_->setText(QStringLiteral("Dodávající: %1      Přejímající: %2").arg(supplier, customer));
+    placeNames_->setToolTip(QStringLiteral("Dodávající: %1\nPřejímající: %2").arg(supplier, customer));
 }
 
 void TFDodaciList::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QShowEvent;
@@ -96,6 +97,8 @@ public:
     ColumnCaptions* lineCaptions() const { return lineCaptions_; }
     PickListDelegate* headerPickLists() const { return pickLists_; }
     DBNavigator* DBNavigatorDodavka() const { return navigator_; }
+    // The supplier's and the customer's names beside the header.
+    QLabel* placeNames() const { return placeNames_; }
     QPushButton* BBOdberatel() const { return odberatel_; }
     QPushButton* BBDodavatel() const { return dodavatel_; }
     QPushButton* BBDodavka() const { return dodavka_; }
@@ -125,6 +128,8 @@ protected:
 private:
     // The controls as the current note allows.
     void applyControls();
+    // The supplier's and the customer's names for the header's numbers.
+    void showPlaceNames();
     // The grids' columns as the grid-layout file left them.
     void restoreLayout();
     // The header grids as wide as their columns, one row high.
@@ -151,6 +156,7 @@ private:
     ColumnCaptions* lineCaptions_;
     PickListDelegate* pickLists_;
     DBNavigator* navigator_;
+    QLabel* placeNames_;
     QPushButton* odberatel_;
     QPushButton* dodavatel_;
     QPushButton* dodavka_;

@@ -94,7 +94,7 @@ TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent) : QDialog(parent
         grid->addLayout(line, row, 1);
         ++row;
     };
-    addRow(QStringLiteral("ID_Dodavka"), {idDodavka_});
+    addRow(QStringLiteral("Číslo dodávky"), {idDodavka_});
     addRow(QStringLiteral("53 - Vlhkost"), {vlhkost_, idVlhkost_});
     addRow(QStringLiteral("54 - Sortiment"), {sortimentKod_, sortiment_});
     addRow(QStringLiteral("Množství"), {});

@@ -1,6 +1,7 @@
 #include "documents/tfsklady.h"
 
 #include "app/tfglobal.h"
+#include "master/places.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -113,6 +114,7 @@ const QList<FieldSpec>& TFSklady::usekFields()
         {QStringLiteral("ID_Zavod"), QStringLiteral("Závod"), {}, false, 60},
         {QStringLiteral("ID_Stredisko"), QStringLiteral("Středisko"), {}, false, 70},
         {QStringLiteral("ID_Usek"), QStringLiteral("Úsek"), {}, false, 60},
+        {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 180},
         {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, true},
     };
     return list;
@@ -137,7 +139,7 @@ const QList<FieldSpec>& TFSklady::lokalitaFields()
         {QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"), {}, false, 55},
         {QStringLiteral("Lokalita"), QStringLiteral("Kód"), {}, false, 38},
         {QStringLiteral("Nazev"), QStringLiteral("Název"), {}, false, 55},
-        {QStringLiteral("IdEtaz"), QStringLiteral("IdEtáž"), {}, false, 50},
+        {QStringLiteral("IdEtaz"), QStringLiteral("Etáž"), {}, false, 50},
         {QStringLiteral("Popis"), QStringLiteral("Popis"), {}, false, kTextWidth},
     };
     return list;
@@ -232,6 +234,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     connect(bOdberatel_, &QPushButton::clicked, this, &TFSklady::BBOdberatelClick);
 
     lokalitaExt_ = addGrid(global.FDTLokalitaExt, lokalitaExtFields(), true);
+    lokalitaExt_->setCellHint([this](const QModelIndex& index) { return externalLocalityHint(index); });
     lokalitaExtStav_ = addGrid(data_.FDQLokalitaExtStav, stockFields(), true);
     navLokExt_ = addNavigator(global.FDTLokalitaExt, false);
     navLokExt_->clicked = [this](Button b) {
@@ -247,7 +250,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     connect(potvrzene_, &QCheckBox::clicked, this, &TFSklady::CBPotvrzeneClick);
 
     // The descriptions last in a list take what room is left.
-    for (DBGrid* grid : {lokalita_, lokalitaExt_, lokalitaStav_, skladyStav_, lokalitaExtStav_})
+    for (DBGrid* grid : {usek_, lokalita_, lokalitaExt_, lokalitaStav_, skladyStav_, lokalitaExtStav_})
         grid->horizontalHeader()->setStretchLastSection(true);
 
     // Left: the sections and their documents; right: the places with their
@@ -459,6 +462,20 @@ QString TFSklady::localityHint(const QModelIndex& index) const
         return data_.localityTypeText(value);
     if (field.compare(QStringLiteral("IdEtaz"), Qt::CaseInsensitive) == 0)
         return data_.standText(value);
+    return {};
+}
+
+QString TFSklady::externalLocalityHint(const QModelIndex& index) const
+{
+    const DataSet& ds = global().FDTLokalitaExt;
+    if (!index.isValid() || !ds.isActive() || index.row() >= ds.recordCount())
+        return {};
+    const QString field = lokalitaExt_->dataSetModel()->fieldName(index.column());
+    const QVariant value = ds.rowValue(index.row(), ds.fieldIndex(field));
+    if (field.compare(QStringLiteral("Lokalita"), Qt::CaseInsensitive) == 0)
+        return data_.localityTypeText(value);
+    if (field.compare(QStringLiteral("ID_Dodavatel"), Qt::CaseInsensitive) == 0)
+        return warehouseName(global().FDConnectionKmenak, value);
     return {};
 }
 

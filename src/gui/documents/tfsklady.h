@@ -73,9 +73,12 @@ public:
     void BBVyrDoklClick();
     void BBDodaciDoklClick();
 
-    // The hint over a cell of the locality list: the type's description over
-    // "Kód", the stand over "IdEtáž", none elsewhere.
+    // The hint over a cell of the locality list: the type with its meaning
+    // over "Kód", the stand over "Etáž", none elsewhere.
     QString localityHint(const QModelIndex& index) const;
+    // The same over the external localities' type, and the supplier's name
+    // over its IČO.
+    QString externalLocalityHint(const QModelIndex& index) const;
 
     DocumentRegister& data() { return data_; }
 

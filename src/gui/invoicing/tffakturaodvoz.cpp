@@ -2,8 +2,10 @@
 
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "data/displaylocale.h"
 #include "invoicing/fakturaexcel.h"
+#include "master/places.h"
 #include "widgets/datepicker.h"
 #include "widgets/dbedit.h"
 #include "widgets/fieldform.h"
@@ -60,7 +62,7 @@ QList<FieldSpec> TFFakturaOdvoz::fields(bool browser)
     // and no invoicing rule derives: the order and the issuer.
     return {
         f("Odberatel", "Odběratel", true),
-        f("ID_Faktura", "ID_Faktura", true),
+        f("ID_Faktura", "Interní číslo faktury", true),
         f("Objednavka", "Objednávka č.", false),
         f("ObjDatum", "ze dne", false),
         f("Rok", "Rok", true),
@@ -69,9 +71,9 @@ QList<FieldSpec> TFFakturaOdvoz::fields(bool browser)
         f("Splatnost", "Splatnost", browser),
         f("Cislo", "Faktura číslo", browser),
         f("ZdanitelnePlneni", "Zdanitelné plnění", browser),
-        f("ID_Doklad", "ID_Doklad", true),
+        f("ID_Doklad", "Dodací list", true),
         f("Dodano", "Dodáno", browser),
-        f("ID_Podnik", "ID_Podnik", true),
+        f("ID_Podnik", "Interní číslo podniku", true),
         f("Vystavil", "Vystavil", false),
     };
 }
@@ -91,6 +93,25 @@ QLayout* buildInvoiceForm(QWidget* owner, TFGlobal& global, Dialogs* dialogs, bo
     const auto picker = [&pickers](Date d) -> QWidget* { return pickers.isEmpty() ? nullptr : pickers[int(d)]; };
     FieldForm form(owner, global.FDTFaktura, dialogs, TFFakturaOdvoz::fields(browser));
     edits.odberatel = form.addEdit(QStringLiteral("Odberatel"));
+    // The customer's name under its number, following the invoice shown.
+    edits.odberatelNazev = new QLabel(owner);
+    edits.odberatelNazev->setTextFormat(Qt::PlainText);
+    form.addWide(edits.odberatelNazev);
+    TableDataSet& faktura = global.FDTFaktura;
+    QLabel* name = edits.odberatelNazev;
+    const auto showName = [&global, &faktura, name] {
+        QString text;
+        try {
+            if (faktura.isActive() && faktura.currentRow() >= 0)
+                text = warehouseName(global.FDConnectionKmenak, faktura.value(QStringLiteral("Odberatel")));
+        } catch (const Error&) {
+            // The number stays readable; a name that cannot be read is left out.
+        }
+        name->setText(text);
+    };
+    QObject::connect(&faktura, &DataSet::dataReset, name, showName);
+    QObject::connect(&faktura, &DataSet::currentRowChanged, name, showName);
+    QObject::connect(&faktura, &DataSet::rowChanged, name, showName);
     edits.idFaktura = form.addEdit(QStringLiteral("ID_Faktura"));
     edits.objednavka = form.addEdit(QStringLiteral("Objednavka"));
     edits.objDatum = form.addEdit(QStringLiteral("ObjDatum"), picker(Date::ObjDatum));

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,7 @@ FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo);
 struct InvoiceEdits {
     DBEdit* cisloPodniku = nullptr;
     DBEdit* odberatel = nullptr;
+    QLabel* odberatelNazev = nullptr;
     DBEdit* idFaktura = nullptr;
     DBEdit* objednavka = nullptr;
     DBEdit* objDatum = nullptr;

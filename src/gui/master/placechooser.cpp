@@ -1,6 +1,7 @@
 #include "master/placechooser.h"
 
 #include "app/tfglobal.h"
+#include "documents/register.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 
@@ -75,6 +76,18 @@ void PlaceChooser::setListColumns(const QStringList& hidden)
         listModel_->setHidden(field);
 }
 
+void PlaceChooser::setTypeColumn(const QString& field)
+{
+    typeField_ = field;
+    listGrid_->setCellHint([this](const QModelIndex& index) {
+        const int f = list_.fieldIndex(typeField_);
+        if (!index.isValid() || f < 0 || index.row() >= list_.recordCount()
+            || listModel_->fieldName(index.column()).compare(typeField_, Qt::CaseInsensitive) != 0)
+            return QString();
+        return localityTypeHint(types_, list_.rowValue(index.row(), f));
+    });
+}
+
 void PlaceChooser::setStockColumns(const QStringList& shown) { stockModel_->setFieldNames(shown); }
 
 void PlaceChooser::reloadStock()
@@ -129,6 +142,8 @@ void PlaceChooser::reloadListOn(const QString& field, const QVariant& value)
 void PlaceChooser::fill()
 {
     potvrzene_->setChecked(global().confirmedOnly());
+    if (!typeField_.isEmpty())
+        guard([this] { types_ = localityTypes(global().FDConnectionCiselnik); });
     guard([this] { global().ObnovStav(); });
     reloadList();
     guard([this] { positionList(); });

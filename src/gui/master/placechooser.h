@@ -4,6 +4,8 @@
 #include "widgets/screen.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class QCheckBox;
@@ -46,6 +48,8 @@ protected:
 
     // The list's column names and hidden columns; the stock's shown columns.
     void setListColumns(const QStringList& hidden);
+    // The list's column of locality types, whose cells hint their meaning.
+    void setTypeColumn(const QString& field);
     void setStockColumns(const QStringList& shown);
 
     // Sets the list's query parameters and filter before it is read.
@@ -72,6 +76,8 @@ protected:
     QueryDataSet stock_;
 
 private:
+    QString typeField_;
+    QList<QPair<qint64, QString>> types_;
     DataSetModel* listModel_;
     DataSetModel* stockModel_;
     DBGrid* listGrid_;

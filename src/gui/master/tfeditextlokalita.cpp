@@ -17,11 +17,11 @@ const QList<FieldSpec>& TFEditExtLokalita::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Lokalita"), QStringLiteral("ID_Lokalita"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Dodavatel"), QStringLiteral("ID_Dodavatel  (IČO)")},
+        {QStringLiteral("ID_Lokalita"), QStringLiteral("Číslo lokality"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Dodavatel"), QStringLiteral("Dodavatel (IČO)")},
         {QStringLiteral("ICO"), QStringLiteral("IČO")},
         {QStringLiteral("Lokalita"), QStringLiteral("Kód")},
-        {QStringLiteral("Nazev"), QStringLiteral("Nazev")},
+        {QStringLiteral("Nazev"), QStringLiteral("Název")},
     };
     return list;
 }

@@ -27,15 +27,15 @@ const QList<FieldSpec>& TFEditLokalita::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Zavod"), QStringLiteral("Id_Zavod"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Stredisko"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Usek"), QStringLiteral("ID_Usek"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Podnik"), QStringLiteral("Interní číslo podniku"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Číslo střediska"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Usek"), QStringLiteral("Číslo úseku"), {}, false, 0, Flag::Check, true},
         {kIdLokalita, QStringLiteral("ID_Lokalita")},
         {QStringLiteral("Lokalita"), QStringLiteral("Kód")},
         {kIdEtaz, QStringLiteral("Etáž"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("Popis"), QStringLiteral("Popis")},
-        {QStringLiteral("Nazev"), QStringLiteral("Nazev")},
+        {QStringLiteral("Nazev"), QStringLiteral("Název")},
     };
     return list;
 }

@@ -23,7 +23,7 @@ const QList<FieldSpec>& TFEditOdberatel::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {kIdSklad, QStringLiteral("ID_Sklad"), {}, false, 0, Flag::Check, true},
+        {kIdSklad, QStringLiteral("Číslo skladu"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("Nazev"), QStringLiteral("Název")},
         {QStringLiteral("UliceCP"), QStringLiteral("Ulice a č. popisné")},
         {QStringLiteral("Obec"), QStringLiteral("Obec")},

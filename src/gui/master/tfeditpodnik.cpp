@@ -24,7 +24,7 @@ const QList<FieldSpec>& TFEditPodnik::fields()
         {QStringLiteral("mail"), QStringLiteral("E-mail")},
         {QStringLiteral("web"), QStringLiteral("Web")},
         // The single enterprise keeps its number 1: everything hangs on it.
-        {QStringLiteral("ID_podnik"), QStringLiteral("ID_Podnik"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_podnik"), QStringLiteral("Interní číslo podniku"), {}, false, 0, Flag::Check, true},
     };
     return list;
 }

@@ -42,10 +42,10 @@ const QList<FieldSpec>& TFEditStredisko::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Zavod"), QStringLiteral("ID_Zavod")},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu")},
         // There is only the one enterprise.
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Stredisko")},
+        {QStringLiteral("ID_Podnik"), QStringLiteral("Interní číslo podniku"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Číslo střediska")},
         // Set by the kind only.
         {kES, QStringLiteral("Expediční sklad"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("Nazev"), QStringLiteral("Název")},

@@ -14,10 +14,10 @@ const QList<FieldSpec>& TFEditUsek::fields()
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
         // The section belongs to the centre it was created in.
-        {QStringLiteral("ID_Zavod"), QStringLiteral("ID_Zavod"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Stredisko"), QStringLiteral("ID_Stredisko"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, false, 0, Flag::Check, true},
-        {QStringLiteral("ID_Usek"), QStringLiteral("ID_Usek")},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Stredisko"), QStringLiteral("Číslo střediska"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Podnik"), QStringLiteral("Interní číslo podniku"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Usek"), QStringLiteral("Číslo úseku")},
         {QStringLiteral("Nazev"), QStringLiteral("Název")},
         {QStringLiteral("Popis"), QStringLiteral("Popis")},
     };

@@ -13,9 +13,9 @@ const QList<FieldSpec>& TFEditZavod::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Zavod"), QStringLiteral("ID_Zavod")},
+        {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu")},
         {QStringLiteral("Nazev"), QStringLiteral("Název")},
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Podnik"), QStringLiteral("Interní číslo podniku"), {}, false, 0, Flag::Check, true},
     };
     return list;
 }

@@ -14,11 +14,12 @@ const QString kIdLokalita = QStringLiteral("ID_Lokalita");
 
 TFVyberExtLokalita::TFVyberExtLokalita(TFGlobal& global, QWidget* parent)
     : PlaceChooser(global, QStringLiteral("FVyberExtLokalita"), QStringLiteral("Přidat lokalitu"),
-                   QStringLiteral("select * from Lokalita_Ext"), externalLocalityStockQuery(), parent)
+                   externalLocalityChooserList(), externalLocalityStockQuery(), parent)
 {
     list_.setIndexFieldNames(kIdLokalita);
     stock_.setIndexFieldNames(QStringLiteral("Sortiment"));
     setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+    setTypeColumn(QStringLiteral("Lokalita"));
 }
 
 void TFVyberExtLokalita::positionList() { list_.locate(kIdLokalita, {id_lokalita}); }

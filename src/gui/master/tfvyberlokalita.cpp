@@ -23,6 +23,7 @@ TFVyberlokalita::TFVyberlokalita(TFGlobal& global, QWidget* parent)
     setListColumns({QStringLiteral("ID_Zavod"), QStringLiteral("ID_Podnik"), QStringLiteral("ID_Stredisko"),
                     QStringLiteral("ID_Usek"), QStringLiteral("IdEtaz"), QStringLiteral("LHC_KOD")});
     setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+    setTypeColumn(QStringLiteral("Lokalita"));
 }
 
 void TFVyberlokalita::setTypeFilter(std::optional<int> type)

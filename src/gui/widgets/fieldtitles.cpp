@@ -14,6 +14,7 @@ const QHash<QString, QString>& titles()
         const std::initializer_list<std::pair<const char*, const char*>> list = {
             {"Adresa", "Adresa"},
             {"CenaBezDph", "Kč bez DPH"},
+            {"CenaDph", "Kč DPH"},
             {"CenaF", "Cena za m3"},
             {"CenaSDph", "Kč s DPH"},
             {"Cislo", "Číslo"},
@@ -37,6 +38,7 @@ const QHash<QString, QString>& titles()
             {"Dodano", "Dodáno"},
             {"Dodavatel", "Dodavatel"},
             {"Dodavatel_ID_Sklad", "Dodávající sklad"},
+            {"DodavatelNazev", "Název dodavatele"},
             {"DodavkaEP", "Dodávka přejímky"},
             {"DR_ZAS_CEL", "Zásoba m3"},
             {"DR_ZKR", "Dřevina"},
