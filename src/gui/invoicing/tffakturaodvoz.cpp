@@ -96,6 +96,9 @@ QLayout* buildInvoiceForm(QWidget* owner, TFGlobal& global, Dialogs* dialogs, bo
     // The customer's name under its number, following the invoice shown.
     edits.odberatelNazev = new QLabel(owner);
     edits.odberatelNazev->setTextFormat(Qt::PlainText);
+    // Wrapped within the form's width, never widening it.
+    edits.odberatelNazev->setWordWrap(true);
+    edits.odberatelNazev->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     form.addWide(edits.odberatelNazev);
     TableDataSet& faktura = global.FDTFaktura;
     QLabel* name = edits.odberatelNazev;

@@ -1,6 +1,7 @@
 #include "invoicing/tffaktury.h"
 
 #include "app/tfglobal.h"
+#include "master/places.h"
 #include "data/displaylocale.h"
 #include "invoicing/fakturaexcel.h"
 #include "reports/tfmapa.h"
@@ -77,6 +78,12 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
     invoicesModel_->setDialogs(dialogs);
     grid1_ = readOnlyGrid(this, invoicesModel_, dialogs);
     grid1_->setToolTip(QStringLiteral("Faktury"));
+    // The enterprise is the current one; the numbers say what they count.
+    invoicesModel_->setHidden(QStringLiteral("ID_Podnik"));
+    invoicesModel_->setTitle(QStringLiteral("ID_Faktura"), QStringLiteral("Interní číslo"));
+    invoicesModel_->setTitle(QStringLiteral("ID_Doklad"), QStringLiteral("Dodací list"));
+    invoicesModel_->setTitle(QStringLiteral("Cislo"), QStringLiteral("Faktura číslo"));
+    grid1_->setCellHint([this](const QModelIndex& index) { return customerHint(index); });
 
     linesModel_ = new DataSetModel(&lines_, this);
     linesModel_->setDialogs(dialogs);
@@ -225,6 +232,16 @@ void TFFaktury::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+QString TFFaktury::customerHint(const QModelIndex& index) const
+{
+    const DataSet& faktura = global().FDTFaktura;
+    const int f = faktura.fieldIndex(QStringLiteral("Odberatel"));
+    if (!index.isValid() || f < 0 || index.row() >= faktura.recordCount()
+        || invoicesModel_->fieldName(index.column()).compare(QStringLiteral("Odberatel"), Qt::CaseInsensitive) != 0)
+        return {};
+    return warehouseName(global().FDConnectionKmenak, faktura.rowValue(index.row(), f));
 }
 
 } // namespace kmenak

@@ -5,6 +5,7 @@
 #include "invoicing/tffakturaodvoz.h"
 #include "widgets/screen.h"
 
+#include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,6 +60,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The customer's name over its number in the invoice list.
+    QString customerHint(const QModelIndex& index) const;
+
     QueryDataSet lines_;
     InvoiceTotals totals_;
     InvoiceEdits edits_;

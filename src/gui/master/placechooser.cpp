@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -33,6 +34,9 @@ PlaceChooser::PlaceChooser(TFGlobal& global, const QString& caption, const QStri
     stockGrid_->setModel(stockModel_);
     stockGrid_->setReadOnly(true);
     stockGrid_->setDialogs(&global.dialogs());
+    // A description last in a list takes the room left.
+    for (DBGrid* grid : {listGrid_, stockGrid_})
+        grid->horizontalHeader()->setStretchLastSection(true);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(listGrid_);
     splitter->addWidget(stockGrid_);
@@ -74,6 +78,17 @@ void PlaceChooser::setListColumns(const QStringList& hidden)
 {
     for (const QString& field : hidden)
         listModel_->setHidden(field);
+}
+
+void PlaceChooser::orderListColumns(const QList<QPair<QString, int>>& columns)
+{
+    QStringList names;
+    for (const auto& [field, width] : columns)
+        names.append(field);
+    listModel_->setFieldNames(names);
+    for (const auto& [field, width] : columns)
+        if (width > 0)
+            listGrid_->setFieldWidth(field, width);
 }
 
 void PlaceChooser::setTypeColumn(const QString& field)

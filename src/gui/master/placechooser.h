@@ -48,6 +48,9 @@ protected:
 
     // The list's column names and hidden columns; the stock's shown columns.
     void setListColumns(const QStringList& hidden);
+    // The list's columns in this order, with their widths (0 leaves the
+    // grid's); the names follow their places' numbers.
+    void orderListColumns(const QList<QPair<QString, int>>& columns);
     // The list's column of locality types, whose cells hint their meaning.
     void setTypeColumn(const QString& field);
     void setStockColumns(const QStringList& shown);

@@ -19,6 +19,11 @@ TFVyberExtLokalita::TFVyberExtLokalita(TFGlobal& global, QWidget* parent)
     list_.setIndexFieldNames(kIdLokalita);
     stock_.setIndexFieldNames(QStringLiteral("Sortiment"));
     setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+    // The supplier's name beside the locality, its numbers after them.
+    orderListColumns({{QStringLiteral("ID_Lokalita"), 60}, {QStringLiteral("Lokalita"), 85},
+                      {QStringLiteral("Nazev"), 60}, {QStringLiteral("Popis"), 150},
+                      {QStringLiteral("DodavatelNazev"), 180}, {QStringLiteral("ID_Dodavatel"), 110},
+                      {QStringLiteral("ICO"), 80}});
     setTypeColumn(QStringLiteral("Lokalita"));
 }
 

@@ -23,6 +23,13 @@ TFVyberlokalita::TFVyberlokalita(TFGlobal& global, QWidget* parent)
     setListColumns({QStringLiteral("ID_Zavod"), QStringLiteral("ID_Podnik"), QStringLiteral("ID_Stredisko"),
                     QStringLiteral("ID_Usek"), QStringLiteral("IdEtaz"), QStringLiteral("LHC_KOD")});
     setStockColumns({QStringLiteral("Sortiment"), QStringLiteral("Množství"), QStringLiteral("Popis")});
+    // The locality's type and names first, its stand after them.
+    orderListColumns({{QStringLiteral("id_lokalita"), 60}, {QStringLiteral("Lokalita"), 85},
+                      {QStringLiteral("Nazev"), 60}, {QStringLiteral("Popis"), 160}, {QStringLiteral("ODD"), 65},
+                      {QStringLiteral("DIL"), 45}, {QStringLiteral("POR"), 55}, {QStringLiteral("PSK"), 110},
+                      {QStringLiteral("ETAZ"), 45}, {QStringLiteral("LHC_KOD"), 0}, {QStringLiteral("ID_Podnik"), 0},
+                      {QStringLiteral("ID_Zavod"), 0}, {QStringLiteral("ID_Stredisko"), 0},
+                      {QStringLiteral("ID_Usek"), 0}, {QStringLiteral("IdEtaz"), 0}});
     setTypeColumn(QStringLiteral("Lokalita"));
 }
 
