@@ -180,3 +180,39 @@ TEST(Places, IcoRuleAndNumbering)
     p.db().exec(QStringLiteral("delete from Lokalita_Ext"));
     EXPECT_EQ(proposedExternalLocalityNumber(p.db()), 1);
 }
+
+// The name beside a place's number: a warehouse's own, an expedition
+// warehouse's with its centre's, a locality of the given section only, an
+// external locality with its supplier's; nothing for a number that names no
+// place or no number at all.
+TEST(Places, NamesBesideNumbers)
+{
+    Places p(QStringLiteral(
+        "update Stredisko set ES=91200000, Nazev='Expedice Hrádek' where ID_Stredisko=2;"
+        "insert into Sklady (ID_Sklad, Nazev) values (91200000,'ES');"
+        "update Lokalita set Popis='u potoka' where ID_Usek=1 and ID_Lokalita=2;"
+        "update Lokalita_Ext set Popis='les Kolář' where ID_Lokalita=8;"));
+    Database& db = p.db();
+    const QVariantList section1 = {1, 1, 1, 1};
+    const QVariantList section3 = {1, 1, 1, 3};
+    struct Case {
+        const char* what;
+        QString shown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"customer", warehouseName(db, 45678901), "Pila Hrádek"},
+        {"customer typed as text", warehouseName(db, QStringLiteral(" 23456789")), "Dřevo Kolář"},
+        {"expedition warehouse", warehouseName(db, 91200000), "ES Expedice Hrádek"},
+        {"unknown warehouse", warehouseName(db, 11111111), ""},
+        {"no warehouse", warehouseName(db, QVariant()), ""},
+        {"locality with a description", localityName(db, section1, 2), "OM u potoka"},
+        {"same number, other section", localityName(db, section3, 2), ""},
+        {"locality of the other section", localityName(db, section3, 1), "P"},
+        {"external locality", externalLocalityName(db, 8), "P les Kolář — Dřevo Kolář"},
+        {"external expedition warehouse", externalLocalityName(db, 5), "ES — Dřevo Kolář"},
+        {"unknown external locality", externalLocalityName(db, 9), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, QString::fromUtf8(c.expected)) << c.what;
+}

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/safefile.h"
 #include "documents/production.h"
+#include "master/places.h"
 
 #include <QDir>
 
@@ -480,11 +481,30 @@ void ProductionDocument::NactiCiselniky()
     vykon_ = codeDescriptions(cis, QStringLiteral("select Vykon, Popis from C_Vykon"));
     podvykon_ = codeDescriptions(cis, QStringLiteral("select ID_Podvykon, Popis from C_Podvykon"));
     sortiment_ = codeDescriptions(global_.FDConnectionKmenak, QStringLiteral("select Kod, Popis from CenikSortimentu"));
+    drevina_ = codeDescriptions(cis, QStringLiteral("select NKOD, CKOD || ' ' || POPIS_CS from C_Drevina"));
 }
 
 QString ProductionDocument::movementText(const QVariant& code) const { return codeDescription(pohyb_, code); }
 QString ProductionDocument::performanceText(const QVariant& code) const { return codeDescription(vykon_, code); }
 QString ProductionDocument::subPerformanceText(const QVariant& code) const { return codeDescription(podvykon_, code); }
 QString ProductionDocument::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
+QString ProductionDocument::speciesText(const QVariant& code) const { return codeDescription(drevina_, code); }
+
+QString ProductionDocument::localityText(const QVariant& idLokalita) const
+{
+    // The document belongs to the data module's current section.
+    const TableDataSet& usek = global_.FDTUsek;
+    if (!usek.isActive() || usek.currentRow() < 0)
+        return {};
+    QVariantList section;
+    for (const char* f : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"})
+        section.append(usek.value(QLatin1String(f)));
+    return localityName(global_.FDConnectionKmenak, section, idLokalita);
+}
+
+QString ProductionDocument::warehouseText(const QVariant& idSklad) const
+{
+    return warehouseName(global_.FDConnectionKmenak, idSklad);
+}
 
 } // namespace kmenak

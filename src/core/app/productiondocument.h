@@ -98,6 +98,11 @@ public:
     QString performanceText(const QVariant& code) const;
     QString subPerformanceText(const QVariant& code) const;
     QString assortmentText(const QVariant& code) const;
+    // The names behind a record's numbers: the tree species, a locality of
+    // the document's section, a warehouse; empty for an unknown number.
+    QString speciesText(const QVariant& code) const;
+    QString localityText(const QVariant& idLokalita) const;
+    QString warehouseText(const QVariant& idSklad) const;
 
 private:
     void reload() override { NaplnDataSet(); }
@@ -107,7 +112,7 @@ private:
     QList<TableDataSet*> workingSets() override;
     void ensureTables();
 
-    QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_;
+    QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_, drevina_;
 };
 
 } // namespace kmenak

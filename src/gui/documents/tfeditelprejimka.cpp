@@ -69,8 +69,8 @@ TFEditElPrejimka::TFEditElPrejimka(TFGlobal& global, QWidget* parent) : QDialog(
     doklad_ = box(this, true);
     grid_ = new QTableWidget(0, kColumns, this);
     grid_->setHorizontalHeaderLabels({QStringLiteral("Řádek"), QStringLiteral("Sortiment"), QStringLiteral("Kód"),
-                                      QStringLiteral("VydejM3"), QStringLiteral("VydejPrm"), QStringLiteral("PrijemM3"),
-                                      QStringLiteral("PrijemPrm")});
+                                      QStringLiteral("Výdej m3"), QStringLiteral("Výdej prm"), QStringLiteral("Příjem m3"),
+                                      QStringLiteral("Příjem prm")});
     grid_->verticalHeader()->hide();
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

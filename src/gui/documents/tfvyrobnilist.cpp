@@ -324,6 +324,14 @@ QString TFVyrobniList::recordHint(const QModelIndex& index) const
         return document_.performanceText(value(field));
     if (is(field, "52"))
         return document_.subPerformanceText(value(QStringLiteral("Podvykon")));
+    if (is(field, "57"))
+        return document_.speciesText(value(field));
+    if (is(field, "54"))
+        return document_.localityText(value(QStringLiteral("ID_Lokalita")));
+    if (is(field, "55"))
+        return document_.localityText(value(QStringLiteral("ID_Lokalita_Cil")));
+    if (is(field, "26"))
+        return document_.warehouseText(value(field));
     return {};
 }
 
