@@ -4,6 +4,7 @@
 #include "app/tfglobal.h"
 #include "test_support.h"
 #include "widgets/columncaptions.h"
+#include "widgets/datasetmodel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,7 +22,7 @@ namespace {
 // Column names that are the user's own words as they stand.
 const QStringList kWords = {
     QStringLiteral("Adresa"),   QStringLiteral("Datum"),    QStringLiteral("Dny"),       QStringLiteral("Dodavatel"),
-    QStringLiteral("DPH"),      QStringLiteral("Hodiny"),   QStringLiteral("IBAN"),      QStringLiteral("Koruny"),
+    QStringLiteral("DPH"),      QStringLiteral("Faktura"),  QStringLiteral("Hodiny"),   QStringLiteral("IBAN"),      QStringLiteral("Koruny"),
     QStringLiteral("LHC"),      QStringLiteral("Lokalita"), QStringLiteral("Obec"),      QStringLiteral("Oprava"),
     QStringLiteral("Parametr"), QStringLiteral("Plocha"),   QStringLiteral("Pohyb"),     QStringLiteral("Popis"),
     QStringLiteral("Porost"),   QStringLiteral("Potvrzeno"), QStringLiteral("RF"),       QStringLiteral("RFP"),
@@ -30,8 +31,7 @@ const QStringList kWords = {
     QStringLiteral("Vystavil"), QStringLiteral("Web"),
 };
 
-// Every column name of both databases' tables, in lower case; the working
-// tables' numbered columns are the paper form's field numbers.
+// Every column name of a database's tables, in lower case.
 QSet<QString> columnNames(Database& db)
 {
     QSet<QString> names;
@@ -43,16 +43,25 @@ QSet<QString> columnNames(Database& db)
         Statement info = db.prepare(QStringLiteral("select name from pragma_table_info(?)"));
         info.bindAll({table});
         while (info.step()) {
-            const QString name = info.value(0).toString();
-            bool number = false;
-            name.toInt(&number);
-            if (!number)
-                names.insert(name.toLower());
+            names.insert(info.value(0).toString().toLower());
         }
     }
+    return names;
+}
+
+// Names that are no database's words: the user's own, the Czech ones of
+// the screens' queries, and the paper forms' field numbers that the
+// document screens caption.
+void removeWords(QSet<QString>& names)
+{
     for (const QString& word : kWords)
         names.remove(word.toLower());
-    return names;
+    names.remove(QStringLiteral("množství"));
+    for (auto it = names.begin(); it != names.end();) {
+        bool number = false;
+        it->toInt(&number);
+        it = number ? names.erase(it) : std::next(it);
+    }
 }
 
 QString bare(QString text)
@@ -115,6 +124,14 @@ private slots:
         QSet<QString> names = columnNames(screens.global().FDConnectionKmenak);
         names.unite(columnNames(screens.global().FDConnectionCiselnik));
         QVERIFY(names.contains(QStringLiteral("id_zavod")));
+
+        // The screens' own queries name their columns too.
+        for (QWidget* form : screens.forms())
+            for (const DataSetModel* model : form->findChildren<DataSetModel*>())
+                if (const DataSet* ds = model->dataSet())
+                    for (int f = 0; f < ds->fieldCount(); ++f)
+                        names.insert(ds->field(f).name.toLower());
+        removeWords(names);
 
         QStringList found;
         for (QWidget* form : screens.forms()) {

@@ -31,7 +31,7 @@ const QList<FieldSpec>& TFEditLokalita::fields()
         {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("ID_Stredisko"), QStringLiteral("Číslo střediska"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("ID_Usek"), QStringLiteral("Číslo úseku"), {}, false, 0, Flag::Check, true},
-        {kIdLokalita, QStringLiteral("ID_Lokalita")},
+        {kIdLokalita, QStringLiteral("Číslo lokality")},
         {QStringLiteral("Lokalita"), QStringLiteral("Kód")},
         {kIdEtaz, QStringLiteral("Etáž"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("Popis"), QStringLiteral("Popis")},
