@@ -114,10 +114,10 @@ private slots:
         QCOMPARE(s.splitter()->orientation(), Qt::Vertical);
         QCOMPARE(titles(s.DBGPodnik()),
                  (QStringList{"Číslo podniku", "Název", "Ulice a č.p.", "Obec", "PSČ", "Stát", "IČO", "DIČ",
-                              "Číslo účtu", "ID_podnik"}));
-        QCOMPARE(titles(s.DBGZavod()), (QStringList{"ID_Zavod", "Název"}));
-        QCOMPARE(titles(s.DBGStredisko()), (QStringList{"ID_Zavod", "ID_Stredisko", "ES", "Nazev", "Popis"}));
-        QCOMPARE(titles(s.DBGUsek()), (QStringList{"ID_Zavod", "ID_Stredisko", "ID_Usek", "Nazev", "Popis"}));
+                              "Číslo účtu", "Interní číslo podniku"}));
+        QCOMPARE(titles(s.DBGZavod()), (QStringList{"Závod", "Název"}));
+        QCOMPARE(titles(s.DBGStredisko()), (QStringList{"Závod", "Středisko", "Expediční sklad", "Název", "Popis"}));
+        QCOMPARE(titles(s.DBGUsek()), (QStringList{"Závod", "Středisko", "Úsek", "Název", "Popis"}));
         QVERIFY(s.DBGPodnik()->isReadOnly());
         QVERIFY(s.DBGZavod()->isReadOnly());
         QVERIFY(!s.DBGStredisko()->isReadOnly());

@@ -186,8 +186,8 @@ private slots:
                                                      "Druh správy", "Potvrzeno"}));
         QCOMPARE(titles(s.DBGDodaci()),
                  (QStringList{"Rok", "Měsíc", "Závod", "Středisko", "Úsek", "Doklad", "Dávka", "Potvrzeno"}));
-        QCOMPARE(titles(s.DBGrid1()), (QStringList{"Závod", "Středisko", "Úsek"}));
-        QCOMPARE(titles(s.DBGLokalita()), (QStringList{"Lokalita", "Kód", "Název", "IdEtáž", "Popis"}));
+        QCOMPARE(titles(s.DBGrid1()), (QStringList{"Závod", "Středisko", "Úsek", "Název"}));
+        QCOMPARE(titles(s.DBGLokalita()), (QStringList{"Lokalita", "Kód", "Název", "Etáž", "Popis"}));
         for (const DBGrid* g : {s.DBGLokalitaStav(), s.DBGSkladyStav(), s.DBGLokalitaExtStav()})
             QCOMPARE(titles(g), (QStringList{"Sortiment", "Množství", "Popis"}));
         for (const DBGrid* g : {s.DBGrid1(), s.DBGLokalita(), s.DBGSklady(), s.DBGLokalitaExt()})
@@ -551,15 +551,15 @@ private slots:
             QCOMPARE(app.query(QStringLiteral("select Nazev from Lokalita_Ext where ID_Lokalita=3")), QStringList{"OM"});
     }
 
-    // Hints over the locality list: the type over "Kód", the stand over
-    // "IdEtáž", nothing over an empty cell or another column.
+    // Hints over the locality list: the type with its meaning over "Kód",
+    // the stand over "Etáž", nothing over an empty cell or another column.
     void localityHints_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("type 1") << 0 << "Lokalita" << "P";
-        QTest::newRow("type 2") << 1 << "Lokalita" << "OM";
+        QTest::newRow("type 1") << 0 << "Lokalita" << "P — porost";
+        QTest::newRow("type 2") << 1 << "Lokalita" << "OM — odvozní místo";
         QTest::newRow("stand") << 0 << "IdEtaz" << "12a11";
         QTest::newRow("no stand") << 1 << "IdEtaz" << "";
         QTest::newRow("name") << 0 << "Nazev" << "";

@@ -144,12 +144,16 @@ private slots:
     {
         Fixture f;
         DataSetModel model(&f.doklad);
-        model.setFieldNames({QStringLiteral("Nazev"), QStringLiteral("ID")});
-        model.setTitle(QStringLiteral("nazev"), QStringLiteral("Název"));
-        QCOMPARE(model.columnCount(), 2);
+        model.setFieldNames({QStringLiteral("Nazev"), QStringLiteral("ID"), QStringLiteral("Mnozstvi"),
+                             QStringLiteral("Jehl")});
+        model.setTitle(QStringLiteral("nazev"), QStringLiteral("Jméno"));
+        QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.fieldName(1), QStringLiteral("ID"));
-        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Název"));
-        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ID"));
+        // A screen's own title, else the column's Czech title, else the name.
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Jméno"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Číslo"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Množství m3"));
+        QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Jehl"));
         QCOMPARE(model.data(model.index(2, 0)).toString(), QStringLiteral("C"));
     }
 

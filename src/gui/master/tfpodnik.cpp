@@ -52,7 +52,7 @@ const QList<FieldSpec>& TFPodnik::podnikFields()
         {QStringLiteral("ICO"), QStringLiteral("IČO")},
         {QStringLiteral("DIC"), QStringLiteral("DIČ")},
         {QStringLiteral("Ucet"), QStringLiteral("Číslo účtu")},
-        {QStringLiteral("ID_podnik"), {}},
+        {QStringLiteral("ID_podnik"), QStringLiteral("Interní číslo podniku")},
     };
     return list;
 }

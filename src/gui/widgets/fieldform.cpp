@@ -2,6 +2,7 @@
 
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/fieldtitles.h"
 #include "widgets/keyboard.h"
 
 #include <QGridLayout>
@@ -41,7 +42,12 @@ const FieldSpec& FieldForm::spec(const QString& field) const
     qFatal("FieldForm: the field %s is not stated", qPrintable(field));
 }
 
-static QString captionOf(const FieldSpec& f) { return f.caption.isEmpty() ? f.title : f.caption; }
+static QString captionOf(const FieldSpec& f)
+{
+    if (!f.caption.isEmpty())
+        return f.caption;
+    return f.title.isEmpty() ? fieldTitle(f.name) : f.title;
+}
 
 DBEdit* FieldForm::addEdit(const QString& field, QWidget* extra, bool hidden)
 {

@@ -20,7 +20,8 @@ class Dialogs;
 // One field of a screen, stated once for its grid column and its form row.
 struct FieldSpec {
     QString name;
-    QString title;         // the column title, and the form's label unless caption is given
+    QString title;         // the column title, and the form's label unless caption is given;
+                           // fieldTitle() when empty
     QString caption = {};  // the form's label where it differs from the title
     bool hidden = false;   // no column shown (the layout file may still name it)
     int width = 0;         // the column's width in pixels; 0 leaves the grid's
