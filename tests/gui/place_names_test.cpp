@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "documents/tfdodacilist.h"
 #include "documents/tfsklady.h"
+#include "documents/tfvyrobnilist.h"
 #include "invoicing/tffaktury.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
@@ -120,6 +121,22 @@ private slots:
         QCOMPARE(hint(invoices, rowWith(invoices, QStringLiteral("ID_Faktura"), QStringLiteral("1")),
                       QStringLiteral("Odberatel")),
                  QStringLiteral("Pila Hrádek s.r.o."));
+    }
+
+    // A production record's numbers hint what they name: the tree species,
+    // the locality of the document's section.
+    void productionRecordsNameTheirPlaces()
+    {
+        App app;
+        TFVyrobniList& screen = app.screen<TFVyrobniList>();
+        QVERIFY(app.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {1}));
+        screen.NaplnDataSet();
+        const DBGrid* records = screen.DBGrid2();
+        const int first = rowWith(records, QStringLiteral("34"), QStringLiteral("1"));
+        QCOMPARE(hint(records, first, QStringLiteral("57")), QStringLiteral("SM Smrk ztepilý"));
+        QCOMPARE(hint(records, first, QStringLiteral("54")), QStringLiteral("P u potoka"));
+        // A number that names nothing hints nothing.
+        QCOMPARE(hint(records, first, QStringLiteral("26")), QString());
     }
 
     // The register names the centre's sections, and the locality types

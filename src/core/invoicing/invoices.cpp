@@ -46,7 +46,7 @@ qint64 nextInvoiceNumber(Database& db)
 const QString& invoiceLinesQuery()
 {
     // The same rounding as lineAmounts: SQLite rounds the value as it reads.
-    static const QString text = QStringLiteral(R"(select l.ID_Doklad, l.ID_Dodavka, l.Sortiment, l.Mnozstvi, l.MnozstviPrm,
+    static const QString text = QStringLiteral(R"(select l.ID_Doklad, l.ID_Dodavka, l.Sortiment, c.Popis SortimentPopis, l.Mnozstvi, l.MnozstviPrm,
   c.CenaF CenaF, ifnull(d.DPH,0) sDPH, c.DPH DPH,
   round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2) CenaBezDph,
   round(round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2)*ifnull(c.DPH,0)/100.0*(ifnull(d.DPH,0)<>0), 2) CenaDph,

@@ -36,7 +36,8 @@ qint64 nextInvoiceId(Database& db);
 qint64 nextInvoiceNumber(Database& db);
 
 // The lines of all notes of an invoice as the browser lists them, with the
-// price from the price list: ID_Doklad, ID_Dodavka, Sortiment, Mnozstvi,
+// price from the price list: ID_Doklad, ID_Dodavka, Sortiment,
+// SortimentPopis (the assortment's name), Mnozstvi,
 // MnozstviPrm, CenaF, sDPH, DPH, CenaBezDph, CenaDph, CenaSDph (named
 // parameters :IdFaktura and :IdPodnik; amounts rounded per line).
 const QString& invoiceLinesQuery();

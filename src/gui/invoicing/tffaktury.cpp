@@ -42,6 +42,7 @@ const QList<FieldSpec>& lineFields()
         {QStringLiteral("ID_Doklad"), {}, {}, true},
         {QStringLiteral("ID_Dodavka"), QStringLiteral("Dodávka")},
         {QStringLiteral("Sortiment"), {}},
+        {QStringLiteral("SortimentPopis"), QStringLiteral("Název sortimentu"), {}, false, 200},
         {QStringLiteral("Mnozstvi"), QStringLiteral("m3")},
         {QStringLiteral("MnozstviPrm"), QStringLiteral("Prm")},
         {QStringLiteral("CenaF"), QStringLiteral("Cena Kč/MJ")},
