@@ -133,6 +133,63 @@ order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID
 )");
 }
 
+// The final state by place: a locality of a section, a warehouse (one place
+// for the whole enterprise, as haulage into it merges regardless of the
+// receiving unit), an external locality, or the unit alone when a row names
+// no place. Years, performance codes, movement kinds and the confirmed flag
+// are summed away. Each place is followed by its total (Celkem 1).
+QString stavMist()
+{
+    return QStringLiteral(R"(with m as (
+  select ID_Podnik, Druh,
+    case when Druh in (1,4) then ID_Zavod end ID_Zavod, case when Druh in (1,4) then ID_Stredisko end ID_Stredisko,
+    case when Druh in (1,4) then ID_Usek end ID_Usek, case when Druh=2 then ID_Sklad end ID_Sklad,
+    case when Druh=1 then ID_Lokalita end ID_Lokalita, case when Druh=3 then ID_Lokalita_Ext end ID_Lokalita_Ext,
+    Sortiment, Mnozstvi
+  from (select Stav.*, case when ID_Sklad>0 then 2 when ID_Lokalita>0 then 1 when ID_Lokalita_Ext>0 then 3 else 4 end Druh
+    from Stav)
+), p as (
+  select ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, Sortiment,
+    sum(Mnozstvi) Mnozstvi, 0 Celkem
+  from m
+  group by ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, Sortiment
+), r as (
+  select * from p
+  union all
+  select ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, null,
+    sum(Mnozstvi), 1
+  from p
+  group by ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext
+)
+select r.ID_Podnik, r.Druh, coalesce(r.ID_Zavod, es.ID_Zavod) ID_Zavod,
+  coalesce(r.ID_Stredisko, es.ID_Stredisko) ID_Stredisko, r.ID_Usek, r.ID_Sklad, r.ID_Lokalita, r.ID_Lokalita_Ext,
+  lokalita.Lokalita TypLokality,
+  case r.Druh when 1 then coalesce(nullif(lokalita.Nazev, ''), 'lokalita') || ' ' || r.ID_Lokalita
+    when 2 then case when es.ID_Stredisko is not null then 'ES ' else 'sklad ' end || r.ID_Sklad
+    when 3 then 'externí ' || r.ID_Lokalita_Ext
+    else 'bez místa' end Misto,
+  case r.Druh when 1 then coalesce(nullif(lokalita.Popis, ''),
+      case lokalita.Lokalita when 1 then 'porost' when 2 then 'odvozní místo' when 3 then 'expediční sklad'
+        when 5 then 'vývozní místo' when 6 then 'dříví na pni' end
+      || coalesce(' ' || (cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ), ''))
+    when 2 then coalesce(es.Nazev, sklad.Nazev)
+    when 3 then coalesce(nullif(Lokalita_Ext.Popis, ''), Lokalita_Ext.Nazev) end NazevMista,
+  r.Sortiment, case when r.Celkem=1 then 'Celkem' else CenikSortimentu.Popis end NazevSortimentu,
+  r.Mnozstvi, r.Celkem, case when round(r.Mnozstvi, 2)<0 then 1 else 0 end Zaporny
+from r
+left join Lokalita lokalita on r.Druh=1 and lokalita.ID_Podnik=r.ID_Podnik and lokalita.ID_Zavod=r.ID_Zavod
+  and lokalita.ID_Stredisko=r.ID_Stredisko and lokalita.ID_Usek=r.ID_Usek and lokalita.ID_Lokalita=r.ID_Lokalita
+left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
+left join Stredisko es on r.Druh=2 and es.ID_Podnik=r.ID_Podnik and es.ES=r.ID_Sklad
+left join Sklady sklad on r.Druh=2 and sklad.ID_Sklad=r.ID_Sklad
+left join Lokalita_Ext on r.Druh=3 and Lokalita_Ext.ID_Lokalita=r.ID_Lokalita_Ext
+left join CenikSortimentu on r.Celkem=0 and CenikSortimentu.Kod=r.Sortiment
+order by r.ID_Podnik, r.Druh=3, coalesce(r.ID_Zavod, es.ID_Zavod) is null, coalesce(r.ID_Zavod, es.ID_Zavod),
+  coalesce(r.ID_Stredisko, es.ID_Stredisko), r.ID_Usek is null, r.ID_Usek, r.Druh, r.ID_Lokalita, r.ID_Sklad,
+  r.ID_Lokalita_Ext, r.Celkem, r.Sortiment
+)");
+}
+
 // Every production record with its document and the names and stands of its
 // locality and target locality; the unit is the document's, the row filter
 // of the switch reads its stamp.
@@ -221,6 +278,12 @@ const QString& deliveryGroups()
 const QString& FDQManipulace()
 {
     static const QString text = manipulace();
+    return text;
+}
+
+const QString& FDQStavMist()
+{
+    static const QString text = stavMist();
     return text;
 }
 
