@@ -785,6 +785,9 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
                          QStringLiteral("--confirm")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    // Nothing lay on the landing: the note stands, the notice goes to stderr.
+    EXPECT_EQ(r.err, QStringLiteral("Na odvozním místě OM 2 je po uložení záporný stav sortimentu 101: −12,35 m3.\n"
+                                    "Na odvozním místě OM 2 je po uložení záporný stav sortimentu 102: −4,00 m3.\n"));
     EXPECT_EQ(rows("select ID_Doklad, DruhPohybu, Vykon, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, DPH, "
                    "Razitko is not null from DodaciList"),
               QStringList{QStringLiteral("1|3|131|2|45678901|1|1")});

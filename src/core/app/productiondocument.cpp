@@ -487,4 +487,9 @@ QString ProductionDocument::performanceText(const QVariant& code) const { return
 QString ProductionDocument::subPerformanceText(const QVariant& code) const { return codeDescription(podvykon_, code); }
 QString ProductionDocument::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
 
+PlaceAssortments ProductionDocument::stockPlaces(const QVariantList& key)
+{
+    return productionPlaces(global_.FDConnectionKmenak, key);
+}
+
 } // namespace kmenak

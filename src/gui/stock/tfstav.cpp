@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,66 @@ bool isStandColumn(const QString& field)
     return field.compare(QStringLiteral("Etaz"), Qt::CaseInsensitive) == 0
         || field.compare(QStringLiteral("Etaz_Cil"), Qt::CaseInsensitive) == 0;
 }
+
+// The titles of the stock views' columns, by field name (letter case
+// ignored by the model).
+const QList<QPair<const char*, const char*>>& columnTitles()
+{
+    static const QList<QPair<const char*, const char*>> titles = {
+        {"ID_Podnik", "Podnik"},
+        {"ID_Zavod", "Závod"},
+        {"ID_Stredisko", "Středisko"},
+        {"ID_Usek", "Úsek"},
+        {"ID_Sklad", "Sklad"},
+        {"IdSklad", "Sklad"},
+        {"ID_Lokalita", "Lokalita"},
+        {"Lokalita", "Název lok."},
+        {"Etaz", "Porost"},
+        {"IdEtaz", "Číslo porostu"},
+        {"ID_Lokalita_Cil", "Cílová lokalita"},
+        {"Lokalita_Cil", "Název cíl. lok."},
+        {"Etaz_Cil", "Cílový porost"},
+        {"ID_Lokalita_Ext", "Externí lokalita"},
+        {"Lokalita_Ext", "Název ext. lokality"},
+        {"Rok", "Rok"},
+        {"Mesic", "Měsíc"},
+        {"Razitko", "Potvrzeno dne"},
+        {"Potvrzeno", "Potvrzeno"},
+        {"Vykon", "Výkon"},
+        {"Podvykon", "Podvýkon"},
+        {"DruhPohybu", "Druh pohybu"},
+        {"Sortiment", "Sortiment"},
+        {"Mnozstvi", "Množství m3"},
+        {"ID_Doklad", "Doklad"},
+        {"Davka", "Dávka"},
+        {"Zaznam", "Záznam"},
+        {"ID_Dodavka", "Řádek"},
+        {"Faktura", "Faktura"},
+        {"Dodavatel_ID_Sklad", "Dodavatel"},
+        {"Odberatel_ID_Zavod", "Odb. závod"},
+        {"Odberatel_ID_Stredisko", "Odb. středisko"},
+        {"Odberatel_ID_Usek", "Odb. úsek"},
+        {"Odberatel_ID_Sklad", "Odběratel"},
+        {"Misto", "Místo"},
+        {"NazevMista", "Název místa"},
+        {"NazevSortimentu", "Název sortimentu"},
+    };
+    return titles;
+}
+
+// The stock by place: narrow code columns and names that elide, so that the
+// quantity stays in view on a 1366 pixels wide screen.
+const QList<QPair<const char*, int>>& placeColumns()
+{
+    static const QList<QPair<const char*, int>> columns = {
+        {"ID_Zavod", 45},  {"ID_Stredisko", 62}, {"ID_Usek", 40},         {"Misto", 100},
+        {"NazevMista", 250}, {"Sortiment", 65},  {"NazevSortimentu", 240}, {"Mnozstvi", 95},
+    };
+    return columns;
+}
+
+const QColor kNegativeText(Qt::red);
+const QColor kTotalBackground(0xee, 0xee, 0xee);
 
 QStringList names(std::initializer_list<const char*> list)
 {
@@ -89,7 +150,29 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
            names({"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "Lokalita", "IdSklad", "Vykon",
                   "Rok", "Mesic", "rozdilZfManipulace"}));
 
+    QStringList placeFields;
+    for (const auto& [field, width] : placeColumns())
+        placeFields.append(QString::fromLatin1(field));
+    addTab(QStringLiteral("Stav podle míst"), views_.FDQStavMist, placeFields);
+
+    for (DataSetModel* model : std::as_const(models_))
+        for (const auto& [field, title] : columnTitles())
+            model->setTitle(QString::fromLatin1(field), QString::fromUtf8(title));
     models_[4]->setHidden(QStringLiteral("Lokalita_Ext"));
+    for (const auto& [field, width] : placeColumns())
+        grids_[8]->setFieldWidth(QString::fromLatin1(field), width);
+    tabs_->setTabToolTip(8, QStringLiteral("Konečný stav po místech a sortimentech, za každým místem jeho celkem; "
+                                         "záporný stav je červeně"));
+    // Below zero in hundredths, as the figure shows it; the place's total
+    // row stands apart.
+    models_[8]->setColourRule([](const DataSet& data, int row) {
+        DataSetModel::RowColours colours;
+        if (data.rowValue(row, data.fieldIndex(QStringLiteral("Zaporny"))).toInt() == 1)
+            colours.text = kNegativeText;
+        if (data.rowValue(row, data.fieldIndex(QStringLiteral("Celkem"))).toInt() == 1)
+            colours.background = kTotalBackground;
+        return colours;
+    });
     const QList<QPair<const char*, const char*>> manipulationTitles = {
         {"ID_Podnik", "Podnik"}, {"ID_Zavod", "Závod"},   {"ID_stredisko", "Středisko"},
         {"ID_usek", "Úsek"},     {"IdSklad", "Id_Sklad"}, {"Vykon", "Výkon"},
