@@ -359,10 +359,12 @@ private slots:
         QCOMPARE(lines.size(), 2 + konStav.recordCount());
         QCOMPARE(lines[0], QStringLiteral("Konečný stav"));
         // The hidden external locality's name is not copied.
-        QCOMPARE(lines[1], QStringLiteral("Podnik\tZávod\tStředisko\tÚsek\tSklad\tLokalita\tExterní lokalita\t"
-                                          "Název lok.\tPorost\tRok\tSortiment\tMnožství m3\tPotvrzeno"));
-        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t2\t\tOM\t\t2023\t102\t4,00\t")));
-        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\t\tP\t\t2024\t101\t12,50\t1")));
+        QCOMPARE(lines[1], QStringLiteral("Podnik\tZávod\tStředisko\tÚsek\tSklad\tNázev skladu\tLokalita\t"
+                                          "Externí lokalita\tNázev lok.\tPorost\tRok\tSortiment\tNázev sortimentu\t"
+                                          "Množství m3\tPotvrzeno"));
+        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t\t2\t\tOM\t\t2023\t102\tSUR.KM. BOR v kůře\t4,00\t")));
+        QVERIFY(lines.contains(
+            QStringLiteral("1\t1\t1\t1\t0\t\t1\t\tP\t\t2024\t101\tSUR.KM.J.SM,JD,DG V KŮŘE\t12,50\t1")));
         QCOMPARE(konStav.currentRow(), 0);
 
         // A tab without rows: its caption alone.

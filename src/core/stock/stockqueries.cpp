@@ -43,17 +43,23 @@ const char* const kVyrobaGroups = R"(select ID_Podnik, ID_Zavod, ID_stredisko, I
     DruhPohybu, Sortiment, Rok, potvrzeno
 )";
 
+// The name of an assortment and of a warehouse beside their numbers.
+const QString kSortimentJoin = QStringLiteral("left join CenikSortimentu on CenikSortimentu.Kod=%1.Sortiment\n");
+const QString kSkladJoin = QStringLiteral("left join Sklady %1 on %1.ID_Sklad=%2\n");
+
 QString vyrobaPVS()
 {
     return QString::fromUtf8(kVyroba)
         + QStringLiteral("select g.ID_Podnik, g.ID_Zavod, g.ID_stredisko, g.ID_usek, g.ID_Lokalita, lokalita.nazev Lokalita,\n"
                          "  %1 Etaz, g.ID_Lokalita_Cil, cil_lokalita.nazev Lokalita_Cil, %2 Etaz_Cil, g.IdSklad,\n"
-                         "  g.Rok, g.Razitko, g.potvrzeno, g.Vykon, g.DruhPohybu, g.Sortiment, g.mnozstvi\n"
+                         "  g.Rok, g.Razitko, g.potvrzeno, g.Vykon, g.DruhPohybu, g.Sortiment,\n"
+                         "  CenikSortimentu.Popis NazevSortimentu, g.mnozstvi\n"
                          "from (")
               .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")))
         + QString::fromUtf8(kVyrobaGroups) + QStringLiteral("  having sum(mnozstvi) is not null\n) g\n")
         + localityJoin(QStringLiteral("lokalita"), QStringLiteral("LhpEtaz"), QStringLiteral("ID_Lokalita"))
-        + localityJoin(QStringLiteral("cil_lokalita"), QStringLiteral("cil_etaz"), QStringLiteral("ID_Lokalita_Cil"));
+        + localityJoin(QStringLiteral("cil_lokalita"), QStringLiteral("cil_etaz"), QStringLiteral("ID_Lokalita_Cil"))
+        + kSortimentJoin.arg(QStringLiteral("g"));
 }
 
 // Grouped by the confirmed flag, not by the stamp itself: a superseded note
@@ -87,16 +93,17 @@ QString odvozPVS()
 {
     return QString::fromUtf8(kOdvoz) + QStringLiteral(R"(select g.ID_podnik, g.ID_Zavod, g.ID_Stredisko, g.ID_Usek, g.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
   cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, g.Odberatel_ID_Zavod,
-  g.Odberatel_ID_Stredisko, g.Odberatel_ID_Usek, g.Odberatel_ID_Sklad, g.ID_ExterniSklad,
+  g.Odberatel_ID_Stredisko, g.Odberatel_ID_Usek, g.Odberatel_ID_Sklad, odberatel.Nazev NazevOdberatele, g.ID_ExterniSklad,
   Lokalita_Ext.ID_Dodavatel ExtLok_ID_Dodavatel, Lokalita_Ext.ICO ExtLok_ICO, Lokalita_Ext.Lokalita Ext_Lokalita,
   Lokalita_Ext.Nazev ExtLok_Nazev, Lokalita_Ext.Popis ExtLok_Popis, g.DruhPohybu, g.Vykon, g.Podvykon, g.Rok,
-  g.Sortiment, g.Razitko, g.potvrzeno, g.mnozstvi
+  g.Sortiment, CenikSortimentu.Popis NazevSortimentu, g.Razitko, g.potvrzeno, g.mnozstvi
 from ()") + QString::fromUtf8(kOdvozGroups) + QStringLiteral(R"() g
 left join Lokalita on Lokalita.ID_Podnik=g.ID_Podnik and Lokalita.ID_Zavod=g.ID_Zavod
   and Lokalita.ID_Stredisko=g.ID_Stredisko and Lokalita.ID_Usek=g.ID_Usek and g.Dodavatel_ID_Sklad=lokalita.ID_Lokalita
 left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
 left join Lokalita_Ext on g.ID_ExterniSklad=Lokalita_Ext.ID_Lokalita
-)");
+)") + kSkladJoin.arg(QStringLiteral("odberatel"), QStringLiteral("g.Odberatel_ID_Sklad"))
+        + kSortimentJoin.arg(QStringLiteral("g"));
 }
 
 QString manipulace()
@@ -118,13 +125,16 @@ QString konStav()
     return QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.Lokalita, Stav.ID_Lokalita_Ext, Lokalita_Ext.Nazev Lokalita_Ext,
   cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
-  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno
+  Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis NazevSortimentu, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno,
+  sklad.Nazev NazevSkladu
 from Stav
 left join lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod
   and lokalita.ID_Stredisko=Stav.ID_Stredisko and lokalita.ID_Usek=Stav.ID_Usek
   and lokalita.ID_Lokalita=Stav.ID_Lokalita
 left join Lokalita_Ext on Stav.ID_Lokalita_Ext=Lokalita_Ext.ID_Lokalita
 left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
+left join CenikSortimentu on CenikSortimentu.Kod=Stav.Sortiment
+left join Sklady sklad on sklad.ID_Sklad=Stav.ID_Sklad
 group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.ID_Lokalita_Ext, Stav.Lokalita, Stav.Rok, Stav.Sortiment, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR,
   LhpEtaz.ETAZ, Stav.potvrzeno
@@ -199,7 +209,8 @@ QString queryVykony()
                           "  VyrobniList.ID_Usek, Vykon.ID_Lokalita, Vykon.IdSklad, lokalita.nazev Lokalita, %1 Etaz,\n"
                           "  Vykon.ID_Lokalita_Cil, cil_lokalita.nazev Lokalita_cil, %2 Etaz_Cil, VyrobniList.ID_Doklad,\n"
                           "  VyrobniList.Davka, VyrobniList.Rok, VyrobniList.Mesic, Vykon.Zaznam, Vykon.Vykon,\n"
-                          "  Vykon.DruhPohybu, Vykon.Sortiment, Vykon.Mnozstvi, VyrobniList.Razitko\n"
+                          "  Vykon.DruhPohybu, Vykon.Sortiment, CenikSortimentu.Popis NazevSortimentu, Vykon.Mnozstvi,\n"
+                          "  VyrobniList.Razitko\n"
                           "from VyrobniList\n"
                           "left join Vykon on Vykon.ID_Podnik=VyrobniList.ID_Podnik and Vykon.ID_Zavod=VyrobniList.ID_Zavod\n"
                           "  and Vykon.ID_Stredisko=VyrobniList.ID_Stredisko and Vykon.ID_Usek=VyrobniList.ID_Usek\n"
@@ -212,7 +223,8 @@ QString queryVykony()
                           "  and cil_lokalita.ID_Zavod=VyrobniList.ID_Zavod and cil_lokalita.ID_Stredisko=VyrobniList.ID_Stredisko\n"
                           "  and cil_lokalita.ID_Usek=VyrobniList.ID_Usek and cil_lokalita.ID_Lokalita=Vykon.ID_Lokalita_Cil\n"
                           "left join LhpEtaz cil_etaz on cil_lokalita.IdEtaz=cil_etaz.IdEtaz\n")
-        .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")));
+               .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")))
+        + kSortimentJoin.arg(QStringLiteral("Vykon"));
 }
 
 // Every delivery line with its note, the supplier locality's name and stand
@@ -220,11 +232,12 @@ QString queryVykony()
 QString queryDodavky()
 {
     return QStringLiteral(R"(select Dodavka.ID_Podnik, Dodavka.ID_Zavod, Dodavka.ID_Stredisko, Dodavka.ID_Usek, Dodavka.ID_Doklad,
-  Dodavka.ID_Dodavka, Dodavka.Sortiment, Dodavka.Mnozstvi, DodaciList.DruhPohybu, DodaciList.Vykon,
+  Dodavka.ID_Dodavka, Dodavka.Sortiment, CenikSortimentu.Popis NazevSortimentu, Dodavka.Mnozstvi,
+  DodaciList.DruhPohybu, DodaciList.Vykon,
   DodaciList.Podvykon, DodaciList.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
   cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, DodaciList.Odberatel_ID_Zavod,
   DodaciList.Odberatel_ID_Stredisko, DodaciList.Odberatel_ID_Usek, DodaciList.Odberatel_ID_Sklad,
-  Faktura.Cislo Faktura, DodaciList.Rok, DodaciList.Mesic, DodaciList.Razitko
+  odberatel.Nazev NazevOdberatele, Faktura.Cislo Faktura, DodaciList.Rok, DodaciList.Mesic, DodaciList.Razitko
 from Dodavka
 left join DodaciList on DodaciList.ID_Podnik=Dodavka.ID_Podnik and DodaciList.ID_Zavod=Dodavka.ID_Zavod
   and DodaciList.ID_Stredisko=Dodavka.ID_Stredisko and DodaciList.ID_Usek=Dodavka.ID_Usek
@@ -234,7 +247,8 @@ left join Lokalita lokalita on lokalita.ID_Podnik=DodaciList.ID_Podnik and lokal
   and DodaciList.Dodavatel_ID_Sklad=lokalita.ID_Lokalita
 left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
 left join Faktura on DodaciList.ID_Faktura=Faktura.ID_Faktura
-)");
+left join Sklady odberatel on odberatel.ID_Sklad=DodaciList.Odberatel_ID_Sklad
+)") + kSortimentJoin.arg(QStringLiteral("Dodavka"));
 }
 
 } // namespace

@@ -30,8 +30,15 @@ const QString kSortiment = QStringLiteral("Sortiment");
 const QString kDruhPohybu = QStringLiteral("DruhPohybu");
 const QString kVykon = QStringLiteral("Vykon");
 
-// Stand designations are short; their columns stay narrow.
+// Stand designations are short; their columns stay narrow. Names beside
+// codes elide rather than push the quantities out of view.
 constexpr int kStandWidth = 45;
+constexpr int kNameWidth = 160;
+
+bool isNameColumn(const QString& field)
+{
+    return field.startsWith(QLatin1String("Nazev"));
+}
 
 bool isStandColumn(const QString& field)
 {
@@ -81,6 +88,8 @@ const QList<QPair<const char*, const char*>>& columnTitles()
         {"Misto", "Místo"},
         {"NazevMista", "Název místa"},
         {"NazevSortimentu", "Název sortimentu"},
+        {"NazevSkladu", "Název skladu"},
+        {"NazevOdberatele", "Název odběratele"},
     };
     return titles;
 }
@@ -125,27 +134,29 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
     addTab(QStringLiteral("Výroba"), views_.FDQVyrobaPVS,
            names({"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "Lokalita", "Etaz",
                   "ID_Lokalita_Cil", "Lokalita_Cil", "Etaz_Cil", "IdSklad", "Rok", "Razitko", "Vykon", "DruhPohybu",
-                  "Sortiment", "mnozstvi"}));
+                  "Sortiment", "NazevSortimentu", "mnozstvi"}));
     addTab(QStringLiteral("Odvoz"), views_.FDQOdvozPVS,
            names({"ID_podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "Dodavatel_ID_Sklad", "Lokalita", "Etaz",
                   "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
-                  "DruhPohybu", "Vykon", "Podvykon", "Rok", "Sortiment", "Razitko", "mnozstvi"}));
+                  "NazevOdberatele", "DruhPohybu", "Vykon", "Podvykon", "Rok", "Sortiment", "NazevSortimentu",
+                  "Razitko", "mnozstvi"}));
     addTab(QStringLiteral("Pohyby"), global.FDTStav,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "ID_Lokalita", "Lokalita",
                   "ID_Lokalita_Ext", "Rok", "Sortiment", "Vykon", "DruhPohybu", "Mnozstvi", "Etaz", "IdEtaz",
                   "Potvrzeno"}));
     addTab(QStringLiteral("Konečný stav"), views_.FDQKonStav,
-           names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "ID_Lokalita", "ID_Lokalita_Ext",
-                  "Lokalita_Ext", "Lokalita", "Etaz", "Rok", "Sortiment", "mnozstvi", "Potvrzeno"}));
+           names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "NazevSkladu", "ID_Lokalita",
+                  "ID_Lokalita_Ext", "Lokalita_Ext", "Lokalita", "Etaz", "Rok", "Sortiment", "NazevSortimentu",
+                  "mnozstvi", "Potvrzeno"}));
     addTab(QStringLiteral("Vykony"), views_.FDQueryVykony,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Lokalita", "IdSklad", "Lokalita", "Etaz",
                   "ID_Lokalita_Cil", "Lokalita_cil", "Etaz_Cil", "ID_Doklad", "Davka", "Rok", "Mesic", "Zaznam",
-                  "Vykon", "DruhPohybu", "Sortiment", "Mnozstvi", "Razitko"}));
+                  "Vykon", "DruhPohybu", "Sortiment", "NazevSortimentu", "Mnozstvi", "Razitko"}));
     addTab(QStringLiteral("Dodavky"), views_.FDQueryDodavky,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Doklad", "ID_Dodavka", "Sortiment",
-                  "Mnozstvi", "DruhPohybu", "Vykon", "Podvykon", "Dodavatel_ID_Sklad", "Lokalita", "Etaz",
-                  "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
-                  "Faktura", "Rok", "Mesic", "Razitko"}));
+                  "NazevSortimentu", "Mnozstvi", "DruhPohybu", "Vykon", "Podvykon", "Dodavatel_ID_Sklad", "Lokalita",
+                  "Etaz", "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
+                  "NazevOdberatele", "Faktura", "Rok", "Mesic", "Razitko"}));
     addTab(QStringLiteral("Rozdíly z manipulace"), views_.FDQManipulace,
            names({"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "Lokalita", "IdSklad", "Vykon",
                   "Rok", "Mesic", "rozdilZfManipulace"}));
@@ -244,7 +255,7 @@ void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fi
     grid->setModel(model);
     QList<FieldSpec> columns;
     for (const QString& field : fields)
-        columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : 0});
+        columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : isNameColumn(field) ? kNameWidth : 0});
     applyColumns(*model, *grid, columns);
     // The opening state's columns arrive with its table, and a new set of
     // columns starts at the default widths.
