@@ -114,8 +114,10 @@ TEST(NegativeStock, SaveTellsThePlacesItLeftBelowZero)
          {om.arg(101).arg(QStringLiteral("−0,25")), om.arg(102).arg(QStringLiteral("−3,00"))}},
         {"note hauling what lies there", opening(101, 5) + haulage(1, false) + line(1, 1, 101, 5), false, 1, 1,
          Act::Confirm, true, {}},
-        // Saved open, a note counts only when every document does.
-        {"open note, confirmed documents only", haulage(1, false) + line(1, 1, 101, 5), false, 1, 1, Act::SaveOpen,
+        // Saved open, a note counts only when every document does; a
+        // landing already short is no news of that save.
+        {"open note, confirmed documents only",
+         haulage(1, false) + line(1, 1, 101, 5) + haulage(2, true) + line(2, 1, 101, 1), false, 1, 1, Act::SaveOpen,
          true, {}},
         {"open note, every document", haulage(1, false) + line(1, 1, 101, 5), false, 1, 1, Act::SaveOpen, false,
          {om.arg(101).arg(QStringLiteral("−5,00"))}},

@@ -189,7 +189,8 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
         global_.dialogs().warning(afterCommitWarning(written(), kFinishing, e));
         return result;
     }
-    if (committed_)
+    // A document that does not count under the switch changed no stock.
+    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.confirmedOnly()))
         tellNegativeStock(std::move(before), written());
     return result;
 }

@@ -22,9 +22,10 @@ class TFGlobal;
 // wrote; a correction runs several saves as one. Once a save has committed
 // it stands: what fails after it (showing the document, the stock rebuild)
 // is told as a warning naming the document, never as a failed save, so
-// nobody writes it twice. A committed save whose rebuilt stock is below
-// zero at a place and assortment the document moves (before or after the
-// save) says so as a warning.
+// nobody writes it twice. A committed save that counts in the stock (a
+// confirmation, a correction, or any save when every document counts) and
+// whose rebuilt stock is below zero at a place and assortment the document
+// moves (before or after the save) says so as a warning.
 class DocumentEditor {
 public:
     DocumentEditor(const DocumentEditor&) = delete;
