@@ -326,19 +326,19 @@ TEST(Cli, StockPrintsTheFinalState)
     const QStringList lines = confirmed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("ID_Podnik\tID_Zavod\tID_Stredisko\tID_Usek\tID_Sklad\tID_Lokalita\tLokalita\t"
-                                       "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tNazevSortimentu\tmnozstvi\t"
-                                       "Potvrzeno\tNazevSkladu"));
+                                       "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno\t"
+                                       "NazevSortimentu\tNazevSkladu"));
     EXPECT_TRUE(lines.contains(
-        QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\tSUR.KM.J.SM,JD,DG V KŮŘE\t12.35\t1\t")))
+        QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\t12.35\t1\tSUR.KM.J.SM,JD,DG V KŮŘE\t")))
         << confirmed.out.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t102\tSUR.KM. BOR v kůře\t0.00\t1\t")))
+    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t102\t0.00\t1\tSUR.KM. BOR v kůře\t")))
         << confirmed.out.toStdString();
     EXPECT_FALSE(confirmed.out.contains(QStringLiteral("-0.00"))) << confirmed.out.toStdString();
 
     const CliRun all = cli(dir, {QStringLiteral("stock"), QStringLiteral("--all")});
     ASSERT_EQ(all.exitCode, 0);
     // The open document's group meets the stamped one first: one row.
-    EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\tSUR.KM.J.SM,JD,DG V KŮŘE\t14.35\t0\t\n")))
+    EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\t14.35\t0\tSUR.KM.J.SM,JD,DG V KŮŘE\t\n")))
         << all.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--all")}).exitCode, 2);
 }

@@ -125,7 +125,7 @@ QString konStav()
     return QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.Lokalita, Stav.ID_Lokalita_Ext, Lokalita_Ext.Nazev Lokalita_Ext,
   cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
-  Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis NazevSortimentu, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno,
+  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno, CenikSortimentu.Popis NazevSortimentu,
   sklad.Nazev NazevSkladu
 from Stav
 left join lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod

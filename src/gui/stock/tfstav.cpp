@@ -63,7 +63,7 @@ const QList<QPair<const char*, const char*>>& columnTitles()
         {"IdEtaz", "Číslo porostu"},
         {"ID_Lokalita_Cil", "Cílová lokalita"},
         {"Lokalita_Cil", "Název cíl. lok."},
-        {"Etaz_Cil", "Cílový porost"},
+        {"Etaz_Cil", "Cíl. porost"},
         {"ID_Lokalita_Ext", "Externí lokalita"},
         {"Lokalita_Ext", "Název ext. lokality"},
         {"Rok", "Rok"},
@@ -253,6 +253,9 @@ void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fi
     auto* grid = new DBGrid(page);
     grid->setDialogs(&dialogs());
     grid->setModel(model);
+    // Titles wider than the narrow stand columns end in an ellipsis rather
+    // than losing their first letters.
+    grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     QList<FieldSpec> columns;
     for (const QString& field : fields)
         columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : isNameColumn(field) ? kNameWidth : 0});
