@@ -256,6 +256,8 @@ void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fi
     // Titles wider than the narrow stand columns end in an ellipsis rather
     // than losing their first letters.
     grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    // Long names elide on one line, so that every row keeps its height.
+    grid->setWordWrap(false);
     QList<FieldSpec> columns;
     for (const QString& field : fields)
         columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : isNameColumn(field) ? kNameWidth : 0});
