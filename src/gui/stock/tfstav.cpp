@@ -63,7 +63,8 @@ const QList<QPair<const char*, const char*>>& columnTitles()
         {"IdEtaz", "Číslo porostu"},
         {"ID_Lokalita_Cil", "Cílová lokalita"},
         {"Lokalita_Cil", "Název cíl. lok."},
-        {"Etaz_Cil", "Cíl. porost"},
+        // The stand columns are narrow; the target's follows its name.
+        {"Etaz_Cil", "Porost"},
         {"ID_Lokalita_Ext", "Externí lokalita"},
         {"Lokalita_Ext", "Název ext. lokality"},
         {"Rok", "Rok"},
@@ -253,9 +254,6 @@ void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fi
     auto* grid = new DBGrid(page);
     grid->setDialogs(&dialogs());
     grid->setModel(model);
-    // Titles wider than the narrow stand columns end in an ellipsis rather
-    // than losing their first letters.
-    grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     // Long names elide on one line, so that every row keeps its height.
     grid->setWordWrap(false);
     QList<FieldSpec> columns;
