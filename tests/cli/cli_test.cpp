@@ -326,17 +326,20 @@ TEST(Cli, StockPrintsTheFinalState)
     const QStringList lines = confirmed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("ID_Podnik\tID_Zavod\tID_Stredisko\tID_Usek\tID_Sklad\tID_Lokalita\tLokalita\t"
-                                       "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\t12.35\t1")))
+                                       "ID_Lokalita_Ext\tLokalita_Ext\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno\t"
+                                       "NazevSortimentu\tNazevSkladu"));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t101\t12.35\t1\tSUR.KM.J.SM,JD,DG V KŮŘE\t")))
         << confirmed.out.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t102\t0.00\t1")))
+    EXPECT_TRUE(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\tP\t\t\t\t2024\t102\t0.00\t1\tSUR.KM. BOR v kůře\t")))
         << confirmed.out.toStdString();
     EXPECT_FALSE(confirmed.out.contains(QStringLiteral("-0.00"))) << confirmed.out.toStdString();
 
     const CliRun all = cli(dir, {QStringLiteral("stock"), QStringLiteral("--all")});
     ASSERT_EQ(all.exitCode, 0);
     // The open document's group meets the stamped one first: one row.
-    EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\t14.35\t0\n"))) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("\t2024\t101\t14.35\t0\tSUR.KM.J.SM,JD,DG V KŮŘE\t\n")))
+        << all.out.toStdString();
     EXPECT_EQ(cli(dir, {QStringLiteral("info"), QStringLiteral("--all")}).exitCode, 2);
 }
 
@@ -785,6 +788,9 @@ TEST(Cli, DeliveryNoteSaveCorrectShow)
                          QStringLiteral("--confirm")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("2/3/4/1\n"));
+    // Nothing lay on the landing: the note stands, the notice goes to stderr.
+    EXPECT_EQ(r.err, QStringLiteral("Na odvozním místě OM 2 je po uložení záporný stav sortimentu 101: −12,35 m3.\n"
+                                    "Na odvozním místě OM 2 je po uložení záporný stav sortimentu 102: −4,00 m3.\n"));
     EXPECT_EQ(rows("select ID_Doklad, DruhPohybu, Vykon, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, DPH, "
                    "Razitko is not null from DodaciList"),
               QStringList{QStringLiteral("1|3|131|2|45678901|1|1")});

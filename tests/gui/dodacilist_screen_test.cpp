@@ -412,7 +412,12 @@ private slots:
         App app;
         TFDodaciList& s = app.shownOn(1);
         s.BBPotvrdit()->click();
-        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        // The landing held nothing of either assortment (note 2 took 12,35
+        // of 101 already): the note stands, and says what it left short.
+        QCOMPARE(app.dialogs.messages,
+                 QStringList{"Na odvozním místě OM 2 je po uložení záporný stav sortimentu 101: −24,70 m3.\n"
+                             "Na odvozním místě OM 2 je po uložení záporný stav sortimentu 102: −3,00 m3."});
+        app.dialogs.messages.clear();
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null, UserName is not null from DodaciList "
                                           "where ID_Stredisko=1 and ID_Doklad=1")),
                  QStringList{"1|1"});

@@ -344,7 +344,9 @@ private slots:
         });
         s.BBElPrej()->click();
         QVERIFY(accepted);
-        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.messages()));
+        // The landing never held the 801 that note 5 still takes from it.
+        QCOMPARE(app.dialogs.messages,
+                 QStringList{"Na odvozním místě OM 2 je po uložení záporný stav sortimentu 801: −1,00 m3."});
         QCOMPARE(app.dialogs.questions, QStringList{"Elektronická přejímka.\r\nMají se změny uložit?"});
         QCOMPARE(app.query(QStringLiteral(
                      "select d.ID_Doklad, d.Oprava, d.Razitko is not null, group_concat(l.Mnozstvi || '/' || "

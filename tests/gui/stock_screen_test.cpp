@@ -10,12 +10,14 @@
 #include "widgets/zoombar.h"
 
 #include <QCheckBox>
+#include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -66,14 +68,14 @@ QStringList tabCaptions(const QTabWidget& tabs)
 
 QList<DBGrid*> grids(const TFStav& s)
 {
-    return {s.DBGPocStav(),    s.DBGVyroba(),    s.DBGOdvoz(),      s.DBGPohyby(),
-            s.DBGKonStav(),    s.DBGridVykony(), s.DBGridDodavky(), s.DBGManipuilace()};
+    return {s.DBGPocStav(),    s.DBGVyroba(),    s.DBGOdvoz(),      s.DBGPohyby(),    s.DBGKonStav(),
+            s.DBGridVykony(), s.DBGridDodavky(), s.DBGManipuilace(), s.DBGStavMist()};
 }
 
 QList<QLineEdit*> countBoxes(const TFStav& s)
 {
-    return {s.EnPocStav(), s.EnVyroba(), s.EnOdvoz(),    s.EnPohyby(),
-            s.EnKonStav(), s.EnVykony(), s.EnDodavky(), s.EnManipulace()};
+    return {s.EnPocStav(), s.EnVyroba(),   s.EnOdvoz(),     s.EnPohyby(),     s.EnKonStav(),
+            s.EnVykony(),  s.EnDodavky(), s.EnManipulace(), s.EnStavMist()};
 }
 
 // A column's values as the dataset has them, in its order.
@@ -138,7 +140,8 @@ private slots:
         QCOMPARE(tabCaptions(*s.PageControl()),
                  (QStringList{QStringLiteral("Počáteční stav"), QStringLiteral("Výroba"), QStringLiteral("Odvoz"),
                               QStringLiteral("Pohyby"), QStringLiteral("Konečný stav"), QStringLiteral("Vykony"),
-                              QStringLiteral("Dodavky"), QStringLiteral("Rozdíly z manipulace")}));
+                              QStringLiteral("Dodavky"), QStringLiteral("Rozdíly z manipulace"),
+                              QStringLiteral("Stav podle míst")}));
         QVERIFY(s.CBPotvrzene()->isChecked());
         QCOMPARE(s.CBPotvrzene()->text(), QStringLiteral("Zahrnout jen potvrzené záznamy"));
         QCOMPARE(s.BBKopirovat()->toolTip(), QStringLiteral("Kopírovat do schránky"));
@@ -185,7 +188,7 @@ private slots:
             titles.append(manipulace.headerData(c, Qt::Horizontal).toString());
         const QStringList expected = {QStringLiteral("Podnik"),   QStringLiteral("Závod"),
                                       QStringLiteral("Středisko"), QStringLiteral("Úsek"),
-                                      QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"),
+                                      QStringLiteral("Lokalita"), QStringLiteral("Název lok."),
                                       QStringLiteral("Id_Sklad"), QStringLiteral("Výkon"),
                                       QStringLiteral("Rok"),      QStringLiteral("Měsíc"),
                                       QStringLiteral("Rozdíl z manipulace")};
@@ -203,7 +206,8 @@ private slots:
         const QStringList expected = {
             QString::number(app.rows("Stav0")), QStringLiteral("1"), QStringLiteral("0"),
             QString::number(app.rows("Stav")), QString::number(s.views().FDQKonStav.recordCount()),
-            QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+            QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+            QString::number(s.views().FDQStavMist.recordCount())};
         QStringList shown;
         for (QLineEdit* box : countBoxes(s)) {
             QVERIFY(box->isReadOnly());
@@ -217,6 +221,86 @@ private slots:
         QVERIFY(!holds(app.global().FDTStav, "Sortiment", 999));
         QCOMPARE(app.global().FDTStav.currentRow(), 0);
         QVERIFY(app.dialogs.messages.isEmpty());
+    }
+
+    // No visible column is titled by its database name; the titles the
+    // manipulation tab has always had stay.
+    void columnTitlesAreCzech()
+    {
+        App app;
+        TFStav& s = app.shown();
+        const QStringList czechNames = {"Rok", "Sortiment", "Faktura", "Potvrzeno"};
+        for (DBGrid* grid : grids(s)) {
+            const DataSetModel& model = *grid->dataSetModel();
+            for (int c = 0; c < model.columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                const QString field = model.fieldName(c);
+                const QString title = model.headerData(c, Qt::Horizontal).toString();
+                if (grid == s.DBGManipuilace() && field == QStringLiteral("IdSklad"))
+                    continue;
+                QVERIFY2(!title.contains(QLatin1Char('_')), qPrintable(title));
+                QVERIFY2(czechNames.contains(title) || title.compare(field, Qt::CaseInsensitive) != 0,
+                         qPrintable(title));
+            }
+        }
+    }
+
+    // One row per place and assortment whatever years, codes and movements
+    // feed it, the place's total after it; the landing's 102 is issued
+    // beyond what lies there and is marked.
+    void stockByPlaceWithTotals()
+    {
+        App app;
+        // Skidding 5 of 101 from the stand to the landing; the landing's 102
+        // (4 from 2023 and 0,5 from 2024) issued to manipulation as 4,75.
+        app.db().exec(QStringLiteral(
+            "insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Rok, Sortiment, Mnozstvi) "
+            "values (1,1,1,1,2,2024,102,0.5);"
+            "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Razitko) "
+            "values (1,1,1,1,3,2024,5,'2024-05-07 09:00:00');"
+            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, "
+            "ID_Lokalita, ID_Lokalita_Cil, Sortiment, Mnozstvi) values (1,1,1,1,3,1,2,121,1,2,101,5),"
+            "(1,1,1,1,3,2,4,112,2,NULL,102,4.75);"));
+        TFStav& s = app.shown();
+        s.PageControl()->setCurrentIndex(8);
+        const DataSet& places = s.views().FDQStavMist;
+        QStringList rows;
+        for (int r = 0; r < places.recordCount(); ++r) {
+            QStringList cells;
+            for (const char* f : {"Misto", "NazevMista", "Sortiment", "NazevSortimentu"})
+                cells.append(places.rowValue(r, places.fieldIndex(QLatin1String(f))).toString());
+            cells.append(QString::number(places.rowValue(r, places.fieldIndex(QStringLiteral("Mnozstvi"))).toDouble(),
+                                         'f', 2));
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+        QCOMPARE(rows, (QStringList{"P 1|porost|101|SUR.KM.J.SM,JD,DG V KŮŘE|7.50", "P 1|porost||Celkem|7.50",
+                                    "OM 2|odvozní místo|101|SUR.KM.J.SM,JD,DG V KŮŘE|5.00",
+                                    "OM 2|odvozní místo|102|SUR.KM. BOR v kůře|-0.25",
+                                    "OM 2|odvozní místo|998||1.50", "OM 2|odvozní místo||Celkem|6.25"}));
+        QCOMPARE(s.EnStavMist()->text(), QStringLiteral("6"));
+
+        DBGrid* grid = s.DBGStavMist();
+        const DataSetModel& model = *grid->dataSetModel();
+        QStringList titles;
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                titles.append(model.headerData(c, Qt::Horizontal).toString());
+        QCOMPARE(titles, (QStringList{"Závod", "Středisko", "Úsek", "Místo", "Název místa", "Sortiment",
+                                      "Název sortimentu", "Množství m3"}));
+        // Red text where the stock is below zero, and only there; the totals
+        // on their own background.
+        const int m3 = model.columnOf(QStringLiteral("Mnozstvi"));
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QVariant text = model.index(r, m3).data(Qt::ForegroundRole);
+            QCOMPARE(text.isValid() && text.value<QBrush>().color() == QColor(Qt::red), r == 3);
+            QCOMPARE(model.index(r, 0).data(Qt::BackgroundRole).isValid(), r == 1 || r == 5);
+            QCOMPARE(model.index(r, m3).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+        }
+        // The quantity in view without scrolling in the screen's own size,
+        // which fits a 1366 x 768 screen.
+        QVERIFY(s.width() <= 1366);
+        QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
     }
 
     void titleClickOrder_data()
@@ -275,10 +359,12 @@ private slots:
         QCOMPARE(lines.size(), 2 + konStav.recordCount());
         QCOMPARE(lines[0], QStringLiteral("Konečný stav"));
         // The hidden external locality's name is not copied.
-        QCOMPARE(lines[1], QStringLiteral("ID_Podnik\tID_Zavod\tID_Stredisko\tID_Usek\tID_Sklad\tID_Lokalita\t"
-                                          "ID_Lokalita_Ext\tLokalita\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno"));
-        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t2\t\tOM\t\t2023\t102\t4,00\t")));
-        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\t\tP\t\t2024\t101\t12,50\t1")));
+        QCOMPARE(lines[1], QStringLiteral("Podnik\tZávod\tStředisko\tÚsek\tSklad\tNázev skladu\tLokalita\t"
+                                          "Externí lokalita\tNázev lok.\tPorost\tRok\tSortiment\tNázev sortimentu\t"
+                                          "Množství m3\tPotvrzeno"));
+        QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t\t2\t\tOM\t\t2023\t102\tSUR.KM. BOR v kůře\t4,00\t")));
+        QVERIFY(lines.contains(
+            QStringLiteral("1\t1\t1\t1\t0\t\t1\t\tP\t\t2024\t101\tSUR.KM.J.SM,JD,DG V KŮŘE\t12,50\t1")));
         QCOMPARE(konStav.currentRow(), 0);
 
         // A tab without rows: its caption alone.

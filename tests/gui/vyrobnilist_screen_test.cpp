@@ -256,7 +256,10 @@ private slots:
         App app;
         TFVyrobniList& s = app.shownOn(1);
         s.BBPotvrdit()->click();
-        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join('\n')));
+        // The stand had none of the 200 issued to manipulation: the document
+        // stands, and says what it left short.
+        QCOMPARE(app.dialogs.messages,
+                 QStringList{"V porostu P 1 je po uložení záporný stav sortimentu 200: −3,00 m3."});
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null, UserName is not null from VyrobniList "
                                           "where ID_Doklad=1")),
                  QStringList{"1|1"});

@@ -747,4 +747,9 @@ bool DeliveryNote::invoiceLinked(const QVariant& id)
     return true;
 }
 
+PlaceAssortments DeliveryNote::stockPlaces(const QVariantList& key)
+{
+    return deliveryPlaces(global_.FDConnectionKmenak, key);
+}
+
 } // namespace kmenak

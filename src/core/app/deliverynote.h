@@ -160,6 +160,7 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    PlaceAssortments stockPlaces(const QVariantList& key) override;
     void ensureTables();
     bool stamped() const;
     QVariant headerValue(const char* column) const;

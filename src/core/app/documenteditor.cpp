@@ -19,6 +19,8 @@ struct AfterCommit {
 };
 const AfterCommit kShowing{QStringLiteral("načíst zapsaný doklad do formuláře"),
                            QStringLiteral("Otevřete ho znovu ze seznamu dokladů.")};
+const AfterCommit kCheckingStock{QStringLiteral("zjistit, zda nezůstal záporný stav zásob"),
+                                 QStringLiteral("Stav zásob po místech ukáže okno „Stav“.")};
 const AfterCommit kFinishing{QStringLiteral("přepočítat stav zásob"),
                              QStringLiteral("Stav se přepočítá při dalším zápisu dokladu nebo v okně „Stav“.")};
 
@@ -139,11 +141,32 @@ void DocumentEditor::showSaved(bool inserting, const QVariantList& key)
     reload();
 }
 
-void DocumentEditor::committed(const QVariantList& key, SaveResult result) { committed_.emplace(key, result); }
+void DocumentEditor::committed(const QVariantList& key, SaveResult result)
+{
+    committed_.emplace(key, result);
+    writtenKeys_.append(key);
+}
+
+void DocumentEditor::tellNegativeStock(PlaceAssortments places, const QString& written)
+{
+    try {
+        for (const QVariantList& key : std::as_const(writtenKeys_))
+            places.merge(stockPlaces(key));
+        const QStringList lines = negativeStockLines(global_.FDConnectionKmenak, places);
+        if (!lines.isEmpty())
+            global_.dialogs().warning(lines.join(QLatin1Char('\n')));
+    } catch (const Error& e) {
+        global_.dialogs().warning(afterCommitWarning(written, kCheckingStock, e));
+    }
+}
 
 SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
 {
     committed_.reset();
+    writtenKeys_.clear();
+    // What the document moved before this save counts too: a place it no
+    // longer names may be left short.
+    PlaceAssortments before = stockPlaces(currentKey());
     const auto written = [this] {
         return QStringLiteral("%1 %2 je zapsán%3; znovu ho nezapisujte.")
             .arg(kind_, keyText(committed_->first),
@@ -164,13 +187,19 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
         if (!committed_)
             throw;
         global_.dialogs().warning(afterCommitWarning(written(), kFinishing, e));
+        return result;
     }
+    // A document that does not count under the switch changed no stock.
+    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.confirmedOnly()))
+        tellNegativeStock(std::move(before), written());
     return result;
 }
 
 bool DocumentEditor::runSequence(const QString& what, const std::function<bool(QVariantList& end)>& steps)
 {
     const QVariantList original = currentKey();
+    PlaceAssortments before = stockPlaces(original);
+    writtenKeys_.clear();
     QVariantList end;
     bool done = false;
     correcting_ = true;
@@ -205,7 +234,9 @@ bool DocumentEditor::runSequence(const QString& what, const std::function<bool(Q
         finishSave();
     } catch (const Error& e) {
         global_.dialogs().warning(afterCommitWarning(written, kFinishing, e));
+        return true;
     }
+    tellNegativeStock(std::move(before), written);
     return true;
 }
 

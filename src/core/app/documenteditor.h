@@ -3,6 +3,7 @@
 #include "base/event.h"
 #include "data/dataset.h"
 #include "documents/working.h"
+#include "stock/negativestock.h"
 
 #include <QString>
 #include <QVariantList>
@@ -21,7 +22,10 @@ class TFGlobal;
 // wrote; a correction runs several saves as one. Once a save has committed
 // it stands: what fails after it (showing the document, the stock rebuild)
 // is told as a warning naming the document, never as a failed save, so
-// nobody writes it twice.
+// nobody writes it twice. A committed save that counts in the stock (a
+// confirmation, a correction, or any save when every document counts) and
+// whose rebuilt stock is below zero at a place and assortment the document
+// moves (before or after the save) says so as a warning.
 class DocumentEditor {
 public:
     DocumentEditor(const DocumentEditor&) = delete;
@@ -70,6 +74,8 @@ protected:
     virtual qint64 freeNumber() = 0;
     // The working tables, header first.
     virtual QList<TableDataSet*> workingSets() = 0;
+    // Where the stored document with this key moves wood.
+    virtual PlaceAssortments stockPlaces(const QVariantList& key) = 0;
     // What the working tables hold once loaded: the document as stored,
     // which unsaved() compares with.
     void rememberLoaded();
@@ -109,7 +115,11 @@ protected:
 
 private:
     QList<QVariantList> workingContent();
+    // After a committed save and its rebuild: the places left below zero.
+    void tellNegativeStock(PlaceAssortments places, const QString& written);
     QString kind_;
+    // Every document a save or a sequence has written since it began.
+    QList<QVariantList> writtenKeys_;
     QList<QVariantList> loaded_;
     std::optional<std::pair<QVariantList, SaveResult>> committed_;
     bool loading_ = false;

@@ -507,4 +507,9 @@ QString ProductionDocument::warehouseText(const QVariant& idSklad) const
     return warehouseName(global_.FDConnectionKmenak, idSklad);
 }
 
+PlaceAssortments ProductionDocument::stockPlaces(const QVariantList& key)
+{
+    return productionPlaces(global_.FDConnectionKmenak, key);
+}
+
 } // namespace kmenak

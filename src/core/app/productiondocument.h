@@ -110,6 +110,7 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    PlaceAssortments stockPlaces(const QVariantList& key) override;
     void ensureTables();
 
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_, drevina_;

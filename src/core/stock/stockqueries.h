@@ -26,6 +26,12 @@ const QString& deliveryGroups();
 const QString& FDQManipulace();
 // Final state: Stav summed by place, year, assortment and Potvrzeno.
 const QString& FDQKonStav();
+// The final state by place and assortment with their names, each place
+// followed by its total: Druh 1 a locality of a section, 2 a warehouse, 3
+// an external locality, 4 a unit without a place; Misto and NazevMista name
+// the place, Celkem 1 marks the total row, Zaporny 1 a quantity below zero
+// in hundredths.
+const QString& FDQStavMist();
 
 // The listings: every production record with its document, every delivery
 // line with its note. Not part of the computation; the switch filters them

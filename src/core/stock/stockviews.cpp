@@ -6,7 +6,8 @@ namespace kmenak {
 
 StockViews::StockViews(Database& db)
     : FDQVyrobaPVS(db), FDQOdvozPVS(db), FDQKonStav(db, kmenak::FDQKonStav()), FDQManipulace(db),
-      FDQueryVykony(db, kmenak::FDQueryVykony()), FDQueryDodavky(db, kmenak::FDQueryDodavky())
+      FDQueryVykony(db, kmenak::FDQueryVykony()), FDQueryDodavky(db, kmenak::FDQueryDodavky()),
+      FDQStavMist(db, kmenak::FDQStavMist())
 {
     FDQueryVykony.setFilter(kConfirmedRows);
     FDQueryDodavky.setFilter(kConfirmedRows);
@@ -33,7 +34,7 @@ void StockViews::close()
 
 QList<QueryDataSet*> StockViews::all()
 {
-    return {&FDQVyrobaPVS, &FDQOdvozPVS, &FDQKonStav, &FDQManipulace, &FDQueryVykony, &FDQueryDodavky};
+    return {&FDQVyrobaPVS, &FDQOdvozPVS, &FDQKonStav, &FDQManipulace, &FDQueryVykony, &FDQueryDodavky, &FDQStavMist};
 }
 
 QHash<QString, QString> codeTexts(Database& db, const QString& table, const QString& code, const QString& text)

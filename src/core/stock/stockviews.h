@@ -10,9 +10,10 @@ namespace kmenak {
 class Database;
 
 // The views of the stock screen that are queries: the two sources of the
-// rebuild, the final state, the manipulation differences and the two
-// listings. (The opening state and the movements are the data module's
-// FDTStav0 and FDTStav.) A sort order set on a view is kept across reopens.
+// rebuild, the final state, the manipulation differences, the two listings
+// and the final state by place. (The opening state and the movements are
+// the data module's FDTStav0 and FDTStav.) A sort order set on a view is
+// kept across reopens.
 class StockViews {
 public:
     explicit StockViews(Database& db);
@@ -25,6 +26,7 @@ public:
     QueryDataSet FDQManipulace;
     QueryDataSet FDQueryVykony;
     QueryDataSet FDQueryDodavky;
+    QueryDataSet FDQStavMist;
 
     // Reopens every view as the rebuild left the stock: the sources and the
     // differences with their "--filter" line as the switch says, the

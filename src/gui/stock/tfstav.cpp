@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,14 +30,84 @@ const QString kSortiment = QStringLiteral("Sortiment");
 const QString kDruhPohybu = QStringLiteral("DruhPohybu");
 const QString kVykon = QStringLiteral("Vykon");
 
-// Stand designations are short; their columns stay narrow.
+// Stand designations are short; their columns stay narrow. Names beside
+// codes elide rather than push the quantities out of view.
 constexpr int kStandWidth = 45;
+constexpr int kNameWidth = 160;
+
+bool isNameColumn(const QString& field)
+{
+    return field.startsWith(QLatin1String("Nazev"));
+}
 
 bool isStandColumn(const QString& field)
 {
     return field.compare(QStringLiteral("Etaz"), Qt::CaseInsensitive) == 0
         || field.compare(QStringLiteral("Etaz_Cil"), Qt::CaseInsensitive) == 0;
 }
+
+// The titles of the stock views' columns, by field name (letter case
+// ignored by the model).
+const QList<QPair<const char*, const char*>>& columnTitles()
+{
+    static const QList<QPair<const char*, const char*>> titles = {
+        {"ID_Podnik", "Podnik"},
+        {"ID_Zavod", "Závod"},
+        {"ID_Stredisko", "Středisko"},
+        {"ID_Usek", "Úsek"},
+        {"ID_Sklad", "Sklad"},
+        {"IdSklad", "Sklad"},
+        {"ID_Lokalita", "Lokalita"},
+        {"Lokalita", "Název lok."},
+        {"Etaz", "Porost"},
+        {"IdEtaz", "Číslo porostu"},
+        {"ID_Lokalita_Cil", "Cílová lokalita"},
+        {"Lokalita_Cil", "Název cíl. lok."},
+        // The stand columns are narrow; the target's follows its name.
+        {"Etaz_Cil", "Porost"},
+        {"ID_Lokalita_Ext", "Externí lokalita"},
+        {"Lokalita_Ext", "Název ext. lokality"},
+        {"Rok", "Rok"},
+        {"Mesic", "Měsíc"},
+        {"Razitko", "Potvrzeno dne"},
+        {"Potvrzeno", "Potvrzeno"},
+        {"Vykon", "Výkon"},
+        {"Podvykon", "Podvýkon"},
+        {"DruhPohybu", "Druh pohybu"},
+        {"Sortiment", "Sortiment"},
+        {"Mnozstvi", "Množství m3"},
+        {"ID_Doklad", "Doklad"},
+        {"Davka", "Dávka"},
+        {"Zaznam", "Záznam"},
+        {"ID_Dodavka", "Řádek"},
+        {"Faktura", "Faktura"},
+        {"Dodavatel_ID_Sklad", "Dodavatel"},
+        {"Odberatel_ID_Zavod", "Odb. závod"},
+        {"Odberatel_ID_Stredisko", "Odb. středisko"},
+        {"Odberatel_ID_Usek", "Odb. úsek"},
+        {"Odberatel_ID_Sklad", "Odběratel"},
+        {"Misto", "Místo"},
+        {"NazevMista", "Název místa"},
+        {"NazevSortimentu", "Název sortimentu"},
+        {"NazevSkladu", "Název skladu"},
+        {"NazevOdberatele", "Název odběratele"},
+    };
+    return titles;
+}
+
+// The stock by place: narrow code columns and names that elide, so that the
+// quantity stays in view on a 1366 pixels wide screen.
+const QList<QPair<const char*, int>>& placeColumns()
+{
+    static const QList<QPair<const char*, int>> columns = {
+        {"ID_Zavod", 45},  {"ID_Stredisko", 62}, {"ID_Usek", 40},         {"Misto", 100},
+        {"NazevMista", 250}, {"Sortiment", 65},  {"NazevSortimentu", 240}, {"Mnozstvi", 95},
+    };
+    return columns;
+}
+
+const QColor kNegativeText(Qt::red);
+const QColor kTotalBackground(0xee, 0xee, 0xee);
 
 QStringList names(std::initializer_list<const char*> list)
 {
@@ -64,32 +135,56 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
     addTab(QStringLiteral("Výroba"), views_.FDQVyrobaPVS,
            names({"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "Lokalita", "Etaz",
                   "ID_Lokalita_Cil", "Lokalita_Cil", "Etaz_Cil", "IdSklad", "Rok", "Razitko", "Vykon", "DruhPohybu",
-                  "Sortiment", "mnozstvi"}));
+                  "Sortiment", "NazevSortimentu", "mnozstvi"}));
     addTab(QStringLiteral("Odvoz"), views_.FDQOdvozPVS,
            names({"ID_podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "Dodavatel_ID_Sklad", "Lokalita", "Etaz",
                   "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
-                  "DruhPohybu", "Vykon", "Podvykon", "Rok", "Sortiment", "Razitko", "mnozstvi"}));
+                  "NazevOdberatele", "DruhPohybu", "Vykon", "Podvykon", "Rok", "Sortiment", "NazevSortimentu",
+                  "Razitko", "mnozstvi"}));
     addTab(QStringLiteral("Pohyby"), global.FDTStav,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "ID_Lokalita", "Lokalita",
                   "ID_Lokalita_Ext", "Rok", "Sortiment", "Vykon", "DruhPohybu", "Mnozstvi", "Etaz", "IdEtaz",
                   "Potvrzeno"}));
     addTab(QStringLiteral("Konečný stav"), views_.FDQKonStav,
-           names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "ID_Lokalita", "ID_Lokalita_Ext",
-                  "Lokalita_Ext", "Lokalita", "Etaz", "Rok", "Sortiment", "mnozstvi", "Potvrzeno"}));
+           names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Sklad", "NazevSkladu", "ID_Lokalita",
+                  "ID_Lokalita_Ext", "Lokalita_Ext", "Lokalita", "Etaz", "Rok", "Sortiment", "NazevSortimentu",
+                  "mnozstvi", "Potvrzeno"}));
     addTab(QStringLiteral("Vykony"), views_.FDQueryVykony,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Lokalita", "IdSklad", "Lokalita", "Etaz",
                   "ID_Lokalita_Cil", "Lokalita_cil", "Etaz_Cil", "ID_Doklad", "Davka", "Rok", "Mesic", "Zaznam",
-                  "Vykon", "DruhPohybu", "Sortiment", "Mnozstvi", "Razitko"}));
+                  "Vykon", "DruhPohybu", "Sortiment", "NazevSortimentu", "Mnozstvi", "Razitko"}));
     addTab(QStringLiteral("Dodavky"), views_.FDQueryDodavky,
            names({"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "ID_Doklad", "ID_Dodavka", "Sortiment",
-                  "Mnozstvi", "DruhPohybu", "Vykon", "Podvykon", "Dodavatel_ID_Sklad", "Lokalita", "Etaz",
-                  "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
-                  "Faktura", "Rok", "Mesic", "Razitko"}));
+                  "NazevSortimentu", "Mnozstvi", "DruhPohybu", "Vykon", "Podvykon", "Dodavatel_ID_Sklad", "Lokalita",
+                  "Etaz", "Odberatel_ID_Zavod", "Odberatel_ID_Stredisko", "Odberatel_ID_Usek", "Odberatel_ID_Sklad",
+                  "NazevOdberatele", "Faktura", "Rok", "Mesic", "Razitko"}));
     addTab(QStringLiteral("Rozdíly z manipulace"), views_.FDQManipulace,
            names({"ID_Podnik", "ID_Zavod", "ID_stredisko", "ID_usek", "ID_Lokalita", "Lokalita", "IdSklad", "Vykon",
                   "Rok", "Mesic", "rozdilZfManipulace"}));
 
+    QStringList placeFields;
+    for (const auto& [field, width] : placeColumns())
+        placeFields.append(QString::fromLatin1(field));
+    addTab(QStringLiteral("Stav podle míst"), views_.FDQStavMist, placeFields);
+
+    for (DataSetModel* model : std::as_const(models_))
+        for (const auto& [field, title] : columnTitles())
+            model->setTitle(QString::fromLatin1(field), QString::fromUtf8(title));
     models_[4]->setHidden(QStringLiteral("Lokalita_Ext"));
+    for (const auto& [field, width] : placeColumns())
+        grids_[8]->setFieldWidth(QString::fromLatin1(field), width);
+    tabs_->setTabToolTip(8, QStringLiteral("Konečný stav po místech a sortimentech, za každým místem jeho celkem; "
+                                         "záporný stav je červeně"));
+    // Below zero in hundredths, as the figure shows it; the place's total
+    // row stands apart.
+    models_[8]->setColourRule([](const DataSet& data, int row) {
+        DataSetModel::RowColours colours;
+        if (data.rowValue(row, data.fieldIndex(QStringLiteral("Zaporny"))).toInt() == 1)
+            colours.text = kNegativeText;
+        if (data.rowValue(row, data.fieldIndex(QStringLiteral("Celkem"))).toInt() == 1)
+            colours.background = kTotalBackground;
+        return colours;
+    });
     const QList<QPair<const char*, const char*>> manipulationTitles = {
         {"ID_Podnik", "Podnik"}, {"ID_Zavod", "Závod"},   {"ID_stredisko", "Středisko"},
         {"ID_usek", "Úsek"},     {"IdSklad", "Id_Sklad"}, {"Vykon", "Výkon"},
@@ -159,9 +254,11 @@ void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fi
     auto* grid = new DBGrid(page);
     grid->setDialogs(&dialogs());
     grid->setModel(model);
+    // Long names elide on one line, so that every row keeps its height.
+    grid->setWordWrap(false);
     QList<FieldSpec> columns;
     for (const QString& field : fields)
-        columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : 0});
+        columns.append({field, {}, {}, false, isStandColumn(field) ? kStandWidth : isNameColumn(field) ? kNameWidth : 0});
     applyColumns(*model, *grid, columns);
     // The opening state's columns arrive with its table, and a new set of
     // columns starts at the default widths.

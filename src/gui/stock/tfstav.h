@@ -29,8 +29,10 @@ class ZoomBar;
 QString titleClickOrder(const QString& currentOrder, const QString& field);
 
 // "Stav": the opening state of the year, every source of the stock
-// computation and the final state, each on its tab with its row count; the
-// switch of confirmed documents and the year-end closing.
+// computation, the final state and the stock by place and assortment with a
+// total per place, each on its tab with its row count; the switch of
+// confirmed documents and the year-end closing. Columns carry Czech titles;
+// stock below zero is shown in red.
 class TFStav : public QWidget, private ScreenBase {
     Q_OBJECT
 public:
@@ -69,6 +71,7 @@ public:
     DBGrid* DBGridVykony() const { return grids_[5]; }
     DBGrid* DBGridDodavky() const { return grids_[6]; }
     DBGrid* DBGManipuilace() const { return grids_[7]; }
+    DBGrid* DBGStavMist() const { return grids_[8]; }
     QLineEdit* EnPocStav() const { return counts_[0]; }
     QLineEdit* EnVyroba() const { return counts_[1]; }
     QLineEdit* EnOdvoz() const { return counts_[2]; }
@@ -77,6 +80,7 @@ public:
     QLineEdit* EnVykony() const { return counts_[5]; }
     QLineEdit* EnDodavky() const { return counts_[6]; }
     QLineEdit* EnManipulace() const { return counts_[7]; }
+    QLineEdit* EnStavMist() const { return counts_[8]; }
     DBNavigator* DBNavigator1() const { return navigator_; }
     QPushButton* BBUzaverkaRoku() const { return uzaverka_; }
     QPushButton* BBKopirovat() const { return kopirovat_; }
@@ -90,7 +94,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int kTabs = 8;
+    static constexpr int kTabs = 9;
     // The grids whose titles sort and whose code cells have hints.
     static constexpr int kSortedTabs = 5;
 

@@ -1,0 +1,158 @@
+#include "stock/negativestock.h"
+
+#include "data/sqlite.h"
+#include "domain/codes.h"
+#include "stock/stockqueries.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kmenak {
+
+namespace {
+
+// The place of a stock row: a warehouse wins over a locality, as in the
+// stock by place.
+PlaceAssortment placeOf(const QVariantList& unit, qint64 sklad, qint64 lokalita, qint64 ext, qint64 sortiment)
+{
+    PlaceAssortment p;
+    p.podnik = unit.value(0).toLongLong();
+    p.sortiment = sortiment;
+    const auto withUnit = [&] {
+        p.zavod = unit.value(1).toLongLong();
+        p.stredisko = unit.value(2).toLongLong();
+        p.usek = unit.value(3).toLongLong();
+    };
+    if (sklad > 0) {
+        p.kind = 2;
+        p.id = sklad;
+    } else if (lokalita > 0) {
+        p.kind = 1;
+        p.id = lokalita;
+        withUnit();
+    } else if (ext > 0) {
+        p.kind = 3;
+        p.id = ext;
+    } else {
+        withUnit();
+    }
+    return p;
+}
+
+const QString kKeyWhere =
+    QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
+
+// "−0,15": the Czech decimal comma and a real minus sign.
+QString amountText(double m3)
+{
+    QLocale czech(QLocale::Czech, QLocale::Czechia);
+    czech.setNumberOptions(QLocale::OmitGroupSeparator);
+    return (m3 < 0 ? QStringLiteral("\u2212") : QString()) + czech.toString(std::abs(m3), 'f', 2);
+}
+
+QString placeText(int kind, const QVariant& localityType, const QString& misto, const QString& nazev,
+                  const QVariantList& unit)
+{
+    switch (kind) {
+    case 1:
+        switch (LocalityType(localityType.toInt())) {
+        case LocalityType::Stand:
+            return QStringLiteral("V porostu %1").arg(misto);
+        case LocalityType::Landing:
+            return QStringLiteral("Na odvozním místě %1").arg(misto);
+        case LocalityType::Yard:
+            return QStringLiteral("Na vývozním místě %1").arg(misto);
+        default:
+            return QStringLiteral("Na lokalitě %1").arg(misto);
+        }
+    case 2:
+        if (misto.startsWith(QLatin1String("ES ")))
+            return QStringLiteral("Na expedičním skladu %1").arg(misto.mid(3));
+        return QStringLiteral("Ve skladu %1%2").arg(misto.section(QLatin1Char(' '), 1),
+                                                    nazev.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nazev));
+    case 3:
+        return QStringLiteral("Na externí lokalitě %1%2").arg(misto.section(QLatin1Char(' '), 1),
+                                                              nazev.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nazev));
+    default:
+        return QStringLiteral("V útvaru %1/%2/%3 bez udaného místa")
+            .arg(unit.value(1).toString(), unit.value(2).toString(), unit.value(3).toString());
+    }
+}
+
+} // namespace
+
+PlaceAssortments productionPlaces(Database& db, const QVariantList& key)
+{
+    PlaceAssortments places;
+    if (key.size() != 5)
+        return places;
+    Statement st = db.prepare(QStringLiteral("select IdSklad, ID_Lokalita, DruhPohybu, ID_Lokalita_Cil, Sortiment "
+                                             "from Vykon")
+                              + kKeyWhere);
+    st.bindAll(key);
+    while (st.step()) {
+        const qint64 sortiment = st.value(4).toLongLong();
+        places.insert(placeOf(key, st.value(0).toLongLong(), st.value(1).toLongLong(), 0, sortiment));
+        if (st.value(2).toLongLong() == 2)
+            places.insert(placeOf(key, 0, st.value(3).toLongLong(), 0, sortiment));
+    }
+    return places;
+}
+
+PlaceAssortments deliveryPlaces(Database& db, const QVariantList& key)
+{
+    PlaceAssortments places;
+    if (key.size() != 5)
+        return places;
+    Statement st = db.prepare(QStringLiteral("select DruhPohybu, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, "
+                                             "ID_ExterniSklad, (select group_concat(distinct Sortiment) from Dodavka d "
+                                             "where d.ID_Podnik=n.ID_Podnik and d.ID_Zavod=n.ID_Zavod and "
+                                             "d.ID_Stredisko=n.ID_Stredisko and d.ID_Usek=n.ID_Usek and "
+                                             "d.ID_Doklad=n.ID_Doklad) from DodaciList n")
+                              + kKeyWhere);
+    st.bindAll(key);
+    if (!st.step())
+        return places;
+    const qint64 druh = st.value(0).toLongLong();
+    const qint64 dodavatel = st.value(1).toLongLong();
+    const qint64 odberatel = st.value(2).toLongLong();
+    const qint64 ext = st.value(3).toLongLong();
+    const bool centre = key[3].toLongLong() == 0;
+    for (const QString& code : st.value(4).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qint64 sortiment = code.toLongLong();
+        if (druh == 3) {
+            places.insert(centre ? placeOf(key, dodavatel, 0, 0, sortiment) : placeOf(key, 0, dodavatel, 0, sortiment));
+            if (odberatel > 0)
+                places.insert(placeOf(key, odberatel, 0, 0, sortiment));
+        } else if (druh == 10) {
+            places.insert(placeOf(key, 0, 0, ext, sortiment));
+        }
+    }
+    return places;
+}
+
+QStringList negativeStockLines(Database& db, const PlaceAssortments& touched)
+{
+    QStringList lines;
+    if (touched.empty())
+        return lines;
+    Statement st = db.prepare(QStringLiteral("select Druh, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, "
+                                             "ID_Lokalita, ID_Lokalita_Ext, TypLokality, Misto, NazevMista, Sortiment, "
+                                             "Mnozstvi from (")
+                              + FDQStavMist() + QStringLiteral(") where Celkem=0 and Zaporny=1"));
+    while (st.step()) {
+        const QVariantList unit = {st.value(1), st.value(2), st.value(3), st.value(4)};
+        PlaceAssortment p = placeOf(unit, st.value(5).toLongLong(), st.value(6).toLongLong(), st.value(7).toLongLong(),
+                                    st.value(11).toLongLong());
+        if (!touched.contains(p))
+            continue;
+        lines.append(QStringLiteral("%1 je po uložení záporný stav sortimentu %2: %3 m3.")
+                         .arg(placeText(st.value(0).toInt(), st.value(8), st.value(9).toString(),
+                                        st.value(10).toString(), unit),
+                              st.value(11).toString(), amountText(st.value(12).toDouble())));
+    }
+    return lines;
+}
+
+} // namespace kmenak
