@@ -286,7 +286,7 @@ private slots:
                  qPrintable(app.dialogs.messages.first()));
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null from VyrobniList where ID_Doklad=1")),
                  QStringList{"1"});
-        QCOMPARE(buttonStates(s), (QList<bool>{true, false, true, false}));
+        QCOMPARE(buttonStates(s), (QList<bool>{false, false, true, false}));
     }
 
     // "Ano" to the question: the document superseded, its correction and
