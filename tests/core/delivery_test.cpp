@@ -141,8 +141,15 @@ TEST(Delivery, ControlsFollowTheKindAndState)
         SCOPED_TRACE(c.name);
         Notes n(c.sql, 1, c.centre);
         const DeliveryNote::Controls k = n.note->NastavOvladani();
-        EXPECT_TRUE(k.save);
+        // A stamped note is saved by nothing but its correction.
+        EXPECT_EQ(k.save, c.confirm);
         EXPECT_EQ(k.confirm, c.confirm);
+        // What is off says why.
+        for (const auto& [enabled, hint] : {std::pair{k.save, k.saveHint}, {k.confirm, k.confirmHint},
+                                            {k.correct, k.correctHint}, {k.lineEditorOk, k.lineEditorOkHint},
+                                            {k.choosersOk, k.choosersOkHint}, {k.invoiceEnabled, k.invoiceHint},
+                                            {k.vatEnabled, k.vatHint}, {k.radios, k.radiosHint}})
+            EXPECT_EQ(hint.isEmpty(), enabled) << hint.toStdString();
         EXPECT_EQ(k.correct, c.correct);
         EXPECT_EQ(k.lineNavigator, c.lines);
         EXPECT_EQ(k.lineEditorOk, c.lines);

@@ -6,6 +6,7 @@
 #include "demo/demoenterprise.h"
 #include "documents/delivery.h"
 #include "documents/production.h"
+#include "master/places.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +437,28 @@ TEST(Demo, EveryDocumentPassesTheChecksOfASave)
                 EXPECT_EQ(productionDocumentProblem(g.FDConnectionCiselnik, g.FDConnectionKmenak, {}), QString())
                     << name.toStdString();
             }
+        }
+    }
+}
+
+// Every IČO the demo writes (customers, suppliers, their external
+// localities, the enterprise) passes the check an entered one gets.
+TEST(Demo, EveryIcoHasItsCheckDigit)
+{
+    for (const DemoSize size : {DemoSize::Small, DemoSize::Year, DemoSize::Large}) {
+        QTemporaryDir dir;
+        Database db;
+        db.open(freshStock(dir, QStringLiteral("Kmenak.sl3")));
+        generateDemo(db, size, kYear);
+        const QList<QVariantList> icos = rows(db, QStringLiteral(
+            "select 'Sklady', ICO from Sklady where ID_Sklad < 90000000 union all "
+            "select 'Lokalita_Ext', ICO from Lokalita_Ext union all select 'Podnik', ICO from Podnik"));
+        EXPECT_GT(icos.size(), 10);
+        for (const QVariantList& row : icos) {
+            const QString ico = row[1].toString();
+            EXPECT_EQ(row[0] == QLatin1String("Sklady") ? customerIcoProblem(ico, {}) : icoNumberProblem(ico.toLongLong()),
+                      QString())
+                << row[0].toString().toStdString() << ' ' << ico.toStdString();
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kmenak;
 using namespace kmenak::test;
 
@@ -215,4 +217,123 @@ TEST(Places, NamesBesideNumbers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.shown, QString::fromUtf8(c.expected)) << c.what;
+}
+
+// The check digit of an IČO: the first seven digits weighted 8 down to 2,
+// the sum modulo 11 gives (11 - sum) mod 10; a sum of 0 gives 1, of 1 gives
+// 0, of 10 gives 1.
+TEST(Places, IcoCheckDigit)
+{
+    const QString wrong = QStringLiteral("IČO %1 nemá správnou kontrolní číslici.");
+    const std::pair<qint64, QString> numbers[] = {
+        {45678901, {}},
+        {27472361, {}},
+        {49196286, {}},
+        {70623899, {}},
+        {10000003, {}},
+        {99999994, {}},
+        {47000091, {}},  // sum 0: check digit 1
+        {47000040, {}},  // sum 1: check digit 0
+        {47000031, {}},  // sum 10: check digit 1
+        {2844419, {}},   // read with a leading zero
+        {47000090, wrong.arg(QStringLiteral("47000090"))},
+        {47000041, wrong.arg(QStringLiteral("47000041"))},
+        {12345678, wrong.arg(QStringLiteral("12345678"))},
+        {10000001, wrong.arg(QStringLiteral("10000001"))},
+        {99999999, wrong.arg(QStringLiteral("99999999"))},
+        {2844418, wrong.arg(QStringLiteral("02844418"))},
+        {0, QStringLiteral("IČO 0 nemá osm číslic.")},
+        {123456789, QStringLiteral("IČO 123456789 nemá osm číslic.")},
+    };
+    for (const auto& [ico, problem] : numbers)
+        EXPECT_EQ(icoNumberProblem(ico), problem) << ico;
+
+    // A customer's IČO: the range first; the row's own stored IČO stands.
+    const struct {
+        const char* text;
+        QVariant stored;
+        QString problem;
+    } typed[] = {
+        {"45678901", {}, {}},
+        {" 10000003 ", {}, {}},
+        {"12345679", 12345678, {}},
+        {"12345678", {}, wrong.arg(QStringLiteral("12345678"))},
+        {"12345678", 23456789, wrong.arg(QStringLiteral("12345678"))},
+        {"12345678", 12345678, {}},
+        {"02844419", {}, QStringLiteral("Chybné IČO.")},
+        {"10000000", 10000000, QStringLiteral("Chybné IČO.")},
+        {"abc", {}, QStringLiteral("Chybné IČO.")},
+    };
+    for (const auto& c : typed)
+        EXPECT_EQ(customerIcoProblem(QString::fromUtf8(c.text), c.stored), c.problem) << c.text;
+}
+
+// Every table that holds an IČO refuses one entered or changed without its
+// check digit, by any path; a row whose stored IČO fails the check is still
+// saved when another field changes.
+TEST(Places, EnteredIcoNeedsItsCheckDigit)
+{
+    Places p{QString()};
+    TFGlobal& g = p.global();
+    p.db().exec(QStringLiteral("update Sklady set ICO=ID_Sklad; update Lokalita_Ext set ICO=ID_Dodavatel; "
+                               "update Podnik set Nazev='Lesy', ICO=12345678;"));
+    g.FDTPodnik.refresh();
+    for (TableDataSet* table : {&g.FDTSklady, &g.FDTLokalitaExt})
+        table->refresh();
+    const QString wrong = QStringLiteral("IČO 12345678 nemá správnou kontrolní číslici.");
+    struct Case {
+        const char* name;
+        TableDataSet& table;
+        const char* key;
+        qint64 id;            // the row to change
+        const char* storedIco; // the row's stored IČO, which fails the check
+        std::function<void(DataSet&)> fillNew;
+    };
+    const Case cases[] = {
+        {"customer", g.FDTSklady, "ID_Sklad", 23456789, "23456789",
+         [](DataSet& ds) { ds.setValue(QStringLiteral("ID_Sklad"), 12345678); }},
+        {"external locality", g.FDTLokalitaExt, "ID_Lokalita", 5, "23456789",
+         [](DataSet& ds) {
+             ds.setValue(QStringLiteral("ID_Lokalita"), 9);
+             ds.setValue(QStringLiteral("ID_Dodavatel"), 45678901);
+         }},
+        {"enterprise", g.FDTPodnik, "ID_podnik", 1, "12345678", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString table = c.table.tableName();
+        const auto stored = [&] { return rowTexts(p.db(), QStringLiteral("select * from ") + table); };
+        const QStringList before = stored();
+        // Entered with a new row.
+        if (c.fillNew) {
+            ASSERT_TRUE(c.table.append()) << c.name;
+            c.fillNew(c.table);
+            c.table.setValue(QStringLiteral("ICO"), 12345678);
+            EXPECT_FALSE(c.table.post()) << c.name;
+            EXPECT_EQ(p.dialogs().messages, QStringList{wrong}) << c.name;
+            c.table.cancel();
+            p.dialogs().messages.clear();
+        }
+        // Changed on a stored row.
+        ASSERT_TRUE(c.table.locate(QString::fromLatin1(c.key), {c.id})) << c.name;
+        ASSERT_TRUE(c.table.edit());
+        c.table.setValue(QStringLiteral("ICO"), &c.table == &g.FDTPodnik ? 23456789 : 12345678);
+        EXPECT_FALSE(c.table.post()) << c.name;
+        EXPECT_EQ(p.dialogs().messages.size(), 1) << c.name;
+        EXPECT_TRUE(p.dialogs().messages.value(0).endsWith(QStringLiteral("nemá správnou kontrolní číslici.")))
+            << c.name;
+        c.table.cancel();
+        p.dialogs().messages.clear();
+        EXPECT_EQ(stored(), before) << c.name;
+        // The old IČO kept, another field changed: saved.
+        ASSERT_TRUE(c.table.edit());
+        c.table.setValue(QStringLiteral("Nazev"), QStringLiteral("Nový název"));
+        EXPECT_TRUE(c.table.post()) << c.name;
+        EXPECT_TRUE(p.dialogs().messages.isEmpty()) << c.name;
+        EXPECT_EQ(c.table.value(QStringLiteral("ICO")).toString(), QString::fromLatin1(c.storedIco)) << c.name;
+        // A valid one changed into: saved.
+        ASSERT_TRUE(c.table.edit());
+        c.table.setValue(QStringLiteral("ICO"), 45678901);
+        EXPECT_TRUE(c.table.post()) << c.name;
+        EXPECT_TRUE(p.dialogs().messages.isEmpty()) << c.name;
+    }
 }

@@ -106,11 +106,17 @@ TEST(Production, ButtonsFollowTheDocumentState)
         SCOPED_TRACE(c.state);
         Production p(c.sql, 1);
         const ProductionDocument::Lock lock = p.document->NastavZamceni();
-        EXPECT_TRUE(lock.save);
+        // A stamped document is saved by nothing but its correction.
+        EXPECT_EQ(lock.save, c.confirm);
         EXPECT_EQ(lock.confirm, c.confirm);
         EXPECT_EQ(lock.correct, c.correct);
         EXPECT_EQ(lock.records, c.records);
         EXPECT_EQ(lock.editorOk, c.records);
+        // What is off says why.
+        EXPECT_EQ(lock.saveHint.isEmpty(), lock.save);
+        EXPECT_EQ(lock.confirmHint.isEmpty(), lock.confirm);
+        EXPECT_EQ(lock.correctHint.isEmpty(), lock.correct);
+        EXPECT_EQ(lock.editorOkHint.isEmpty(), lock.editorOk);
     }
 }
 

@@ -242,13 +242,13 @@ private slots:
         QTest::addColumn<QColor>("colour"); // invalid: the grid's own
         QTest::newRow("open haulage") << 1 << 1
                                       << QList<bool>{true, true, false, true, true, true, true, true, true} << QColor();
-        QTest::newRow("stamped") << 1 << 2 << QList<bool>{true, false, true, false, true, true, true, true, false}
+        QTest::newRow("stamped") << 1 << 2 << QList<bool>{false, false, true, false, true, true, true, true, false}
                                  << QColor();
         QTest::newRow("superseded") << 1 << 3
-                                    << QList<bool>{true, false, false, false, true, true, true, true, false}
+                                    << QList<bool>{false, false, false, false, true, true, true, true, false}
                                     << QColor(Qt::blue);
         QTest::newRow("correction") << 1 << 4
-                                    << QList<bool>{true, false, false, false, true, true, true, true, false}
+                                    << QList<bool>{false, false, false, false, true, true, true, true, false}
                                     << QColor(Qt::red);
         QTest::newRow("purchase") << 1 << 5 << QList<bool>{true, true, false, true, false, true, false, false, true}
                                   << QColor();
@@ -271,6 +271,13 @@ private slots:
         QVERIFY(app.global().FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {doklad}));
         QCOMPARE(app.header("18").toInt(), doklad);
         QCOMPARE(controlStates(s), states);
+        // A control that cannot act says why; one that can has no such hint.
+        for (QWidget* control : std::initializer_list<QWidget*>{s.BBUlozit(), s.BBPotvrdit(), s.BBMinus(),
+                                                               s.BBFakturaOdvoz(), s.DBCBoxDPH()})
+            QVERIFY2(control->isEnabled() == control->toolTip().isEmpty(),
+                     qPrintable(control->objectName() + QLatin1Char(' ') + control->toolTip()));
+        for (QRadioButton* rb : {s.RBOdvoz(), s.RBProdej(), s.RBNakup()})
+            QVERIFY(rb->isEnabled() || rb->toolTip().contains(QStringLiteral("druh nemění")));
         QVERIFY(s.note().lines.recordCount() > 0);
         QCOMPARE(textColour(cell(s.DBGridDod(), 0, QStringLiteral("56"))), colour);
         QVERIFY(app.dialogs.messages.isEmpty());
@@ -421,12 +428,13 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null, UserName is not null from DodaciList "
                                           "where ID_Stredisko=1 and ID_Doklad=1")),
                  QStringList{"1|1"});
-        QCOMPARE(controlStates(s), (QList<bool>{true, false, true, false, true, true, true, true, false}));
+        QCOMPARE(controlStates(s), (QList<bool>{false, false, true, false, true, true, true, true, false}));
 
-        // Saved again, it is refused with the lock message.
-        s.BBUlozit()->click();
-        QCOMPARE(app.dialogs.messages.size(), 1);
-        QVERIFY(app.dialogs.messages[0].startsWith(QStringLiteral("Formulář je pro úpravy uzamčen")));
+        // It cannot be saved again, and the buttons say why.
+        QCOMPARE(s.BBUlozit()->toolTip(),
+                 QStringLiteral("Dodací list je potvrzený a uzamčený, zapsat ho nelze; chybu opravte odpočtem."));
+        QCOMPARE(s.BBPotvrdit()->toolTip(), QStringLiteral("Dodací list je už potvrzený."));
+        QCOMPARE(s.BBMinus()->toolTip(), QString());
     }
 
     // "EUDR" exports the stored note: the file named after its key, and the
@@ -575,12 +583,14 @@ private slots:
         QString current;
         QStringList offered;
         bool ok = !okEnabled;
+        QString okHint;
         whenModal([&](QWidget* modal) {
             if (modal != &chooser)
                 return;
             current = chooser.list().value(QStringLiteral("ID_Sklad")).toString();
             offered = listed(chooser, QStringLiteral("ID_Sklad"));
             ok = chooser.BBOK()->isEnabled();
+            okHint = chooser.BBOK()->toolTip();
             chooser.list().locate(QStringLiteral("ID_Sklad"), {chosen});
             chooser.BBOK()->click();
         });
@@ -588,7 +598,10 @@ private slots:
         QCOMPARE(current, shownOn);
         QCOMPARE(offered.contains(QStringLiteral("91200000")), offersExpedition);
         QCOMPARE(ok, okEnabled);
+        QCOMPARE(okHint, okEnabled ? QString()
+                                   : QStringLiteral("Potvrzenému dodacímu listu se dodavatel ani odběratel nemění."));
         QVERIFY(chooser.BBOK()->isEnabled());
+        QCOMPARE(chooser.BBOK()->toolTip(), QString());
         QCOMPARE(QStringList({app.header("15"), app.header("12"), app.header("13"), app.header("14")})
                      .join(QLatin1Char('|')),
                  customer);

@@ -181,8 +181,8 @@ private slots:
     }
 
     // The chooser opens on the line's code; an assortment without an RFP
-    // clears and disables prm, one with an RFP computes it again; the price
-    // and description come from the price list.
+    // clears and disables prm, its hint saying why, one with an RFP computes
+    // it again; the price and description come from the price list.
     void assortmentChoice()
     {
         App app;
@@ -197,6 +197,8 @@ private slots:
             QCOMPARE(editor->ESortiment()->text(), QStringLiteral("Štěpka"));
             QCOMPARE(editor->DBECenaMJ()->text(), QStringLiteral("500"));
             QVERIFY(!editor->DBEPrm()->isEnabled());
+            QCOMPARE(editor->DBEPrm()->toolTip(),
+                     QStringLiteral("Sortiment 802 nemá v ceníku přepočet na prm (RFP), prm se nepočítají."));
             QCOMPARE(editor->DBEPrm()->text(), QString());
             // No RFP: typing m3 converts nothing.
             retype(editor->DBEMnozstvi(), QStringLiteral("8"));
@@ -205,6 +207,7 @@ private slots:
             chooseAssortment(801);
             editor->ESortimentClick();
             QVERIFY(editor->DBEPrm()->isEnabled());
+            QCOMPARE(editor->DBEPrm()->toolTip(), QString());
             QCOMPARE(editor->DBEPrm()->text(), QStringLiteral("10,00"));
             editor->BBOK()->click();
         });

@@ -320,7 +320,8 @@ private slots:
     }
 
     // m3 typed shows prm through the assortment's RFP; an assortment
-    // without RFP empties prm, keeps m3 and says why.
+    // without RFP empties prm, keeps m3 and says why. The prm box is never
+    // typed into: it is off and its hint says so.
     void prmFollowsM3()
     {
         Doc d;
@@ -334,12 +335,17 @@ private slots:
             QTest::keyClicks(e.DBEMnozstvi(), QStringLiteral("10"));
             QCOMPARE(e.DBEPrm()->text(), QStringLiteral("16,13"));
             QCOMPARE(e.LPrmNote()->text(), QString());
+            QVERIFY(!e.DBEPrm()->isEnabled());
+            QCOMPARE(e.DBEPrm()->toolTip(),
+                     QStringLiteral("prm se nepíší, počítají se z m3 přepočtem sortimentu z ceníku (RFP)."));
 
             chooseAssortment(102);
             e.SortimentClick();
             QCOMPARE(e.DBEPrm()->text(), QString());
             QCOMPARE(e.DBEMnozstvi()->text(), QStringLiteral("10"));
             QVERIFY(e.LPrmNote()->text().contains(QStringLiteral("102")));
+            QVERIFY(!e.DBEPrm()->isEnabled());
+            QCOMPARE(e.DBEPrm()->toolTip(), e.LPrmNote()->text());
         });
         e.editRecord(true);
     }
@@ -363,6 +369,8 @@ private slots:
             QCOMPARE(e.EVydejKodSort()->text(), QStringLiteral("101"));
             QTest::keyClicks(e.EVydejm3(), QStringLiteral("20"));
             QCOMPARE(e.EVydejPrm()->text(), QStringLiteral("32,26"));
+            QVERIFY(!e.EVydejPrm()->isEnabled());
+            QVERIFY(e.EVydejPrm()->toolTip().startsWith(QStringLiteral("prm se nepíší")));
 
             for (const auto& [kod, m3] : {std::pair{103, "12"}, {101, "8"}, {103, "0"}}) {
                 e.BBManipInsertClick();

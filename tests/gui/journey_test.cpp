@@ -433,12 +433,12 @@ private slots:
         TFSklady& sklady = f.open<TFSklady>("Doklady, sklady");
         clickRow(sklady.DBGrid1(), QStringLiteral("ID_Usek"), 1);
         addCustomer(f, QStringLiteral("45678901"), QStringLiteral("Pila Hrádek s.r.o."));
-        addCustomer(f, QStringLiteral("23456789"), QStringLiteral("Dřevo Kolář"));
+        addCustomer(f, QStringLiteral("23456787"), QStringLiteral("Dřevo Kolář"));
         addLocality(f, QStringLiteral("P"), 0);
         addLocality(f, QStringLiteral("OM"));
         settled(f.dialogs);
         QCOMPARE(f.query(QStringLiteral("select ID_Sklad, ICO, Nazev from Sklady where ID_Sklad<90000000 order by 1")),
-                 (QStringList{"23456789|23456789|Dřevo Kolář", "45678901|45678901|Pila Hrádek s.r.o."}));
+                 (QStringList{"23456787|23456787|Dřevo Kolář", "45678901|45678901|Pila Hrádek s.r.o."}));
         QCOMPARE(f.query(QStringLiteral("select l.ID_Usek, l.ID_Lokalita, l.Lokalita, l.Nazev, e.ODD || e.DIL || "
                                         "e.POR || e.ETAZ from Lokalita l left join LhpEtaz e using (IdEtaz) order by 2")),
                  (QStringList{"1|1|1|P|12a11", "1|2|2|OM|NULL"}));

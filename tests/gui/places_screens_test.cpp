@@ -10,6 +10,7 @@
 #include "widgets/dbedit.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -29,10 +30,10 @@ insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) values (1,1,1,NULL
 insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1), (1,1,1,2), (1,1,1,3), (1,1,2,0);
 insert into Lokalita (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita, Lokalita, Nazev) values
   (1,1,1,1,1,1,'P'), (1,1,1,1,2,2,'OM'), (1,1,1,1,3,1,'P'), (1,1,1,2,1,5,'VM');
-insert into Sklady (ID_Sklad, ICO, Nazev) values (12345678,12345678,'Pila Hutisko'), (23456789,23456789,'Dřevo Zlín'),
+insert into Sklady (ID_Sklad, ICO, Nazev) values (12345678,12345678,'Pila Hutisko'), (23456787,23456787,'Dřevo Zlín'),
   (91200000,NULL,'ES');
 insert into Lokalita_Ext (ID_Lokalita, ID_Dodavatel, ICO, Lokalita, Nazev) values
-  (1,12345678,12345678,3,'ES'), (2,23456789,23456789,1,'P');
+  (1,12345678,12345678,3,'ES'), (2,23456787,23456787,1,'P');
 insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Razitko) values
   (1,1,1,1,1,2024,3,'2024-03-07 09:05:30'), (1,1,1,1,2,2024,4,NULL);
 insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, Vykon, ID_Lokalita,
@@ -103,14 +104,23 @@ QStringList stockRows(DataSet& ds, const QString& sortiment, const QString& amou
 
 const QString kBadIco = QStringLiteral("Chybné IČO.");
 
+// The control a label of the form names.
+QWidget* buddyOf(const QWidget& form, const QString& label)
+{
+    for (const QLabel* l : form.findChildren<QLabel*>())
+        if (l->text() == label)
+            return l->buddy();
+    return nullptr;
+}
+
 } // namespace
 
 class PlacesScreensTest : public QObject {
     Q_OBJECT
 private slots:
     // The IČO decides the warehouse identifier; anything but a whole number
-    // from 10000001 to 99999999 is refused, a taken one too, and the editor
-    // stays open with nothing saved.
+    // from 10000001 to 99999999 ending in its check digit is refused, a
+    // taken one too, and the editor stays open with nothing saved.
     void customerIco_data()
     {
         QTest::addColumn<QString>("ico");
@@ -124,9 +134,17 @@ private slots:
         QTest::newRow("leading zeros") << "00012345" << true << kBadIco;
         QTest::newRow("10000000") << "10000000" << true << kBadIco;
         QTest::newRow("100000000") << "100000000" << true << kBadIco;
-        QTest::newRow("lowest") << "10000001" << false << QString();
-        QTest::newRow("highest, spaces around") << " 99999999 " << false << QString();
-        QTest::newRow("taken") << "12345678" << false << duplicate;
+        QTest::newRow("lowest") << "10000003" << false << QString();
+        QTest::newRow("highest, spaces around") << " 99999994 " << false << QString();
+        QTest::newRow("check digit 0") << "47000040" << false << QString();
+        QTest::newRow("lowest of the range, wrong check digit")
+            << "10000001" << true << QStringLiteral("IČO 10000001 nemá správnou kontrolní číslici.");
+        QTest::newRow("wrong check digit") << "47000041" << true
+                                           << QStringLiteral("IČO 47000041 nemá správnou kontrolní číslici.");
+        // Another row's stored IČO without its check digit is no IČO to enter.
+        QTest::newRow("another row's old IČO") << "12345678" << true
+                                               << QStringLiteral("IČO 12345678 nemá správnou kontrolní číslici.");
+        QTest::newRow("taken") << "23456787" << false << duplicate;
     }
     void customerIco()
     {
@@ -141,7 +159,9 @@ private slots:
         app.global().FDTSklady.append();
         editor.show();
         typeInto(editor.DBEICO(), ico);
-        QCOMPARE(app.dialogs.messages.contains(kBadIco), warnsWhileTyping);
+        QCOMPARE(!app.dialogs.messages.isEmpty(), warnsWhileTyping);
+        if (warnsWhileTyping)
+            QCOMPARE(app.dialogs.messages.last(), message);
         app.dialogs.messages.clear();
         editor.BBOKClick();
         if (message.isEmpty()) {
@@ -158,6 +178,38 @@ private slots:
             QCOMPARE(app.query(QStringLiteral("select ID_Sklad from Sklady order by 1")), before);
         }
         QVERIFY(editor.DBEIDSklad()->isReadOnly());
+    }
+
+    // A stored IČO without its check digit stays when the row is edited in
+    // other fields; changed, it must pass the check.
+    void customerOldIco()
+    {
+        App app;
+        TFEditOdberatel& editor = app.screen<TFEditOdberatel>();
+        editor.openTable();
+        QVERIFY(app.global().FDTSklady.locate(QStringLiteral("ID_Sklad"), {12345678}));
+        editor.show();
+        QCOMPARE(editor.DBEICO()->text(), QStringLiteral("12345678"));
+        typeInto(editor.DBENazev(), QStringLiteral("Pila Hutisko a.s."));
+        editor.BBOKClick();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join(QLatin1Char('\n'))));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(app.query(QStringLiteral("select ID_Sklad, ICO, Nazev from Sklady where Nazev like 'Pila%'")),
+                 QStringList{"12345678|12345678|Pila Hutisko a.s."});
+
+        editor.show();
+        typeInto(editor.DBEICO(), QStringLiteral("12345670"));
+        QCOMPARE(app.dialogs.messages, QStringList{"IČO 12345670 nemá správnou kontrolní číslici."});
+        editor.BBOKClick();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(app.query(QStringLiteral("select ID_Sklad, ICO from Sklady where Nazev like 'Pila%'")),
+                 QStringList{"12345678|12345678"});
+        app.dialogs.messages.clear();
+        typeInto(editor.DBEICO(), QStringLiteral("12345679"));
+        editor.BBOKClick();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(app.query(QStringLiteral("select ID_Sklad, ICO from Sklady where Nazev like 'Pila%'")),
+                 QStringList{"12345679|12345679"});
     }
 
     // NastavRO locks every field; ID_Sklad is never typed.
@@ -210,6 +262,70 @@ private slots:
         const QString key = QStringLiteral(" from Lokalita where ID_Usek=%1 and ID_Lokalita=%2").arg(usek).arg(proposed);
         QCOMPARE(app.query(QStringLiteral("select ID_Stredisko, Lokalita, Nazev") + key), QStringList{"1|5|VM"});
         QCOMPARE(chooser.list().value(QStringLiteral("id_lokalita")).toInt(), proposed);
+    }
+
+    // "Kód" is the locality's number, the type is the list alone and the
+    // name is a box of its own: what is typed there is what is stored, and
+    // shown again.
+    void localityEditorFields()
+    {
+        App app;
+        app.goSection(1, 1);
+        TFEditLokalita& editor = app.screen<TFEditLokalita>();
+        QCOMPARE(buddyOf(editor, QStringLiteral("Kód")), static_cast<QWidget*>(editor.DBEIDLokalita()));
+        QCOMPARE(buddyOf(editor, QStringLiteral("Lokalita")), static_cast<QWidget*>(editor.DBLCBLokalita()));
+        QCOMPARE(buddyOf(editor, QStringLiteral("Název")), static_cast<QWidget*>(editor.DBENazev()));
+        QCOMPARE(buddyOf(editor, QStringLiteral("ID_Lokalita")), static_cast<QWidget*>(nullptr));
+
+        QVERIFY(app.global().FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {3}));
+        editor.show();
+        QCOMPARE(editor.DBEIDLokalita()->text(), QStringLiteral("3"));
+        QCOMPARE(editor.DBLCBLokalita()->currentText(), QStringLiteral("P"));
+        QCOMPARE(editor.DBENazev()->text(), QStringLiteral("P"));
+        QVERIFY(editor.DBENazev()->isVisible() && !editor.DBENazev()->isReadOnly());
+        typeInto(editor.DBEIDLokalita(), QStringLiteral("7"));
+        choose(editor.DBLCBLokalita(), QStringLiteral("VM"));
+        QCOMPARE(editor.DBENazev()->text(), QStringLiteral("VM"));
+        // No box but the list shows the type (5).
+        for (const QLineEdit* box : editor.findChildren<QLineEdit*>())
+            QVERIFY2(!box->isVisible() || box->text() != QLatin1String("5"), qPrintable(box->objectName()));
+        typeInto(editor.DBENazev(), QStringLiteral("VM u mostu"));
+        editor.BBOK()->click();
+        QVERIFY2(app.dialogs.messages.isEmpty(), qPrintable(app.dialogs.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(app.query(QStringLiteral("select ID_Lokalita, Lokalita, Nazev from Lokalita where ID_Usek=1 "
+                                          "order by 1")),
+                 (QStringList{"1|1|P", "2|2|OM", "7|5|VM u mostu"}));
+
+        QVERIFY(app.global().FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {7}));
+        editor.show();
+        QCOMPARE(editor.DBEIDLokalita()->text(), QStringLiteral("7"));
+        QCOMPARE(editor.DBLCBLokalita()->currentText(), QStringLiteral("VM"));
+        QCOMPARE(editor.DBENazev()->text(), QStringLiteral("VM u mostu"));
+        editor.BBZpet()->click();
+    }
+
+    // The external locality's "Kód" is its number, never typed; its type is
+    // the list alone.
+    void externalEditorFields()
+    {
+        App app;
+        TFEditExtLokalita& editor = app.screen<TFEditExtLokalita>();
+        editor.openTable();
+        QCOMPARE(buddyOf(editor, QStringLiteral("Kód")), static_cast<QWidget*>(editor.DBEIDLokalita()));
+        QCOMPARE(buddyOf(editor, QStringLiteral("Název")), static_cast<QWidget*>(editor.DBENazev()));
+        QVERIFY(app.global().FDTLokalitaExt.locate(QStringLiteral("ID_Lokalita"), {2}));
+        editor.show();
+        QCOMPARE(editor.DBEIDLokalita()->text(), QStringLiteral("2"));
+        QVERIFY(editor.DBEIDLokalita()->isReadOnly());
+        QCOMPARE(editor.DBLCBLokalita()->currentText(), QStringLiteral("P"));
+        choose(editor.DBLCBLokalita(), QStringLiteral("ES"));
+        // No box but the list shows the type (3).
+        for (const QLineEdit* box : editor.findChildren<QLineEdit*>())
+            QVERIFY2(!box->isVisible() || box->text() != QLatin1String("3"), qPrintable(box->objectName()));
+        choose(editor.DBLCBLokalita(), QStringLiteral("OM"));
+        editor.BBOK()->click();
+        QCOMPARE(app.query(QStringLiteral("select ID_Lokalita, Lokalita, Nazev from Lokalita_Ext where ID_Lokalita=2")),
+                 QStringList{"2|2|OM"});
     }
 
     // A locality others refer to keeps its number; the user is told.
@@ -301,7 +417,7 @@ private slots:
         QTest::addColumn<bool>("bprodej");
         QTest::addColumn<int>("stredisko");
         QTest::addColumn<QStringList>("listed");
-        const QStringList customers{"12345678", "23456789"};
+        const QStringList customers{"12345678", "23456787"};
         QTest::newRow("purchase") << false << 1 << (customers + QStringList{"91200000"});
         QTest::newRow("sale") << true << 1 << customers;
         QTest::newRow("expedition warehouse") << false << 2 << customers;
@@ -326,9 +442,9 @@ private slots:
             chooser.list().first();
             chooser.BBOK()->click();
         });
-        QCOMPARE(chooser.choose(23456789), std::optional<qint64>(12345678));
+        QCOMPARE(chooser.choose(23456787), std::optional<qint64>(12345678));
         QCOMPARE(seen, listed);
-        QCOMPARE(positioned, QStringLiteral("23456789"));
+        QCOMPARE(positioned, QStringLiteral("23456787"));
         QCOMPARE(chooser.idsklad, 12345678);
     }
 

@@ -207,6 +207,24 @@ private slots:
         QCOMPARE(screen.DTPPlatiOd()->date(), QDate(2023, 1, 1));
     }
 
+    // The VAT rate is never typed: its box is plainly out of reach and says
+    // where the rate comes from.
+    void vatRateBoxIsPlainlyReadOnly()
+    {
+        App app;
+        TFCenikSort& screen = app.cenik();
+        QVERIFY(app.global().FDTCenikSort.locate(QStringLiteral("Kod"), {101}));
+        QVERIFY(!screen.DBEDPH()->isEnabled());
+        QVERIFY(screen.DBEDPH()->toolTip().contains(QStringLiteral("Nastavení sazby DPH")));
+        QVERIFY(screen.DBEDPH()->toolTip().contains(QStringLiteral("Snížená")));
+        screen.show();
+        screen.DBEDPH()->setFocus();
+        QVERIFY(!screen.DBEDPH()->hasFocus());
+        QTest::keyClicks(screen.DBEDPH(), QStringLiteral("15"));
+        QCOMPARE(screen.DBEDPH()->text(), QStringLiteral("21"));
+        QCOMPARE(app.global().FDTCenikSort.state(), DataSet::State::Browse);
+    }
+
     void reducedFlagTakesItsRate()
     {
         App app;

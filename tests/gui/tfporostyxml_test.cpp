@@ -212,6 +212,8 @@ private slots:
         whenModal([&](QWidget*) {
             // It opens on the storey the caller gave.
             QCOMPARE(current(form.FDQEtaz(), "IdEtaz").toInt(), 3);
+            QVERIFY(form.BVybrat()->isEnabled());
+            QCOMPARE(form.BVybrat()->toolTip(), QString());
             clickRow(form.DBGridEtaz(), 3);
             form.BVybrat()->click();
         });
@@ -268,20 +270,27 @@ private slots:
         }
     }
 
+    // Without a plan "Vybrat" is off and says why; the screen stays open.
     void emptyPlanShowsZeroAndVybratStaysOpen()
     {
         App app;
         TFPorostyXml& form = app.form();
         bool stayedOpen = false;
+        bool enabled = true;
         QString count;
+        QString hint;
         whenModal([&](QWidget*) {
             count = form.EPocetEtazi()->text();
+            enabled = form.BVybrat()->isEnabled();
+            hint = form.BVybrat()->toolTip();
             form.BVybrat()->click();
             stayedOpen = form.isVisible();
         });
         QCOMPARE(form.chooseStand(1), std::nullopt);
         QCOMPARE(count, QStringLiteral("0"));
         QVERIFY(stayedOpen);
+        QVERIFY(!enabled);
+        QCOMPARE(hint, QStringLiteral("Žádná etáž k výběru: plán není načten, nejdřív načtěte data LHP/LHO."));
     }
 };
 

@@ -230,9 +230,9 @@ private slots:
         QTest::addColumn<QList<bool>>("buttons"); // save, confirm, correct, records
         QTest::addColumn<QColor>("colour");       // invalid: the grid's own
         QTest::newRow("open") << 1 << QList<bool>{true, true, false, true} << QColor();
-        QTest::newRow("stamped") << 2 << QList<bool>{true, false, true, false} << QColor();
-        QTest::newRow("superseded") << 3 << QList<bool>{true, false, false, false} << QColor(Qt::blue);
-        QTest::newRow("correction") << 4 << QList<bool>{true, false, false, false} << QColor(Qt::red);
+        QTest::newRow("stamped") << 2 << QList<bool>{false, false, true, false} << QColor();
+        QTest::newRow("superseded") << 3 << QList<bool>{false, false, false, false} << QColor(Qt::blue);
+        QTest::newRow("correction") << 4 << QList<bool>{false, false, false, false} << QColor(Qt::red);
         QTest::newRow("replacement") << 5 << QList<bool>{true, true, false, true} << QColor();
     }
     void documentStates()
@@ -246,6 +246,10 @@ private slots:
         QVERIFY(app.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {doklad}));
         QCOMPARE(s.document().header.value(QStringLiteral("18")).toInt(), doklad);
         QCOMPARE(buttonStates(s), buttons);
+        // A button that cannot act says why; one that can has no such hint.
+        for (const QPushButton* b : {s.BBUlozit(), s.BBPotvrdit(), s.BBMinus()})
+            QVERIFY2(b->isEnabled() == b->toolTip().isEmpty(),
+                     qPrintable(b->text() + QLatin1Char(' ') + b->toolTip()));
         if (s.document().records.recordCount() > 0)
             QCOMPARE(textColour(cell(s.DBGrid2(), 0, QStringLiteral("62"))), colour);
         QVERIFY(app.dialogs.messages.isEmpty());
@@ -263,7 +267,10 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null, UserName is not null from VyrobniList "
                                           "where ID_Doklad=1")),
                  QStringList{"1|1"});
-        QCOMPARE(buttonStates(s), (QList<bool>{true, false, true, false}));
+        QCOMPARE(buttonStates(s), (QList<bool>{false, false, true, false}));
+        QCOMPARE(s.BBUlozit()->toolTip(),
+                 QStringLiteral("Doklad je potvrzený a uzamčený, zapsat ho nelze; chybu opravte odpočtem."));
+        QCOMPARE(s.BBPotvrdit()->toolTip(), QStringLiteral("Doklad je už potvrzený."));
     }
 
     // A failure after the commit does not undo the save: the screen warns
@@ -282,7 +289,7 @@ private slots:
                  qPrintable(app.dialogs.messages.first()));
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null from VyrobniList where ID_Doklad=1")),
                  QStringList{"1"});
-        QCOMPARE(buttonStates(s), (QList<bool>{true, false, true, false}));
+        QCOMPARE(buttonStates(s), (QList<bool>{false, false, true, false}));
     }
 
     // "Ano" to the question: the document superseded, its correction and

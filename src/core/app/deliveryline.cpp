@@ -11,6 +11,8 @@ DeliveryLine::DeliveryLine(TFGlobal& global, DeliveryNote& note) : global_(globa
 
 bool DeliveryLine::mayWrite() const { return note_.NastavOvladani().lineEditorOk; }
 
+QString DeliveryLine::mayWriteHint() const { return note_.NastavOvladani().lineEditorOkHint; }
+
 bool DeliveryLine::haulage() const { return note_.kind() == NoteKind::Haulage; }
 
 bool DeliveryLine::begin(bool insert)
@@ -53,6 +55,16 @@ double DeliveryLine::rfp() const
 }
 
 bool DeliveryLine::prmEnabled() const { return rfp() > 0; }
+
+QString DeliveryLine::prmHint() const
+{
+    if (prmEnabled())
+        return {};
+    const qint64 kod = note_.lines.value(QStringLiteral("54")).toLongLong();
+    if (kod <= 0)
+        return QStringLiteral("prm se přepočítávají z m3 podle sortimentu; nejdřív vyberte sortiment.");
+    return QStringLiteral("Sortiment %1 nemá v ceníku přepočet na prm (RFP), prm se nepočítají.").arg(kod);
+}
 
 void DeliveryLine::chooseSortiment(const QVariant& kod, const QString& popis, const QVariant& cenaF)
 {

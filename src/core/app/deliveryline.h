@@ -24,8 +24,9 @@ public:
     // note has no header or no current line.
     bool begin(bool insert);
     bool inserting() const { return insert_; }
-    // Whether OK may write: not on a stamped note.
+    // Whether OK may write: not on a stamped note; why not.
     bool mayWrite() const;
+    QString mayWriteHint() const;
 
     // The assortment's description, shown beside its code.
     QString sortimentPopis;
@@ -37,6 +38,9 @@ public:
     void chooseSortiment(const QVariant& kod, const QString& popis, const QVariant& cenaF);
     // Whether prm can be computed: a code with an RFP above 0.
     bool prmEnabled() const;
+    // Why prm cannot be typed when they cannot be computed; empty when they
+    // can.
+    QString prmHint() const;
     // After the user changed m3 (prm follows) or prm (m3 follows); the
     // other is written without asking back.
     void m3Changed();

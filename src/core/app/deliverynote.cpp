@@ -147,8 +147,20 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
     }
     if (corrected || !isStamped)
         c.correct = false;
+    if (!isStamped)
+        c.correctHint = QStringLiteral("Odpočtem se opravuje jen potvrzený dodací list; otevřený list opravte přímo.");
+    else if (oprava == -1)
+        c.correctHint = QStringLiteral("Dodací list je nahrazený opravou; opravuje se jen jeho náhradní list.");
+    else if (oprava == 1)
+        c.correctHint = QStringLiteral("Opravný dodací list se neopravuje; opravuje se náhradní list.");
+    else if (!hasLines)
+        c.correctHint = QStringLiteral("Dodací list nemá žádný řádek k opravě.");
     if (corrected)
         c.invoiceEnabled = false;
+    if (corrected)
+        c.invoiceHint = QStringLiteral("Nahrazený ani opravný dodací list se nefakturuje; fakturuje se náhradní list.");
+    else if (!hasLines)
+        c.invoiceHint = QStringLiteral("Dodací list nemá žádný řádek k fakturaci.");
     c.invoiceVisible = isCustomer(headerValue("15").toLongLong());
     if (kind() == NoteKind::Purchase) {
         c.supplierVisible = true;
@@ -160,6 +172,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
     }
     c.vatVisible = c.invoiceVisible;
     c.vatEnabled = c.invoiceEnabled;
+    c.vatHint = c.invoiceHint;
     // The acceptance is taken of a stamped note that nothing replaced; the
     // hint says why it is off before the user types any quantity.
     if (kind() == NoteKind::Purchase)
@@ -177,12 +190,20 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
     if (c.acceptance)
         c.acceptanceHint = QStringLiteral("Zapsat přijaté množství potvrzeného dodacího listu");
     if (isStamped) {
+        // A stamped note is never written again but by its correction.
+        c.save = false;
+        c.saveHint = QStringLiteral("Dodací list je potvrzený a uzamčený, zapsat ho nelze; chybu opravte odpočtem.");
+        c.confirmHint = QStringLiteral("Dodací list je už potvrzený.");
+        c.lineEditorOkHint = QStringLiteral("Řádek potvrzeného dodacího listu se jen prohlíží; chybu opravte odpočtem.");
         c.lineEditorOk = false;
         c.choosersOk = false;
         c.lineNavigator = false;
         c.confirm = false;
         c.vatEnabled = false;
         c.radios = false;
+        c.choosersOkHint = QStringLiteral("Potvrzenému dodacímu listu se dodavatel ani odběratel nemění.");
+        c.vatHint = QStringLiteral("Potvrzenému dodacímu listu se DPH nemění.");
+        c.radiosHint = QStringLiteral("Potvrzenému dodacímu listu se druh nemění.");
         const qint64 druh = headerValue("20").toLongLong();
         if (druh == 6 || druh == 7)
             c.acceptanceOk = false;

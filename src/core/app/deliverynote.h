@@ -57,17 +57,25 @@ public:
         bool save = true;          // "Zapsat bez potvrzení"
         bool confirm = true;       // "Zapsat a potvrdit"
         bool correct = true;       // "Oprava odpočtem"
+        QString saveHint;          // why each of the three is off
+        QString confirmHint;
+        QString correctHint;
+        QString lineEditorOkHint;  // why the line editor's OK is off
         bool lineNavigator = true;
         bool lineEditorOk = true;  // OK of the line editor
         bool choosersOk = true;    // OK of the supplier and customer choosers
+        QString choosersOkHint;
         bool acceptance = true;    // "Elektronická přejímka"
         QString acceptanceHint;    // why it is off, or what it does
         bool acceptanceOk = true;  // OK of the acceptance dialog
         bool radios = true;
+        QString radiosHint;
         bool invoiceVisible = false; // "Faktura"
         bool invoiceEnabled = true;
+        QString invoiceHint;
         bool vatVisible = false;     // "Fakturovat s DPH"
         bool vatEnabled = true;
+        QString vatHint;
         bool supplierVisible = false; // "Dodávající"
         bool customerVisible = true;  // "Přejímající"
     };

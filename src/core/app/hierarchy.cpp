@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "data/sqlite.h"
 #include "master/hierarchy.h"
+#include "master/places.h"
 
 namespace kmenak {
 
@@ -179,7 +180,9 @@ void TFGlobal::guardHierarchy()
             FDTSklady.refresh();
     }));
     FDTPodnik.guards.beforePost = [this](DataSet& ds) {
-        const QString problem = overlongField(ds);
+        QString problem = overlongField(ds);
+        if (problem.isEmpty())
+            problem = enteredIcoProblem(ds);
         if (!problem.isEmpty())
             dialogs_.message(problem);
         return problem.isEmpty();

@@ -50,6 +50,8 @@ QVariantList PerformanceRecord::sectionKey() const
 
 bool PerformanceRecord::mayWrite() const { return document_.NastavZamceni().editorOk; }
 
+QString PerformanceRecord::mayWriteHint() const { return document_.NastavZamceni().editorOkHint; }
+
 bool PerformanceRecord::begin(bool insert)
 {
     DataSet& records = document_.records;
@@ -269,13 +271,24 @@ bool PerformanceRecord::removeReceipt(int row)
     return true;
 }
 
-QString PerformanceRecord::prmNote() const
+QString PerformanceRecord::prmNote() const { return missingRfpNote(rowValue("71")); }
+
+QString PerformanceRecord::missingRfpNote(const QVariant& kod) const
 {
-    const QVariant kod = rowValue("71");
     if (whole(kod) <= 0 || sortimentRfp(global_.FDConnectionKmenak, kod) > 0)
         return {};
     return QStringLiteral("Sortiment %1 nemá v ceníku přepočet na prm (RFP), prm se nepočítají.").arg(whole(kod));
 }
+
+QString PerformanceRecord::prmHintOf(const QVariant& kod) const
+{
+    const QString note = missingRfpNote(kod);
+    return note.isEmpty() ? QStringLiteral("prm se nepíší, počítají se z m3 přepočtem sortimentu z ceníku (RFP).") : note;
+}
+
+QString PerformanceRecord::prmHint() const { return prmHintOf(rowValue("71")); }
+
+QString PerformanceRecord::issuePrmHint() const { return prmHintOf(issue.kod); }
 
 QString PerformanceRecord::problem() const
 {

@@ -43,8 +43,9 @@ public:
     // document has no header row or no current record to edit.
     bool begin(bool insert);
     bool inserting() const { return insert_; }
-    // Whether OK may write: not on a stamped document.
+    // Whether OK may write: not on a stamped document; why not.
     bool mayWrite() const;
+    QString mayWriteHint() const;
 
     // Shown beside the row.
     QVariant lhc;
@@ -98,6 +99,10 @@ public:
     bool removeReceipt(int row);
     // Why the record's prm is empty, when it is for want of an RFP.
     QString prmNote() const;
+    // Why prm are not typed: they follow m3 by the assortment's RFP, or
+    // the assortment has none. Of the record, and of a manipulation's issue.
+    QString prmHint() const;
+    QString issuePrmHint() const;
 
     // OK: checks the record (a message and false when it cannot be
     // written; the editor stays open), then writes it and, for a
@@ -116,6 +121,8 @@ private:
     QVariant rowValue(const char* column) const;
     void set(const char* column, const QVariant& value);
     QVariantList sectionKey() const;
+    QString missingRfpNote(const QVariant& kod) const;
+    QString prmHintOf(const QVariant& kod) const;
 
     TFGlobal& global_;
     ProductionDocument& document_;

@@ -3,6 +3,7 @@
 // from the command line, and the guards of the three tables.
 #include "app/tfglobal.h"
 #include "domain/codes.h"
+#include "master/places.h"
 
 namespace kmenak {
 
@@ -147,6 +148,13 @@ void TFGlobal::guardPlaces()
                 const QVariant stat = ds.value(QStringLiteral("Stat"));
                 if (stat.isNull() || stat.toString().trimmed().isEmpty())
                     ds.setValue(QStringLiteral("Stat"), QStringLiteral("Česká republika"));
+            }
+            if (table != &FDTLokalita) {
+                const QString icoProblem = enteredIcoProblem(ds);
+                if (!icoProblem.isEmpty()) {
+                    dialogs_.message(icoProblem);
+                    return false;
+                }
             }
             const QVariant stored = ds.storedValue(key);
             const QVariant now = ds.value(key);

@@ -121,13 +121,24 @@ ProductionDocument::Lock ProductionDocument::NastavZamceni() const
     const TableDataSet& vl = global_.FDTVyrobniList;
     Lock lock;
     const bool stored = vl.isActive() && vl.currentRow() >= 0 && vl.state() != DataSet::State::Insert;
-    if (!stored || vl.storedValue(QStringLiteral("Razitko")).isNull())
+    if (!stored || vl.storedValue(QStringLiteral("Razitko")).isNull()) {
+        lock.correctHint = QStringLiteral("Odpočtem se opravuje jen potvrzený doklad; otevřený doklad opravte přímo.");
         return lock;
+    }
     const qint64 oprava = vl.storedValue(QStringLiteral("Oprava")).toLongLong();
+    // A stamped document is never written again but by its correction.
+    lock.save = false;
     lock.confirm = false;
     lock.correct = oprava == 0;
     lock.records = false;
     lock.editorOk = false;
+    lock.saveHint = QStringLiteral("Doklad je potvrzený a uzamčený, zapsat ho nelze; chybu opravte odpočtem.");
+    lock.confirmHint = QStringLiteral("Doklad je už potvrzený.");
+    lock.editorOkHint = QStringLiteral("Záznam potvrzeného dokladu se jen prohlíží; chybu opravte odpočtem.");
+    if (oprava == -1)
+        lock.correctHint = QStringLiteral("Doklad je nahrazený opravou; opravuje se jen jeho náhradní doklad.");
+    else if (oprava == 1)
+        lock.correctHint = QStringLiteral("Opravný doklad se neopravuje; opravuje se náhradní doklad.");
     return lock;
 }
 

@@ -47,13 +47,18 @@ public:
     // stamps; without them a confirming save writes the document open.
     bool confirmable();
 
-    // Which controls the current document allows.
+    // Which controls the current document allows; a button that cannot act
+    // has the reason in its hint.
     struct Lock {
         bool save = true;       // "Zapsat bez potvrzení"
         bool confirm = true;    // "Zapsat a potvrdit"
         bool correct = false;   // "Oprava odpočtem"
         bool records = true;    // the record navigator
         bool editorOk = true;   // OK of the record editor
+        QString saveHint;
+        QString confirmHint;
+        QString correctHint;
+        QString editorOkHint;
     };
     Lock NastavZamceni() const;
     // After every load, save and correction.

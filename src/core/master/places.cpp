@@ -1,5 +1,6 @@
 #include "master/places.h"
 
+#include "data/dataset.h"
 #include "data/sqlite.h"
 
 namespace kmenak {
@@ -11,6 +12,41 @@ std::optional<qint64> validIco(const QString& text)
     if (!ok || n < 10000001 || n > 99999999)
         return std::nullopt;
     return n;
+}
+
+QString icoNumberProblem(qint64 ico)
+{
+    if (ico <= 0 || ico > 99999999)
+        return QStringLiteral("IČO %1 nemá osm číslic.").arg(ico);
+    int sum = 0;
+    qint64 rest = ico / 10;
+    for (int weight = 2; weight <= 8; ++weight, rest /= 10)
+        sum += int(rest % 10) * weight;
+    if (ico % 10 != (11 - sum % 11) % 10)
+        return QStringLiteral("IČO %1 nemá správnou kontrolní číslici.").arg(ico, 8, 10, QLatin1Char('0'));
+    return {};
+}
+
+QString customerIcoProblem(const QString& text, const QVariant& storedIco)
+{
+    const std::optional<qint64> ico = validIco(text);
+    if (!ico)
+        return QStringLiteral("Chybné IČO.");
+    if (!storedIco.isNull() && storedIco.toLongLong() == *ico)
+        return {};
+    return icoNumberProblem(*ico);
+}
+
+QString enteredIcoProblem(const DataSet& row)
+{
+    const QString column = QStringLiteral("ICO");
+    const QVariant ico = row.value(column);
+    if (ico.isNull() || ico.toString().trimmed().isEmpty())
+        return {};
+    const QVariant stored = row.storedValue(column);
+    if (!stored.isNull() && stored.toLongLong() == ico.toLongLong())
+        return {};
+    return icoNumberProblem(ico.toLongLong());
 }
 
 qint64 proposedLocalityNumber(Database& db, const QVariantList& section)

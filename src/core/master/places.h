@@ -7,11 +7,25 @@
 
 namespace kmenak {
 
+class DataSet;
 class Database;
 
 // A customer's or supplier's IČO: a whole number from 10000001 to 99999999
 // (its warehouse identifier); none for any other text.
 std::optional<qint64> validIco(const QString& text);
+
+// Why a number cannot be an IČO, empty when it can: eight digits (fewer are
+// read with leading zeros) whose last is the check digit of the first seven
+// weighted 8 down to 2: (11 - sum mod 11) mod 10.
+QString icoNumberProblem(qint64 ico);
+// Why an IČO typed for a customer or supplier cannot be entered, empty when
+// it can: outside the range of validIco, or without its check digit. The
+// stored IČO of the row is taken as it is, so that an old row keeps it.
+QString customerIcoProblem(const QString& text, const QVariant& storedIco);
+// The row's IČO (column ICO) when it was entered or changed and is no IČO:
+// why, else empty. A stored one is kept as it is, so that an old row whose
+// IČO fails the check can still be saved with its other fields changed.
+QString enteredIcoProblem(const DataSet& row);
 
 // The number a new locality of the section (ID_Podnik, ID_Zavod,
 // ID_Stredisko, ID_Usek) gets: one more than the section's largest, 1 for

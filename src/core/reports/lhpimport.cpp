@@ -668,6 +668,13 @@ QString plotKeyText(const PlotKey& key)
     return QStringLiteral("LHC %1, %2%3%4/%5").arg(key.lhcKod).arg(key.odd).arg(key.dil, key.por, key.psk);
 }
 
+QString storeyChoiceProblem(qint64 storeyCount)
+{
+    if (storeyCount > 0)
+        return {};
+    return QStringLiteral("Žádná etáž k výběru: plán není načten, nejdřív načtěte data LHP/LHO.");
+}
+
 QStringList refusedShapeLines(const PlanImportCounts& counts)
 {
     QStringList lines;

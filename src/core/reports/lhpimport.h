@@ -113,6 +113,10 @@ struct PlanImportCounts {
 // and the command line.
 QStringList refusedShapeLines(const PlanImportCounts& counts);
 
+// Why no stand storey can be chosen from a plan of storeyCount storeys;
+// empty when one can.
+QString storeyChoiceProblem(qint64 storeyCount);
+
 // The forest plan of the data module: the import into LhpEtaz and LhpDrv
 // and the list of stand designations other screens take their hints from.
 class ForestPlan {

@@ -193,9 +193,6 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     rbOdvoz_ = new QRadioButton(QStringLiteral("Odvoz"), kindPanel_);
     rbProdej_ = new QRadioButton(QStringLiteral("Prodej"), kindPanel_);
     rbNakup_ = new QRadioButton(QStringLiteral("Nákup"), kindPanel_);
-    rbOdvoz_->setToolTip(QStringLiteral("Odvoz z lokality úseku do skladu nebo k odběrateli"));
-    rbProdej_->setToolTip(QStringLiteral("Prodej z lokality úseku odběrateli"));
-    rbNakup_->setToolTip(QStringLiteral("Nákup dříví z lokality externího dodavatele"));
     auto* kinds = new QHBoxLayout(kindPanel_);
     kinds->setContentsMargins(0, 0, 0, 0);
     for (const auto& [rb, kind] : {std::pair{rbOdvoz_, NoteKind::Haulage}, std::pair{rbProdej_, NoteKind::Sale},
@@ -302,23 +299,35 @@ void TFDodaciList::applyControls()
 {
     const DeliveryNote::Controls c = note_.NastavOvladani();
     ulozit_->setEnabled(c.save);
+    ulozit_->setToolTip(c.saveHint);
     potvrdit_->setEnabled(c.confirm);
+    potvrdit_->setToolTip(c.confirmHint);
     minus_->setEnabled(c.correct);
+    minus_->setToolTip(c.correctHint);
     elPrej_->setEnabled(c.acceptance);
     elPrej_->setToolTip(c.acceptanceHint);
     navigator_->setEnabled(c.lineNavigator);
     faktura_->setVisible(c.invoiceVisible);
     faktura_->setEnabled(c.invoiceEnabled);
+    faktura_->setToolTip(c.invoiceHint);
     dph_->setVisible(c.vatVisible);
     dph_->setEnabled(c.vatEnabled);
+    dph_->setToolTip(c.vatHint);
     dodavatel_->setVisible(c.supplierVisible);
     odberatel_->setVisible(c.customerVisible);
     const NoteKind kind = note_.kind();
     rbOdvoz_->setChecked(kind == NoteKind::Haulage);
     rbProdej_->setChecked(kind == NoteKind::Sale);
     rbNakup_->setChecked(kind == NoteKind::Purchase);
-    for (QRadioButton* rb : {rbOdvoz_, rbProdej_, rbNakup_})
+    const std::pair<QRadioButton*, QString> radios[] = {
+        {rbOdvoz_, QStringLiteral("Odvoz z lokality úseku do skladu nebo k odběrateli")},
+        {rbProdej_, QStringLiteral("Prodej z lokality úseku odběrateli")},
+        {rbNakup_, QStringLiteral("Nákup dříví z lokality externího dodavatele")},
+    };
+    for (const auto& [rb, hint] : radios) {
         rb->setEnabled(c.radios);
+        rb->setToolTip(c.radios ? hint : c.radiosHint);
+    }
     // The year may have turned since the last load.
     setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
 }
@@ -364,9 +373,12 @@ void TFDodaciList::BBOdberatelClick()
         return;
     TFVyberOdberatel& chooser = *vyberOdberatel_;
     chooser.bprodej = note_.sale();
-    chooser.BBOK()->setEnabled(note_.NastavOvladani().choosersOk);
+    const DeliveryNote::Controls c = note_.NastavOvladani();
+    chooser.BBOK()->setEnabled(c.choosersOk);
+    chooser.BBOK()->setToolTip(c.choosersOkHint);
     const std::optional<qint64> chosen = chooser.choose(headerValue(note_.header, QStringLiteral("15")).toLongLong());
     chooser.BBOK()->setEnabled(true);
+    chooser.BBOK()->setToolTip({});
     if (chosen)
         guard([&] { note_.chooseCustomer(*chosen); });
 }
@@ -375,7 +387,8 @@ void TFDodaciList::BBDodavatelClick()
 {
     if (!hasHeader(note_.header) || !postWorking())
         return;
-    const bool okAllowed = note_.NastavOvladani().choosersOk;
+    const DeliveryNote::Controls c = note_.NastavOvladani();
+    const bool okAllowed = c.choosersOk;
     const QVariant current = headerValue(note_.header, QStringLiteral("29"));
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
@@ -383,8 +396,10 @@ void TFDodaciList::BBDodavatelClick()
             return;
         TFVyberExtLokalita& chooser = *vyberExtLokalita_;
         chooser.BBOK()->setEnabled(okAllowed);
+        chooser.BBOK()->setToolTip(c.choosersOkHint);
         chosen = chooser.choose(current.toLongLong() > 0 ? current.toLongLong() : 1);
         chooser.BBOK()->setEnabled(true);
+        chooser.BBOK()->setToolTip({});
     } else {
         // An expedition centre supplies from its own warehouse.
         if (!vyberLokalita_ || global().StrediskoJeES())
@@ -392,8 +407,10 @@ void TFDodaciList::BBDodavatelClick()
         TFVyberlokalita& chooser = *vyberLokalita_;
         chooser.setTypeFilter(note_.supplierType());
         chooser.BBOK()->setEnabled(okAllowed);
+        chooser.BBOK()->setToolTip(c.choosersOkHint);
         chosen = chooser.choose(current.toLongLong());
         chooser.BBOK()->setEnabled(true);
+        chooser.BBOK()->setToolTip({});
         chooser.setTypeFilter(std::nullopt);
     }
     if (chosen)

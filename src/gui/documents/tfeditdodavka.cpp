@@ -186,6 +186,7 @@ void TFEditDodavka::FormShow()
     lastM3_ = rowValue("56");
     lastPrm_ = rowValue("57");
     ok_->setEnabled(line_->mayWrite());
+    ok_->setToolTip(line_->mayWriteHint());
     mnozstvi_->setFocus();
 }
 
@@ -195,8 +196,13 @@ void TFEditDodavka::showSortiment()
     sortiment_->setToolTip(line_->sortimentPopis);
     sortiment_->setCursorPosition(0);
     bool enabled = false;
-    guard([&] { enabled = line_->prmEnabled(); });
+    QString hint;
+    guard([&] {
+        enabled = line_->prmEnabled();
+        hint = line_->prmHint();
+    });
     prm_->setEnabled(enabled);
+    prm_->setToolTip(hint);
 }
 
 void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, "57", lastM3_, "56", &DeliveryLine::m3Changed); }

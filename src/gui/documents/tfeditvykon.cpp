@@ -218,6 +218,8 @@ TFEditVykon::TFEditVykon(TFGlobal& global, QWidget* parent) : QDialog(parent), S
     zpusobKod_ = edit(panelMnozstvi_, true, 40);
     mnozstvi_ = edit(panelMnozstvi_, false, 90);
     prm_ = edit(panelMnozstvi_, true, 90);
+    // prm follow m3 and are never typed; the hint says why.
+    prm_->setEnabled(false);
     prmNote_ = new QLabel(panelMnozstvi_);
     prmNote_->setWordWrap(true);
     QFont small = prmNote_->font();
@@ -257,6 +259,7 @@ TFEditVykon::TFEditVykon(TFGlobal& global, QWidget* parent) : QDialog(parent), S
     vydejM3_ = plainBox(panelManipulace_, false);
     vydejM3_->setFixedWidth(90);
     vydejPrm_ = plainBox(panelManipulace_);
+    vydejPrm_->setEnabled(false);
     vydejPrm_->setFixedWidth(90);
     addRow(m, QStringLiteral("Manipulace"), {{idManip_, 0}});
     addRow(m, QStringLiteral("57 - Dřevina"), {{drevinaManip_, 0}});
@@ -398,6 +401,7 @@ void TFEditVykon::FormShow()
     NastavPanely(false);
     showPrmNote();
     ok_->setEnabled(record_->mayWrite());
+    ok_->setToolTip(record_->mayWriteHint());
 }
 
 void TFEditVykon::PopisyKodu()
@@ -451,6 +455,9 @@ void TFEditVykon::showIssue()
     vydejKod_->setText(str(issue.kod));
     vydejM3_->setText(quantityText(issue.m3, false));
     vydejPrm_->setText(quantityText(issue.prm, true));
+    QString hint;
+    guard([&] { hint = record_->issuePrmHint(); });
+    vydejPrm_->setToolTip(hint);
 }
 
 void TFEditVykon::showReceipts()
@@ -480,11 +487,15 @@ void TFEditVykon::showReceipts()
 void TFEditVykon::showPrmNote()
 {
     QString note;
+    QString hint;
     if (record_)
-        guard([&] { note = record_->prmNote(); });
+        guard([&] {
+            note = record_->prmNote();
+            hint = record_->prmHint();
+        });
     prmNote_->setText(note);
     prmNote_->setToolTip(note);
-    prm_->setToolTip(note);
+    prm_->setToolTip(hint);
 }
 
 void TFEditVykon::m3Edited()

@@ -186,8 +186,11 @@ void TFVyrobniList::applyLock()
 {
     const ProductionDocument::Lock lock = document_.NastavZamceni();
     ulozit_->setEnabled(lock.save);
+    ulozit_->setToolTip(lock.saveHint);
     potvrdit_->setEnabled(lock.confirm);
+    potvrdit_->setToolTip(lock.confirmHint);
     minus_->setEnabled(lock.correct);
+    minus_->setToolTip(lock.correctHint);
     navigator_->setEnabled(lock.records);
     // The year may have turned since the last load.
     fillPickLists();

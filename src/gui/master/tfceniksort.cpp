@@ -84,6 +84,12 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), S
     platiOd_ = form.addEdit(kPlatiOd, pickerOd_);
     platiDo_ = form.addEdit(kPlatiDo, pickerDo_);
     dph_ = form.addEdit(QStringLiteral("DPH"));
+    // The rate is never typed: it is the rate set in the VAT-rate screen,
+    // the reduced one when "Snížená" is checked. Greyed, it does not look
+    // like a box that takes typing.
+    dph_->setEnabled(false);
+    dph_->setToolTip(QStringLiteral("Sazba se nepíše: je to základní sazba z „Nastavení sazby DPH“, "
+                                    "nebo snížená, když je zaškrtnuto „Snížená“."));
     snizena_ = form.addCheckBoxBeside(QStringLiteral("SnizenaDPH"));
     connect(snizena_, &QCheckBox::clicked, this, &TFCenikSort::DBCBSnizenaClick);
     form.addWide(nastaveniDph_);

@@ -17,10 +17,9 @@ const QList<FieldSpec>& TFEditExtLokalita::fields()
 {
     using Flag = DataSetModel::FlagStyle;
     static const QList<FieldSpec> list = {
-        {QStringLiteral("ID_Lokalita"), QStringLiteral("Číslo lokality"), {}, false, 0, Flag::Check, true},
+        {QStringLiteral("ID_Lokalita"), QStringLiteral("Kód"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("ID_Dodavatel"), QStringLiteral("Dodavatel (IČO)")},
         {QStringLiteral("ICO"), QStringLiteral("IČO")},
-        {QStringLiteral("Lokalita"), QStringLiteral("Kód")},
         {QStringLiteral("Nazev"), QStringLiteral("Název")},
     };
     return list;
@@ -55,8 +54,8 @@ TFEditExtLokalita::TFEditExtLokalita(TFGlobal& global, QWidget* parent)
     grid->addWidget(typ_, row, 1);
     // The type list is made first but read after the IČO.
     setTabChain({ico_, typ_});
+    // The type is the list alone; the number above is the locality's code.
     FieldForm rest(this, table(), &global.dialogs(), fields());
-    kod_ = rest.addEdit(QStringLiteral("Lokalita"));
     nazev_ = rest.addEdit(QStringLiteral("Nazev"));
     popis_ = new QPlainTextEdit(this);
     popis_->setTabChangesFocus(true);

@@ -14,7 +14,8 @@ class TFGlobal;
 struct FieldSpec;
 
 // "Lokalita externího dodavatele": the editor of a place of an external
-// supplier where purchased wood lies.
+// supplier where purchased wood lies: its number ("Kód"), supplier, IČO,
+// type, name and description.
 class TFEditExtLokalita : public RowEditor {
     Q_OBJECT
 public:
@@ -32,7 +33,6 @@ public:
     DBEdit* DBEIDDodavatel() const { return idDodavatel_; }
     DBEdit* DBEICO() const { return ico_; }
     DBLookupCombo* DBLCBLokalita() const { return typ_; }
-    DBEdit* DBEKod() const { return kod_; }
     DBEdit* DBENazev() const { return nazev_; }
     QPlainTextEdit* DBMPopis() const { return popis_; }
     DataSet& types() { return types_; }
@@ -50,7 +50,6 @@ private:
     DBEdit* idDodavatel_;
     DBEdit* ico_;
     DBLookupCombo* typ_;
-    DBEdit* kod_;
     DBEdit* nazev_;
     QPlainTextEdit* popis_;
     bool showingPopis_ = false;

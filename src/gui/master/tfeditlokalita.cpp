@@ -31,11 +31,10 @@ const QList<FieldSpec>& TFEditLokalita::fields()
         {QStringLiteral("ID_Zavod"), QStringLiteral("Číslo závodu"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("ID_Stredisko"), QStringLiteral("Číslo střediska"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("ID_Usek"), QStringLiteral("Číslo úseku"), {}, false, 0, Flag::Check, true},
-        {kIdLokalita, QStringLiteral("Číslo lokality")},
-        {QStringLiteral("Lokalita"), QStringLiteral("Kód")},
+        {kIdLokalita, QStringLiteral("Kód")},
+        {QStringLiteral("Nazev"), QStringLiteral("Název")},
         {kIdEtaz, QStringLiteral("Etáž"), {}, false, 0, Flag::Check, true},
         {QStringLiteral("Popis"), QStringLiteral("Popis")},
-        {QStringLiteral("Nazev"), QStringLiteral("Název")},
     };
     return list;
 }
@@ -70,18 +69,18 @@ TFEditLokalita::TFEditLokalita(TFGlobal& global, QWidget* parent)
     FieldForm form(this, table(), &global.dialogs(), fields());
     for (const char* f : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"})
         form.addEdit(QLatin1String(f));
+    // The locality's number is its code; its type is the list alone.
     idLokalita_ = form.addEdit(kIdLokalita);
-    kod_ = form.addEdit(QStringLiteral("Lokalita"));
     auto* typLabel = new QLabel(QStringLiteral("Lokalita"), this);
     typLabel->setBuddy(typ_);
     form.layout()->addWidget(typLabel, form.layout()->rowCount(), 0);
     form.layout()->addWidget(typ_, form.layout()->rowCount() - 1, 1);
-    // The type list is made first but read after the code.
-    setTabChain({kod_, typ_});
+    // The type list is made first but read after the number.
+    setTabChain({idLokalita_, typ_});
     FieldForm rest(this, table(), &global.dialogs(), fields());
+    nazev_ = rest.addEdit(QStringLiteral("Nazev"));
     idEtaz_ = rest.addEdit(kIdEtaz, stand);
     popis_ = rest.addEdit(QStringLiteral("Popis"));
-    nazev_ = rest.addEdit(QStringLiteral("Nazev"), nullptr, true);
     rest.finish();
     connect(idLokalita_, &QLineEdit::textEdited, this, &TFEditLokalita::numberEdited);
     idEtaz_->installEventFilter(this);

@@ -15,8 +15,9 @@ class TFGlobal;
 class TFPorostyXml;
 struct FieldSpec;
 
-// "Sklad - lokalita": the editor of a locality of the current section, its
-// type from the code list and the forest-plan stand it lies in.
+// "Sklad - lokalita": the editor of a locality of the current section: its
+// number ("Kód"), its type from the code list, its name (the type's short
+// name once a type is chosen) and the forest-plan stand it lies in.
 class TFEditLokalita : public RowEditor {
     Q_OBJECT
 public:
@@ -35,7 +36,6 @@ public:
     void BOdebratClick();
 
     DBEdit* DBEIDLokalita() const { return idLokalita_; }
-    DBEdit* DBEKod() const { return kod_; }
     DBLookupCombo* DBLCBLokalita() const { return typ_; }
     DBEdit* DBEIdEtaz() const { return idEtaz_; }
     QLineEdit* EEtaz() const { return etaz_; }
@@ -56,7 +56,6 @@ private:
     QPointer<TFPorostyXml> standChooser_;
     FieldLink standLink_;
     DBEdit* idLokalita_;
-    DBEdit* kod_;
     DBLookupCombo* typ_;
     DBEdit* idEtaz_;
     QLineEdit* etaz_;

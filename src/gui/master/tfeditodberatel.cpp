@@ -15,7 +15,6 @@ namespace {
 
 const QString kIco = QStringLiteral("ICO");
 const QString kIdSklad = QStringLiteral("ID_Sklad");
-const QString kBadIco = QStringLiteral("Chybné IČO.");
 
 } // namespace
 
@@ -95,12 +94,14 @@ void TFEditOdberatel::openTable()
 TFEditOdberatel::IcoCheck TFEditOdberatel::checkIco()
 {
     DataSet& t = table();
+    icoProblem_ = QStringLiteral("Chybné IČO.");
     if (!t.isActive() || t.currentRow() < 0)
         return IcoCheck::Invalid;
-    const std::optional<qint64> ico = validIco(ico_->text());
     const bool saved = t.state() != DataSet::State::Insert;
     const QVariant storedId = saved ? t.storedValue(kIdSklad) : QVariant();
     const QVariant storedIco = saved ? t.storedValue(kIco) : QVariant();
+    icoProblem_ = customerIcoProblem(ico_->text(), storedIco);
+    const std::optional<qint64> ico = icoProblem_.isEmpty() ? validIco(ico_->text()) : std::nullopt;
     // A warehouse others refer to keeps its identifier; its IČO goes back
     // too, so that the two never differ.
     const auto keepsNumbers = [&](bool changed) {
@@ -135,7 +136,7 @@ TFEditOdberatel::IcoCheck TFEditOdberatel::checkIco()
 void TFEditOdberatel::icoEdited(const QString& text)
 {
     if (text.trimmed().size() > 7 && checkIco() == IcoCheck::Invalid)
-        dialogs().message(kBadIco);
+        dialogs().message(icoProblem_);
 }
 
 void TFEditOdberatel::icoLeft()
@@ -147,7 +148,7 @@ void TFEditOdberatel::icoLeft()
     if (!isVisible() || !isActiveWindow() || ico_->isReadOnly() || next == BBOK() || next == BBZpet())
         return;
     if (checkIco() == IcoCheck::Invalid)
-        dialogs().message(kBadIco);
+        dialogs().message(icoProblem_);
 }
 
 bool TFEditOdberatel::save()
@@ -156,7 +157,7 @@ bool TFEditOdberatel::save()
         return RowEditor::save();
     switch (checkIco()) {
     case IcoCheck::Invalid:
-        dialogs().message(kBadIco);
+        dialogs().message(icoProblem_);
         return false;
     case IcoCheck::Reverted:
         // The user was told why; the numbers shown are the stored ones.

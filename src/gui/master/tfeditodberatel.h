@@ -49,6 +49,7 @@ private:
 
     QLineEdit* ico_;
     FieldLink icoLink_;
+    QString icoProblem_; // why the last check found the IČO invalid
     DBEdit* idSklad_;
     DBEdit* stat_;
     QList<DBEdit*> edits_; // the data-bound edits the user may change

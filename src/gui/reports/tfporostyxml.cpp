@@ -124,6 +124,9 @@ void TFPorostyXml::ShowDb()
         etaz_.open();
         etaz_.first();
         pocetEtazi_->setText(QString::number(etaz_.recordCount()));
+        const QString noChoice = storeyChoiceProblem(etaz_.recordCount());
+        vybrat_->setEnabled(noChoice.isEmpty());
+        vybrat_->setToolTip(noChoice);
         drv_.open();
         for (DBGrid* grid : {gridEtaz_, gridDrv_})
             grid->resizeColumnsToContents();
