@@ -668,6 +668,15 @@ QString plotKeyText(const PlotKey& key)
     return QStringLiteral("LHC %1, %2%3%4/%5").arg(key.lhcKod).arg(key.odd).arg(key.dil, key.por, key.psk);
 }
 
+QString planImportSummary(const QString& shownFile, const PlanImportCounts& counts)
+{
+    return QStringLiteral("Data LHP/LHO načtena ze souboru %1: etáží %2, dřevin %3, tvarů porostních skupin %4")
+        .arg(shownFile)
+        .arg(counts.storeys)
+        .arg(counts.species)
+        .arg(counts.shapes);
+}
+
 QStringList refusedShapeLines(const PlanImportCounts& counts)
 {
     QStringList lines;

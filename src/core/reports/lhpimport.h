@@ -112,6 +112,9 @@ struct PlanImportCounts {
 // The Czech lines naming each refused shape and its reason, for the screen
 // and the command line.
 QStringList refusedShapeLines(const PlanImportCounts& counts);
+// What an import read, for the status line: the file as shown and the
+// counts.
+QString planImportSummary(const QString& shownFile, const PlanImportCounts& counts);
 
 // The forest plan of the data module: the import into LhpEtaz and LhpDrv
 // and the list of stand designations other screens take their hints from.

@@ -44,12 +44,6 @@ QLineEdit* totalEdit(QWidget* owner)
 
 } // namespace
 
-FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo)
-{
-    return FileDialog{paths.faktury(), proposedInvoiceFileName(cislo), QStringLiteral("Excel|*.xls|All|*.*"),
-                      QStringLiteral("xls")};
-}
-
 QList<FieldSpec> TFFakturaOdvoz::fields(bool browser)
 {
     using Flag = DataSetModel::FlagStyle;
@@ -284,13 +278,9 @@ void TFFakturaOdvoz::BBZpetClick() { reject(); }
 
 void TFFakturaOdvoz::BBExcelFaktClick()
 {
-    if (!open_ || !invoice_->mayExport())
+    if (!open_)
         return;
-    const QString cislo = global().FDTFaktura.value(QStringLiteral("Cislo")).toString();
-    const QString file = dialogs().saveFileName(invoiceFileDialog(global().paths(), cislo));
-    if (file.isEmpty())
-        return;
-    guard([&] { invoice_->exportWorkbook(file); });
+    guard([&] { invoice_->saveWorkbook(); });
 }
 
 void TFFakturaOdvoz::done(int result)

@@ -1,12 +1,16 @@
 #include "widgets/qtdialogs.h"
 
+#include "widgets/statusline.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -48,6 +52,28 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// A box of the program's name with the text as written (no markup read
+// into it). The window manager cuts a title wider than its box and a short
+// text makes a narrow one, so the box is kept wide enough for its title; a
+// long text wraps, as the box does by itself.
+void fitTitle(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    // Room for the title bar's icon and buttons beside the title.
+    constexpr int kTitleBarExtra = 160;
+    const int width = std::max(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtra, 320);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok, parent);
+    fitTitle(box);
+    box.exec();
+}
+
 QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, QString(), d.folder, qtFilter(d.filter));
@@ -65,34 +91,50 @@ QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode 
 
 } // namespace
 
+QWidget* QtDialogs::owner() const
+{
+    // A modal window is the one that asked, since nothing else takes input
+    // while it is up; otherwise the window the user works in. Parenting to
+    // a fixed window would raise that one over the form being edited.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
+
 QString QtDialogs::saveFileName(const FileDialog& dialog)
 {
-    return runDialog(parent_, dialog, QFileDialog::AcceptSave);
+    return runDialog(owner(), dialog, QFileDialog::AcceptSave);
 }
 
 QString QtDialogs::openFileName(const FileDialog& dialog)
 {
-    return runDialog(parent_, dialog, QFileDialog::AcceptOpen);
+    return runDialog(owner(), dialog, QFileDialog::AcceptOpen);
 }
 
-void QtDialogs::message(const QString& text)
-{
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::Ok, parent_);
-    box.exec();
-}
+void QtDialogs::message(const QString& text) { showBox(QMessageBox::Information, text, owner()); }
 
-void QtDialogs::warning(const QString& text)
+void QtDialogs::warning(const QString& text) { showBox(QMessageBox::Warning, text, owner()); }
+
+void QtDialogs::error(const QString& text) { showBox(QMessageBox::Critical, text, owner()); }
+
+void QtDialogs::status(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok,
-                    parent_);
-    box.exec();
+    StatusLine* line = StatusLine::of(owner());
+    if (!line)
+        line = StatusLine::lastActive();
+    if (!line)
+        line = StatusLine::of(parent_);
+    if (line)
+        line->say(text);
 }
 
 bool QtDialogs::question(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, owner());
+    fitTitle(box);
     QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
     box.setDefaultButton(no);
@@ -104,7 +146,8 @@ bool QtDialogs::question(const QString& text)
 SaveChoice QtDialogs::saveChanges(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, owner());
+    fitTitle(box);
     QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     QPushButton* stay = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
@@ -126,7 +169,7 @@ Progress QtDialogs::progress(const QString& title, bool cancellable)
     };
     auto shown = std::make_shared<Shown>();
     shown->clock.start();
-    return Progress([shown, title, cancellable, parent = parent_](qint64 done, qint64 total) {
+    return Progress([shown, title, cancellable, parent = QPointer<QWidget>(owner())](qint64 done, qint64 total) {
         if (!shown->dialog) {
             if (shown->clock.elapsed() < kShowProgressAfterMs)
                 return true;
