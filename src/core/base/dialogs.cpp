@@ -76,7 +76,8 @@ QString shownPath(const QString& path, const QStringList& folders)
         if (folder.isEmpty())
             continue;
         const QString relative = QDir(QFileInfo(folder).absoluteFilePath()).relativeFilePath(absolute);
-        if (!relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative))
+        if (relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"))
+            && !QDir::isAbsolutePath(relative))
             return QDir::toNativeSeparators(relative);
     }
     return QDir::toNativeSeparators(absolute);
