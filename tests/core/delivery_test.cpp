@@ -657,8 +657,9 @@ TEST(Delivery, StatusLineSaysWhatWasWritten)
         EXPECT_EQ(n.dialogs().statuses, QStringList{QString::fromUtf8(c.status)});
     }
     // A refused save says nothing there: its message says why.
-    Notes refused(note(1, 3, 131, "2", "45678901") + line(1, 1, 999, 4), 1);
-    EXPECT_EQ(refused.note->ZapisDodList(false), SaveResult::Failed);
+    Notes refused(open, 1);
+    refused.cis().exec(QStringLiteral("update DodListHlavPrac set \"8\"=13"));
+    EXPECT_EQ(refused.note->ZapisDodList(false), SaveResult::Refused);
     EXPECT_TRUE(refused.dialogs().statuses.isEmpty());
     EXPECT_EQ(refused.dialogs().errors.size(), 1);
 }

@@ -177,6 +177,8 @@ private slots:
         Screens screens(f.paths(), dialogs);
         QCOMPARE(screens.start(), StartResult::Working);
         TForm1& form = screens.form1();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         TFGlobal& g = screens.global();
         const QString folder = QDir::toNativeSeparators(f.paths().dataDir);
         const QString noName = form.LEvidence()->text();

@@ -3,7 +3,6 @@
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
-#include "invoicing/fakturaexcel.h"
 #include "widgets/datepicker.h"
 #include "widgets/dbedit.h"
 #include "widgets/fieldform.h"

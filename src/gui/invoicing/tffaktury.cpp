@@ -2,7 +2,6 @@
 
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
-#include "invoicing/fakturaexcel.h"
 #include "reports/tfmapa.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"

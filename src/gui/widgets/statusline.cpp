@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace kmenak {
 
 QPointer<StatusLine> StatusLine::lastActive_;
