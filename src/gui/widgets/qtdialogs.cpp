@@ -74,6 +74,38 @@ void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
     box.exec();
 }
 
+// The window (not a modal dialog: that one asks by being up) of the user's
+// last click or key press. Activation follows clicks only where a window
+// manager makes it so; the input itself says which window the user works in.
+class InputWindow : public QObject {
+public:
+    static void track()
+    {
+        if (!instance_ && qApp) {
+            instance_ = new InputWindow(qApp);
+            qApp->installEventFilter(instance_);
+        }
+    }
+    static QWidget* window()
+    {
+        return instance_ && instance_->last_ && instance_->last_->isVisible() ? instance_->last_.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && watched->isWidgetType())
+            if (QWidget* window = static_cast<QWidget*>(watched)->window(); !window->isModal())
+                last_ = window;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> last_;
+    static inline InputWindow* instance_ = nullptr;
+};
+
 QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, QString(), d.folder, qtFilter(d.filter));
@@ -91,6 +123,8 @@ QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode 
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) { InputWindow::track(); }
+
 QWidget* QtDialogs::owner() const
 {
     // A modal window is the one that asked, since nothing else takes input
@@ -98,6 +132,8 @@ QWidget* QtDialogs::owner() const
     // a fixed window would raise that one over the form being edited.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    if (QWidget* used = InputWindow::window())
+        return used;
     if (QWidget* active = QApplication::activeWindow())
         return active;
     return parent_;
@@ -121,9 +157,15 @@ void QtDialogs::error(const QString& text) { showBox(QMessageBox::Critical, text
 
 void QtDialogs::status(const QString& text)
 {
-    StatusLine* line = StatusLine::of(owner());
+    // A modal editor has no status line: what it did is told on the window
+    // it was opened from.
+    StatusLine* line = StatusLine::of(QApplication::activeModalWidget());
+    if (!line)
+        line = StatusLine::of(InputWindow::window());
     if (!line)
         line = StatusLine::lastActive();
+    if (!line)
+        line = StatusLine::of(QApplication::activeWindow());
     if (!line)
         line = StatusLine::of(parent_);
     if (line)

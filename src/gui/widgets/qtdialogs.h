@@ -7,7 +7,8 @@ class QWidget;
 namespace kmenak {
 
 // Message and question boxes over the window that asked (the active modal
-// dialog, else the active window, else the fixed parent), titled with the
+// dialog, else the window of the user's last click or key, else the active
+// window, else the fixed parent), titled with the
 // program's name: notices with the information icon, warnings the warning
 // icon, errors the error icon, questions the question icon. Questions offer
 // "Ne" (the default) and "Ano", the question whether to save "Ano", "Ne" and
@@ -18,7 +19,7 @@ namespace kmenak {
 // in an application-modal dialog with "Zrušit" where it may stop.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtDialogs(QWidget* parent = nullptr);
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     void warning(const QString& text) override;
