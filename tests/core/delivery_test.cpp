@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace kmenak;
 using namespace kmenak::test;
 
@@ -628,4 +630,43 @@ TEST(Acceptance, RefusedAcceptanceWritesNothing)
         EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(n.documents(), documents);
     }
+}
+
+// Every write of a note says on the status line what it wrote; the
+// acceptance also that its receiving note waits, open, for the user's check.
+TEST(Delivery, StatusLineSaysWhatWasWritten)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        std::function<bool(DeliveryNote&)> act;
+        const char* status;
+    };
+    const QString open = note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 4);
+    const QString stamped = note(1, 3, 131, "2", "45678901", kStamp) + line(1, 1, 101, 10);
+    const Case cases[] = {
+        {"open save", open, [](DeliveryNote& n) { return n.ZapisDodList(false) == SaveResult::Saved; },
+         "Dodací list 1/1/1/1 zapsán bez potvrzení"},
+        {"confirmed save", open, [](DeliveryNote& n) { return n.ZapisDodList(true) == SaveResult::Confirmed; },
+         "Dodací list 1/1/1/1 zapsán a potvrzen"},
+        {"correction", stamped, [](DeliveryNote& n) { return n.OpravaOdpoctem().has_value(); },
+         "Oprava odpočtem provedena: dodací list 1/1/1/1 je opraven dokladem 1/1/1/2, správné hodnoty zapište do "
+         "otevřeného dokladu 1/1/1/3"},
+        {"acceptance", stamped, [](DeliveryNote& n) { return n.ZapisElPrejimku(4, {9.5}).has_value(); },
+         "Elektronická přejímka 4 provedena: přijímající dodací list 1/1/1/3 je otevřen, zkontrolujte ho a potvrďte "
+         "tlačítkem „Zapsat a potvrdit“."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes n(c.sql, 1);
+        n.dialogs().answers = {true};
+        ASSERT_TRUE(c.act(*n.note)) << n.dialogs().messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(n.dialogs().statuses, QStringList{QString::fromUtf8(c.status)});
+    }
+    // A refused save says nothing there: its message says why.
+    Notes refused(open, 1);
+    refused.cis().exec(QStringLiteral("update DodListHlavPrac set \"8\"=13"));
+    EXPECT_EQ(refused.note->ZapisDodList(false), SaveResult::Refused);
+    EXPECT_TRUE(refused.dialogs().statuses.isEmpty());
+    EXPECT_EQ(refused.dialogs().errors.size(), 1);
 }

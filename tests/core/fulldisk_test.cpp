@@ -88,6 +88,8 @@ TEST(FullDisk, EveryWriterLeavesItsTargetAndSaysSo)
          }},
         {"price-list export", 1024,
          [&](const QString& target) {
+             // Replacing the file there is what the user agreed to.
+             s.dialogs.answers = {true};
              s.dialogs.files = {target};
              EXPECT_FALSE(exportPriceList(db, s.dialogs, out.path()));
              return s.dialogs.messages.value(s.dialogs.messages.size() - 1);

@@ -30,7 +30,9 @@ public:
     int reports = 0;
     int stopAt = 0;
     std::deque<QString> files;
-    QStringList messages;
+    QStringList messages; // errors among them
+    QStringList errors;
+    QStringList statuses;
     QStringList questions;
     QList<FileDialog> fileDialogs;
 
@@ -47,6 +49,12 @@ public:
     }
 
     void message(const QString& text) override { messages.append(text); }
+    void error(const QString& text) override
+    {
+        errors.append(text);
+        messages.append(text);
+    }
+    void status(const QString& text) override { statuses.append(text); }
     bool question(const QString& text) override
     {
         questions.append(text);

@@ -99,7 +99,7 @@ bool DeliveryLine::write()
     if (!mayWrite() || !lines.isEditing())
         return false;
     if (lines.value(QStringLiteral("54")).toLongLong() <= 0) {
-        global_.dialogs().message(QStringLiteral("Vyberte sortiment."));
+        global_.dialogs().error(QStringLiteral("Vyberte sortiment."));
         return false;
     }
     // The line as every save of the note checks it.
@@ -109,7 +109,7 @@ bool DeliveryLine::write()
     const QString wrong = deliveryLineProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, line,
                                               header.value(QStringLiteral("Oprava")).toLongLong() != 0, {});
     if (!wrong.isEmpty()) {
-        global_.dialogs().message(wrong);
+        global_.dialogs().error(wrong);
         return false;
     }
     const QVariant vlhkost = lines.value(QStringLiteral("Vlhkost"));

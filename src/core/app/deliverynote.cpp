@@ -217,7 +217,7 @@ bool DeliveryNote::chooseCustomer(qint64 idSklad)
     if (header.isEmpty())
         return false;
     if (idSklad == headerValue("29").toLongLong()) {
-        global_.dialogs().message(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
+        global_.dialogs().error(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
         return false;
     }
     const auto [zavod, stredisko] = customerUnit(global_.FDConnectionKmenak, idSklad);
@@ -323,13 +323,13 @@ SaveResult DeliveryNote::save(bool potvrdit)
         return SaveResult::Refused;
     const bool inserting = dl.state() == DataSet::State::Insert;
     if (!correcting_ && stamped()) {
-        dialogs.message(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
+        dialogs.error(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
     const QString problem = deliveryNoteProblem(cis, stock, currentKey());
     if (!problem.isEmpty()) {
-        dialogs.message(problem);
+        dialogs.error(problem);
         return SaveResult::Refused;
     }
 
@@ -393,7 +393,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
         t.commit();
     } catch (const DbError& e) {
-        dialogs.message(e.isUniqueViolation()
+        dialogs.error(e.isUniqueViolation()
                             ? QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal.").arg(key[4].toLongLong())
                             : QStringLiteral("Dodací list se nezapsal.\n") + e.message());
         return SaveResult::Failed;
@@ -402,7 +402,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
 
     showSaved(inserting, key);
     if (potvrdit && !confirmable) {
-        dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        dialogs.error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
         return SaveResult::Saved;
     }
     return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
@@ -463,33 +463,33 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
     const Controls controls = NastavOvladani();
     const qint64 oprava = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Oprava")).toLongLong();
     if (!stamped() || oprava != 0 || !controls.acceptance || !controls.acceptanceOk) {
-        dialogs.message(QStringLiteral("Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, "
+        dialogs.error(QStringLiteral("Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, "
                                        "který není opravou ani opravený."));
         return {};
     }
     bool ok = false;
     const qint64 identifier = id.toString().trimmed().toLongLong(&ok);
     if (!ok || identifier < 1) {
-        dialogs.message(QStringLiteral("Identifikátor elektronické přejímky musí být kladné celé číslo."));
+        dialogs.error(QStringLiteral("Identifikátor elektronické přejímky musí být kladné celé číslo."));
         return {};
     }
     if (!global_.FDConnectionKmenak
              .scalar(QStringLiteral("select 1 from Dodavka where Pohyb in (6,7) and ElPrejimka=?"), {identifier})
              .isNull()) {
-        dialogs.message(QStringLiteral("Identifikátor %1 už má jiná elektronická přejímka.").arg(identifier));
+        dialogs.error(QStringLiteral("Identifikátor %1 už má jiná elektronická přejímka.").arg(identifier));
         return {};
     }
     for (int i = 0; i < received.size(); ++i) {
         bool number = false;
         const double m3 = received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
         if (!number || m3 < 0) {
-            dialogs.message(QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.")
+            dialogs.error(QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.")
                                 .arg(i + 1)
                                 .arg(received[i].toString()));
             return {};
         }
         if (!withinBounds(m3, 0, kMaxQuantity)) {
-            dialogs.message(QStringLiteral("Přijaté množství na řádku %1 („%2“) je mimo rozsah 0 až %3 m3.")
+            dialogs.error(QStringLiteral("Přijaté množství na řádku %1 („%2“) je mimo rozsah 0 až %3 m3.")
                                 .arg(i + 1)
                                 .arg(received[i].toString())
                                 .arg(QString::number(kMaxQuantity, 'f', 0)));
@@ -502,7 +502,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
     }
     Database& cis = global_.FDConnectionCiselnik;
     if (cis.scalar(QStringLiteral("select count(*) from ") + kDeliveryLines).toLongLong() != received.size()) {
-        dialogs.message(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
+        dialogs.error(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
         controlsChanged();
         return {};
     }
@@ -539,6 +539,11 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
     });
     if (!done)
         return {};
+    // The receipt is left open on purpose: the user checks it before it counts.
+    dialogs.status(QStringLiteral("Elektronická přejímka %1 provedena: přijímající dodací list %2 je otevřen, "
+                                  "zkontrolujte ho a potvrďte tlačítkem „Zapsat a potvrdit“.")
+                       .arg(identifier)
+                       .arg(keyText(made.replacement)));
     return made;
 }
 

@@ -29,16 +29,15 @@ QString afterCommitWarning(const QString& written, const AfterCommit& failed, co
     return QStringLiteral("%1\nPotom se nepodařilo %2: %3\n%4").arg(written, failed.step, error.message(), failed.remedy);
 }
 
-// plant/centre/section/number
-QString keyText(const QVariantList& key)
+} // namespace
+
+QString DocumentEditor::keyText(const QVariantList& key)
 {
     QStringList parts;
     for (int i = 1; i < key.size(); ++i)
         parts.append(key[i].toString());
     return parts.join(QLatin1Char('/'));
 }
-
-} // namespace
 
 DocumentEditor::DocumentEditor(TFGlobal& global, TableDataSet& documents, const QString& kind)
     : global_(global), documents_(documents), kind_(kind)
@@ -189,6 +188,12 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
         global_.dialogs().warning(afterCommitWarning(written(), kFinishing, e));
         return result;
     }
+    if (committed_)
+        global_.dialogs().status(QStringLiteral("%1 %2 zapsán %3")
+                                     .arg(kind_, keyText(committed_->first),
+                                          committed_->second == SaveResult::Confirmed
+                                              ? QStringLiteral("a potvrzen")
+                                              : QStringLiteral("bez potvrzení")));
     // A document that does not count under the switch changed no stock.
     if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.confirmedOnly()))
         tellNegativeStock(std::move(before), written());
@@ -272,6 +277,10 @@ std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString
     });
     if (!done)
         return {};
+    global_.dialogs().status(QStringLiteral("Oprava odpočtem provedena: %1 %2 je opraven dokladem %3, správné "
+                                            "hodnoty zapište do otevřeného dokladu %4")
+                                 .arg(kind_.toLower(), keyText(made.superseded), keyText(made.correction),
+                                      keyText(made.replacement)));
     return made;
 }
 

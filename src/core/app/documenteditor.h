@@ -34,6 +34,8 @@ public:
     // The key (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) of the
     // data module's current stored document; empty when none is stored.
     QVariantList currentKey() const;
+    // "plant/centre/section/number" of a document's key.
+    static QString keyText(const QVariantList& key);
     // Whether a correction (or an acceptance) is running.
     bool correcting() const { return correcting_; }
 

@@ -97,7 +97,7 @@ bool DocumentRegister::mayEditWarehouse()
         QStringLiteral("select 1 from Stredisko where ES=?"), {sklady.value(QStringLiteral("ID_Sklad"))});
     if (expedition.isNull())
         return true;
-    global_.dialogs().message(QStringLiteral("Expediční sklad střediska se generuje automaticky,\r\nnelze jej měnit."));
+    global_.dialogs().error(QStringLiteral("Expediční sklad střediska se generuje automaticky,\r\nnelze jej měnit."));
     return false;
 }
 

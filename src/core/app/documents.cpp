@@ -95,20 +95,20 @@ void TFGlobal::guardDocuments()
         header.table.guards.beforeInsert = [this](DataSet&) {
             if (!currentSection().isEmpty())
                 return true;
-            dialogs_.message(QStringLiteral("Středisko nemá žádný úsek, doklad nelze založit."));
+            dialogs_.error(QStringLiteral("Středisko nemá žádný úsek, doklad nelze založit."));
             return false;
         };
         header.table.guards.beforePost = [this](DataSet& ds) {
             const QString problem = documentHeaderProblem(ds);
             if (problem.isEmpty())
                 return true;
-            dialogs_.message(problem);
+            dialogs_.error(problem);
             return false;
         };
         const QString refused = header.refused;
         header.table.guards.beforeDelete = [this, refused](DataSet& ds) {
             if (!PotvrdVymaz(ds)) {
-                dialogs_.message(refused);
+                dialogs_.error(refused);
                 return false;
             }
             return dialogs_.question(QStringLiteral("Vymazat záznam ?"));

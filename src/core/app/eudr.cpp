@@ -36,7 +36,7 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
     writeEudr(files, file);
     if (!files.notes.isEmpty())
-        dialogs_.message(QStringLiteral("Export EUDR (%1) je zapsán, ale některé jeho porostní skupiny nebo etáže "
+        dialogs_.warning(QStringLiteral("Export EUDR (%1) je zapsán, ale některé jeho porostní skupiny nebo etáže "
                                         "už v platném lesním hospodářském plánu nejsou:\n- %2")
                              .arg(traced.title, files.notes.join(QStringLiteral("\n- "))));
     return summaryPathFor(file);
@@ -46,16 +46,15 @@ QString TFGlobal::EudrSave(const QString& note, qint64 invoice)
 {
     QString name = note.isEmpty() ? QStringLiteral("eudr-faktura-%1").arg(invoice)
                                   : QStringLiteral("eudr-dl-%1").arg(QString(note).replace(QLatin1Char('/'), QLatin1Char('-')));
-    const QString file = dialogs_.saveFileName(
-        {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON|*.geojson|All|*.*"),
-         QStringLiteral("geojson")});
-    // The save dialog never asks; the summary beside it is replaced too.
-    if (file.isEmpty()
-        || (QFileInfo(file).isFile() && !dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"))))
+    // The summary beside the file is replaced with it.
+    const QString file = saveFileAsking(
+        dialogs_, {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON|*.geojson|All|*.*"),
+                   QStringLiteral("geojson")});
+    if (file.isEmpty())
         return {};
     const QString summary = ExportEudr(note, invoice, file);
-    dialogs_.message(QStringLiteral("Plochy pro prohlášení EUDR jsou zapsány v souboru %1, ostatní údaje prohlášení "
-                                    "v souboru %2.").arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(summary)));
+    dialogs_.status(QStringLiteral("Export EUDR uložen: plochy do %1, ostatní údaje prohlášení do %2")
+                        .arg(paths().shown(file), paths().shown(summary)));
     return file;
 }
 

@@ -97,7 +97,7 @@ void TFGlobal::guardHierarchy()
     const auto refusedSave = [this](DataSet&, const DbError& e) {
         if (!e.isRefusedData())
             return DataSet::PostErrorAction::Fail;
-        dialogs_.message(e.isUniqueViolation()
+        dialogs_.error(e.isUniqueViolation()
                              ? QStringLiteral("Toto číslo už má jiný záznam téže úrovně, záznam se neuložil. Zvolte "
                                               "jiné číslo.\n")
                                    + e.message()
@@ -140,7 +140,7 @@ void TFGlobal::guardHierarchy()
                 problem = overlongField(ds);
             if (problem.isEmpty())
                 return true;
-            dialogs_.message(problem);
+            dialogs_.error(problem);
             return false;
         };
         level.table.guards.onPostError = refusedSave;
@@ -152,11 +152,11 @@ void TFGlobal::guardHierarchy()
         TableDataSet* table = &level.table;
         level.table.guards.beforeDelete = [this, refused, openingStateRefused, table](DataSet&) {
             if (hasDetailRows(*table)) {
-                dialogs_.message(refused);
+                dialogs_.error(refused);
                 return false;
             }
             if (openingStateHolds(*table)) {
-                dialogs_.message(openingStateRefused);
+                dialogs_.error(openingStateRefused);
                 return false;
             }
             // An expedition warehouse's centre takes its warehouse along,
@@ -184,7 +184,7 @@ void TFGlobal::guardHierarchy()
         if (problem.isEmpty())
             problem = enteredIcoProblem(ds);
         if (!problem.isEmpty())
-            dialogs_.message(problem);
+            dialogs_.error(problem);
         return problem.isEmpty();
     };
 
@@ -212,7 +212,7 @@ TFGlobal::CentreSave TFGlobal::UlozStredisko(bool asExpeditionWarehouse)
     const QVariant es = centre.value(QStringLiteral("ES"));
     if (asExpeditionWarehouse && (es.isNull() || es.toLongLong() <= 0)) {
         centre.cancel();
-        dialogs_.message(QStringLiteral("Chybný kód Skladu."));
+        dialogs_.error(QStringLiteral("Chybný kód Skladu."));
         return CentreSave::Refused;
     }
     if (!asExpeditionWarehouse)

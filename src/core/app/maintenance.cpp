@@ -21,10 +21,8 @@ FileDialog TFGlobal::databaseDialog(const QString& fileName) const
 
 QString TFGlobal::Zaloha()
 {
-    const QString file = dialogs_.saveFileName(databaseDialog(proposedBackupName(QDateTime::currentDateTime())));
+    const QString file = saveFileAsking(dialogs_, databaseDialog(proposedBackupName(QDateTime::currentDateTime())));
     if (file.isEmpty())
-        return {};
-    if (!mayWriteCopyTo(file))
         return {};
     try {
         copyDatabaseFile(paths_.stockDatabase(), file, {}, dialogs_.progress(QStringLiteral("Záloha databáze"), true));
@@ -32,18 +30,11 @@ QString TFGlobal::Zaloha()
         dialogs_.message(QStringLiteral("Záloha databáze byla přerušena, žádný soubor nebyl uložen."));
         return {};
     } catch (const AppError& e) {
-        dialogs_.message(QStringLiteral("Záloha databáze se nezdařila.\n") + e.message());
+        dialogs_.error(QStringLiteral("Záloha databáze se nezdařila.\n") + e.message());
         return {};
     }
+    dialogs_.status(QStringLiteral("Záloha databáze uložena do %1").arg(paths_.shown(file)));
     return file;
-}
-
-bool TFGlobal::mayWriteCopyTo(const QString& file)
-{
-    // The program's own files are refused by the writer itself, with no
-    // question first.
-    return !QFileInfo(file).isFile() || SafeFile::refuses(file)
-           || dialogs_.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
 }
 
 void TFGlobal::CistaDB()
@@ -84,10 +75,12 @@ bool TFGlobal::Obnova(const QString& fName)
                                             "a byly vynechány (tabulka: počet řádků):\n")
                              + lines.join(QLatin1Char('\n')));
         }
+        if (opened)
+            dialogs_.status(QStringLiteral("Databáze obnovena ze zálohy %1").arg(paths_.shown(fName)));
         return opened;
     }
 
-    dialogs_.message(failure);
+    dialogs_.error(failure);
     if (wasOpen && !FDConnectionKmenak.isOpen())
         OpenData();
     return false;
@@ -143,7 +136,10 @@ bool TFGlobal::PrazdnaDatabaze()
             "stiskněte Esc")))
         return false;
     CistaDB();
-    return OpenData();
+    if (!OpenData())
+        return false;
+    dialogs_.status(QStringLiteral("Databáze nahrazena prázdnou databází"));
+    return true;
 }
 
 } // namespace kmenak

@@ -1,6 +1,7 @@
 #include "app/noteinvoice.h"
 
 #include "app/deliverynote.h"
+#include "app/documenteditor.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/delivery.h"
@@ -24,7 +25,30 @@ QVariantList rowValues(const DataSet& ds)
     return values;
 }
 
+void tellWorkbookSaved(TFGlobal& global, const QString& cislo, const QString& file)
+{
+    global.dialogs().status(QStringLiteral("Faktura %1 uložena do %2").arg(cislo, global.paths().shown(file)));
+}
+
 } // namespace
+
+FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo)
+{
+    return FileDialog{paths.faktury(), proposedInvoiceFileName(cislo), QStringLiteral("Excel|*.xls|All|*.*"),
+                      QStringLiteral("xls")};
+}
+
+bool saveInvoiceWorkbook(TFGlobal& global, qint64 id)
+{
+    Database& db = global.FDConnectionKmenak;
+    const InvoiceHeader header = invoiceHeader(db, id);
+    const QString file = saveFileAsking(global.dialogs(), invoiceFileDialog(global.paths(), header.cislo));
+    if (file.isEmpty())
+        return false;
+    FakturaExcel(db, header, invoiceLines(db, header.podnik, id), file);
+    tellWorkbookSaved(global, header.cislo, file);
+    return true;
+}
 
 QString NoteInvoice::columnOf(Date which)
 {
@@ -57,13 +81,13 @@ bool NoteInvoice::open()
         return false;
     const qint64 customer = h.value(QStringLiteral("15")).toLongLong();
     if (note_.kind() == NoteKind::Purchase || customer < 1 || customer >= kExpeditionWarehouseBase) {
-        global_.dialogs().message(QStringLiteral("Fakturovat lze jen odvoz a prodej odběrateli, ne nákup ani dodávku do "
+        global_.dialogs().error(QStringLiteral("Fakturovat lze jen odvoz a prodej odběrateli, ne nákup ani dodávku do "
                                                  "expedičního skladu."));
         return false;
     }
     // The link goes into the stored note; a note not stored yet would lose it.
     if (note_.currentKey().isEmpty()) {
-        global_.dialogs().message(QStringLiteral("Fakturu lze vystavit jen k zapsanému dodacímu listu. Zapište list "
+        global_.dialogs().error(QStringLiteral("Fakturu lze vystavit jen k zapsanému dodacímu listu. Zapište list "
                                                  "(Zapsat bez potvrzení nebo Zapsat a potvrdit) a pak otevřete "
                                                  "fakturu."));
         return false;
@@ -141,7 +165,7 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
     if (faktura.currentRow() < 0)
         return false;
     if (!mayLink()) {
-        global_.dialogs().message(QStringLiteral("Fakturu lze zapsat jen k zapsanému dodacímu listu s řádky, který "
+        global_.dialogs().error(QStringLiteral("Fakturu lze zapsat jen k zapsanému dodacímu listu s řádky, který "
                                                  "není opravou ani opravený."));
         return false;
     }
@@ -157,7 +181,7 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
         faktura.setValue(column, it.value());
     }
     if (faktura.value(QStringLiteral("Vystaveno")).isNull()) {
-        global_.dialogs().message(QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
+        global_.dialogs().error(QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
         return false;
     }
     const QVariant issued = faktura.value(QStringLiteral("Vystaveno"));
@@ -187,6 +211,8 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
     if (!note_.invoiceLinked(id))
         return false;
     isNew_ = false;
+    global_.dialogs().status(QStringLiteral("Faktura %1 zapsána k dodacímu listu %2")
+                                 .arg(faktura.value(QStringLiteral("Cislo")).toString(), DocumentEditor::keyText(key)));
     return true;
 }
 
@@ -225,7 +251,7 @@ bool NoteInvoice::mayExport()
     const QString problem = exportProblem();
     if (problem.isEmpty())
         return true;
-    global_.dialogs().message(problem);
+    global_.dialogs().error(problem);
     return false;
 }
 
@@ -240,6 +266,19 @@ void NoteInvoice::exportWorkbook(const QString& file)
     for (const Line& line : this->lines())
         lines.append({line.sortiment, line.m3.toDouble(), line.prm.toDouble(), vat});
     FakturaExcel(db, header, lines, file);
+}
+
+bool NoteInvoice::saveWorkbook()
+{
+    if (!mayExport())
+        return false;
+    const QString cislo = global_.FDTFaktura.value(QStringLiteral("Cislo")).toString();
+    const QString file = saveFileAsking(global_.dialogs(), invoiceFileDialog(global_.paths(), cislo));
+    if (file.isEmpty())
+        return false;
+    exportWorkbook(file);
+    tellWorkbookSaved(global_, cislo, file);
+    return true;
 }
 
 } // namespace kmenak

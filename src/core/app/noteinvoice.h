@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/dialogs.h"
 #include "invoicing/invoices.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 
 namespace kmenak {
 
+struct AppPaths;
 class DeliveryNote;
 class TFGlobal;
 
@@ -68,6 +70,10 @@ public:
     // The workbook of the stored invoice with the note's lines. Throws
     // AppError when mayExport would refuse.
     void exportWorkbook(const QString& file);
+    // The screen's export: mayExport, the save dialog (asking before an
+    // existing file is replaced), the workbook, told on the status line.
+    // False when refused or cancelled.
+    bool saveWorkbook();
 
 private:
     // Why the export is refused; empty when it may be written.
@@ -79,5 +85,13 @@ private:
     // The invoice's values as opened.
     QVariantList opened_;
 };
+
+// The save dialog of an invoice workbook: "Faktura<number>.xls" in the
+// folder "Faktury".
+FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo);
+
+// The invoice browser's export of stored invoice id with all lines of all
+// its notes, as saveWorkbook asks and tells. False when cancelled.
+bool saveInvoiceWorkbook(TFGlobal& global, qint64 id);
 
 } // namespace kmenak

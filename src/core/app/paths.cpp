@@ -1,5 +1,6 @@
 #include "app/paths.h"
 
+#include "base/dialogs.h"
 #include "base/safefile.h"
 
 #include <QCoreApplication>
@@ -97,5 +98,7 @@ AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirO
         p.workDir = isWritableFolder(QDir::currentPath()) ? QDir::currentPath() : p.dataDir;
     return p;
 }
+
+QString AppPaths::shown(const QString& path) const { return shownPath(path, {dataDir, workDir}); }
 
 } // namespace kmenak

@@ -23,6 +23,9 @@ struct AppPaths {
     QString zalohy() const;
     QString faktury() const;
     QString stavy() const;
+    // A file as the status lines and messages name it: relative to the data
+    // folder, or else to the working folder, where it lies within one.
+    QString shown(const QString& path) const;
 
     // dataDirOption and workDirOption are the --data-dir and --work-dir
     // values (empty when not given). Without --data-dir the executable's

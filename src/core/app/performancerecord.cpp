@@ -381,7 +381,7 @@ bool PerformanceRecord::write()
         return false;
     const QString wrong = problem();
     if (!wrong.isEmpty()) {
-        global_.dialogs().message(wrong);
+        global_.dialogs().error(wrong);
         return false;
     }
     Database& cis = global_.FDConnectionCiselnik;

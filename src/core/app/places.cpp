@@ -61,7 +61,7 @@ bool TFGlobal::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
         const QVariantMap row = firstRow(FDConnectionKmenak, QLatin1String(check.sql),
                                          check.takesCentre ? centreParams : QVariantList{idSklad});
         if (!row.isEmpty()) {
-            dialogs_.message(check.message(row) + kSkladTail);
+            dialogs_.error(check.message(row) + kSkladTail);
             return true;
         }
     }
@@ -102,7 +102,7 @@ bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
     for (const Check& check : checks) {
         const QVariantMap row = firstRow(FDConnectionKmenak, check.sql, key);
         if (!row.isEmpty()) {
-            dialogs_.message(check.message(row) + kLokalitaTail);
+            dialogs_.error(check.message(row) + kLokalitaTail);
             return true;
         }
     }
@@ -116,7 +116,7 @@ bool TFGlobal::IdLokalitaExtVazba(qint64 idLokalitaExt)
                                      {idLokalitaExt});
     if (row.isEmpty())
         return false;
-    dialogs_.message(QStringLiteral("Lokalita externího dodavatele je v dodacím listu %1")
+    dialogs_.error(QStringLiteral("Lokalita externího dodavatele je v dodacím listu %1")
                          .arg(row.value(QStringLiteral("ID_Doklad")).toString())
                      + kLokalitaTail);
     return true;
@@ -174,7 +174,7 @@ void TFGlobal::guardPlaces()
         table->guards.onPostError = [this, duplicate](DataSet&, const DbError& e) {
             if (!e.isRefusedData())
                 return DataSet::PostErrorAction::Fail;
-            dialogs_.message(e.isUniqueViolation() ? duplicate : QStringLiteral("Záznam se neuložil.\n") + e.message());
+            dialogs_.error(e.isUniqueViolation() ? duplicate : QStringLiteral("Záznam se neuložil.\n") + e.message());
             return DataSet::PostErrorAction::Abort;
         };
     }

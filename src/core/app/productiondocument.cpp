@@ -176,7 +176,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
         return SaveResult::Refused;
     const bool inserting = vl.state() == DataSet::State::Insert;
     if (!correcting_ && !NastavZamceni().confirm && !currentKey().isEmpty()) {
-        dialogs.message(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
+        dialogs.error(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
                                        "odpočtem chybného a novým záznamem správného množství."));
         return SaveResult::Locked;
     }
@@ -187,7 +187,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     if (!correcting_) {
         const QString problem = productionDocumentProblem(cis, stock, oldKey);
         if (!problem.isEmpty()) {
-            dialogs.message(problem);
+            dialogs.error(problem);
             return SaveResult::Refused;
         }
     }
@@ -270,7 +270,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
         t.commit();
     } catch (const DbError& e) {
-        dialogs.message(e.isUniqueViolation()
+        dialogs.error(e.isUniqueViolation()
                             ? QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal.").arg(key[4].toLongLong())
                             : QStringLiteral("Doklad se nezapsal.\n") + e.message());
         return SaveResult::Failed;
@@ -281,7 +281,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     // are loaded from it.
     showSaved(inserting, key);
     if (potvrdit && !confirmable) {
-        dialogs.message(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        dialogs.error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
         return SaveResult::Saved;
     }
     return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;

@@ -53,10 +53,10 @@ StartResult startWork(TFGlobal& global)
         global.DodListFNull();
         loadStartSetWhenEmpty(global.FDTCenikSort);
     } catch (const DbError& e) {
-        global.dialogs().message(e.message());
+        global.dialogs().error(e.message());
         return StartResult::Failed;
     } catch (const Error& e) {
-        global.dialogs().message(e.message());
+        global.dialogs().error(e.message());
         return StartResult::Failed;
     }
     return StartResult::Working;

@@ -66,7 +66,7 @@ void TFGlobal::guardOpeningState()
         for (const char* level : levels) {
             const QVariant v = ds.value(QStringLiteral("ID_") + QLatin1String(level));
             if (v.isNull()) {
-                dialogs_.message(QStringLiteral("Řádek počátečního stavu nemá vyplněný podnik, závod, středisko a "
+                dialogs_.error(QStringLiteral("Řádek počátečního stavu nemá vyplněný podnik, závod, středisko a "
                                                 "úsek; neuložil se."));
                 return false;
             }
@@ -84,7 +84,7 @@ void TFGlobal::guardOpeningState()
                                .arg(QLatin1String(levels[depth - 1]), conditions.join(QStringLiteral(" and "))),
                            unit.mid(0, depth))
                    .isNull()) {
-            dialogs_.message(QStringLiteral("Útvar %1 v podniku není; řádek počátečního stavu se neuložil.")
+            dialogs_.error(QStringLiteral("Útvar %1 v podniku není; řádek počátečního stavu se neuložil.")
                                  .arg(shown.join(QLatin1Char('/'))));
             return false;
         }
@@ -93,7 +93,7 @@ void TFGlobal::guardOpeningState()
     FDTStav0.guards.onPostError = [this](DataSet&, const DbError& e) {
         if (!e.isRefusedData())
             return DataSet::PostErrorAction::Fail;
-        dialogs_.message(QStringLiteral("Řádek počátečního stavu se neuložil.\n") + e.message());
+        dialogs_.error(QStringLiteral("Řádek počátečního stavu se neuložil.\n") + e.message());
         return DataSet::PostErrorAction::Abort;
     };
     subscriptions_.push_back(FDTStav0.afterPost.subscribe([this] { ObnovStav(); }));
@@ -124,10 +124,8 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
                                                      "zůstanou jen v kopii databáze."))))
         return false;
 
-    const QString file = dialogs_.saveFileName(databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
+    const QString file = saveFileAsking(dialogs_, databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
     if (file.isEmpty())
-        return false;
-    if (!mayWriteCopyTo(file))
         return false;
 
     // Nothing is deleted unless the copy is on the disk, whole and holds
@@ -142,7 +140,7 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         dialogs_.message(QStringLiteral("Roční uzávěrka byla přerušena, data zůstala beze změny."));
         return false;
     } catch (const AppError& e) {
-        dialogs_.message(QStringLiteral("Roční uzávěrka neproběhla, data zůstala beze změny: kopii databáze se "
+        dialogs_.error(QStringLiteral("Roční uzávěrka neproběhla, data zůstala beze změny: kopii databáze se "
                                         "nepodařilo uložit.\n")
                          + e.message());
         return false;
@@ -157,7 +155,7 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         const int currentYear = QDate::currentDate().year();
         const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear, ledgerYear(db)));
         if (const QString refusal = closingYearRefusal(db, newYear); !refusal.isEmpty()) {
-            dialogs_.message(QStringLiteral("Roční uzávěrka neproběhla, doklady a počáteční stav zůstaly beze změny "
+            dialogs_.error(QStringLiteral("Roční uzávěrka neproběhla, doklady a počáteční stav zůstaly beze změny "
                                             "(kopie databáze je uložena v souboru %1).\n")
                                  .arg(QDir::toNativeSeparators(file))
                              + refusal);
@@ -200,7 +198,25 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
             ds->refresh();
     announceStockRebuilt(false);
     dialogs_.message(QStringLiteral("Roční uzávěrka proběhla"));
+    dialogs_.status(QStringLiteral("Roční uzávěrka provedena, rok %1; kopie databáze uložena do %2")
+                        .arg(ledgerYear(db))
+                        .arg(paths_.shown(file)));
     return true;
+}
+
+QString TFGlobal::ledgerDescription()
+{
+    const QString folder = QStringLiteral("data: %1").arg(QDir::toNativeSeparators(paths_.dataDir));
+    if (!FDConnectionKmenak.isOpen() || !FDTPodnik.isActive())
+        return QStringLiteral("Databáze není otevřena · ") + folder;
+    QString name = FDTPodnik.currentRow() >= 0 ? FDTPodnik.value(QStringLiteral("Nazev")).toString().trimmed() : QString();
+    if (FDTPodnik.currentRow() < 0)
+        name = QStringLiteral("žádný");
+    else if (name.isEmpty())
+        name = QStringLiteral("č. %1").arg(FDTPodnik.value(QStringLiteral("ID_podnik")).toString());
+    const int year = ledgerYear(FDConnectionKmenak);
+    return QStringLiteral("Podnik: %1 · rok: %2 · %3")
+        .arg(name, year > 0 ? QString::number(year) : QStringLiteral("bez dokladů"), folder);
 }
 
 } // namespace kmenak

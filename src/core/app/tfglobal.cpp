@@ -111,7 +111,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     FDTCenikSort.guards.onPostError = [this](DataSet& ds, const DbError& e) {
         if (!e.isUniqueViolation())
             return DataSet::PostErrorAction::Fail;
-        dialogs_.message(QStringLiteral("Sortiment s kódem %1 už v ceníku je, řádek se neuložil.")
+        dialogs_.error(QStringLiteral("Sortiment s kódem %1 už v ceníku je, řádek se neuložil.")
                              .arg(ds.value(QStringLiteral("Kod")).toString()));
         return DataSet::PostErrorAction::Abort;
     };
@@ -133,7 +133,7 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     try {
         FDConnectionCiselnik.open(paths_.codeListDatabase());
     } catch (const DbError& e) {
-        dialogs_.message(QStringLiteral("Databázi číselníků %1 nelze otevřít: ")
+        dialogs_.error(QStringLiteral("Databázi číselníků %1 nelze otevřít: ")
                              .arg(QDir::toNativeSeparators(paths_.codeListDatabase()))
                          + e.message());
     }
@@ -187,7 +187,7 @@ bool TFGlobal::OpenData()
         // The file is replaced only by a restore from a copy written now.
         const QString copy = Zaloha();
         if (copy.isEmpty()) {
-            dialogs_.message(QStringLiteral("Záloha databáze nebyla uložena, databáze proto nebyla převedena "
+            dialogs_.error(QStringLiteral("Záloha databáze nebyla uložena, databáze proto nebyla převedena "
                                             "na novou verzi a zůstává beze změny.\nProgram bude ukončen."));
             return false;
         }

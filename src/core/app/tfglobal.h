@@ -168,6 +168,11 @@ public:
     // of date.
     quint64 stockGeneration() const { return stockGeneration_; }
 
+    // Where the user works, for the main window: the current enterprise's
+    // name, the year of the ledger (the latest of its documents and opening
+    // state) and the data folder.
+    QString ledgerDescription();
+
     // The year-end closing "Roční uzávěrka" on the stock as the last rebuild
     // left it (rebuilt first when a document changed since): the first
     // question (unless askFirst is false), the copy of
@@ -248,8 +253,6 @@ private:
     bool openingStateHolds(DataSet& ds);
     void guardPlaces();
     void guardDocuments();
-    // Asks before an existing file is replaced by a database copy.
-    bool mayWriteCopyTo(const QString& file);
     StockInputs lastStockInputs_;
     quint64 stockGeneration_ = 0;
 };

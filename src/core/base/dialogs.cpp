@@ -1,5 +1,10 @@
 #include "base/dialogs.h"
 
+#include "base/safefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <memory>
 
@@ -50,6 +55,32 @@ bool mayLeave(Dialogs& dialogs, bool changed, const std::function<bool()>& save,
         break;
     }
     return false;
+}
+
+bool mayReplaceFile(Dialogs& dialogs, const QString& file)
+{
+    return !QFileInfo(file).isFile() || SafeFile::refuses(file)
+           || dialogs.question(QStringLiteral("Soubor již existuje. Má se přepsat?"));
+}
+
+QString saveFileAsking(Dialogs& dialogs, const FileDialog& dialog)
+{
+    const QString file = dialogs.saveFileName(dialog);
+    return file.isEmpty() || !mayReplaceFile(dialogs, file) ? QString() : file;
+}
+
+QString shownPath(const QString& path, const QStringList& folders)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString relative = QDir(QFileInfo(folder).absoluteFilePath()).relativeFilePath(absolute);
+        if (relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"))
+            && !QDir::isAbsolutePath(relative))
+            return QDir::toNativeSeparators(relative);
+    }
+    return QDir::toNativeSeparators(absolute);
 }
 
 QString ConsoleDialogs::saveFileName(const FileDialog&) { return fileName_; }

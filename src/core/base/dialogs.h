@@ -3,6 +3,7 @@
 #include "base/progress.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -29,7 +30,11 @@ struct FileDialog {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
+    // A plain notice.
     virtual void message(const QString& text) = 0;
+    // An operation failed or was refused (bad input, a save the rules
+    // refuse); a plain message unless shown otherwise.
+    virtual void error(const QString& text) { message(text); }
     // Something went wrong beside an operation that itself succeeded; a
     // plain message unless shown otherwise.
     virtual void warning(const QString& text) { message(text); }
@@ -42,8 +47,13 @@ public:
         Q_UNUSED(text);
         return SaveChoice::Stay;
     }
+    // What an operation has just done and where it wrote, for the status
+    // line of the window that asked; shown nowhere unless overridden (the
+    // command line prints its own results).
+    virtual void status(const QString& text) { Q_UNUSED(text); }
     // The chosen file, or empty when the dialog was cancelled. The save
-    // dialog never asks about overwriting: the operations ask themselves.
+    // dialog never asks about overwriting: the operations ask themselves
+    // (saveFileAsking).
     virtual QString saveFileName(const FileDialog& dialog) = 0;
     virtual QString openFileName(const FileDialog& dialog) = 0;
     // The report of a long operation named by title; with cancellable the
@@ -61,6 +71,18 @@ public:
 // only when it succeeded), "Ne" runs drop, "Storno" stays. Whether the
 // window may go.
 bool mayLeave(Dialogs& dialogs, bool changed, const std::function<bool()>& save, const std::function<void()>& drop);
+
+// Whether file may be written: it does not exist, or the user answered
+// "Ano" to "Soubor již existuje. Má se přepsat?". A file the writers refuse
+// anyway (a program file, no regular file) is not asked about: the writer
+// tells why.
+bool mayReplaceFile(Dialogs& dialogs, const QString& file);
+// The save dialog, then mayReplaceFile: the file to write, or empty when the
+// dialog was cancelled or the user kept the existing file.
+QString saveFileAsking(Dialogs& dialogs, const FileDialog& dialog);
+// path as a message shows it: relative to the first of folders that holds
+// it, otherwise whole; in the system's separators.
+QString shownPath(const QString& path, const QStringList& folders);
 
 // Never waits for input: messages and questions go to a stream, every
 // question takes the default answer "Ne", or "Ano" when told so ("Uložit

@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/sqlite.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -235,28 +236,32 @@ bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folde
     try {
         const QStringList lines = readPriceListFile(fileName);
         if (lines.size() < 2) {
-            dialogs.message(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
+            dialogs.error(QStringLiteral("Datový soubor je prázdný, ceník se neuložil.\r\n") + kKeptMessage);
             return false;
         }
         CenikDoDB(table, lines);
     } catch (const Error& e) {
-        dialogs.message(e.message());
+        dialogs.error(e.message());
         return false;
     }
+    dialogs.status(QStringLiteral("Ceník sortimentů načten ze souboru %1 (%2 sortimentů)")
+                       .arg(shownPath(fileName, {QFileInfo(folder).path()}))
+                       .arg(table.recordCount()));
     return true;
 }
 
 bool exportPriceList(Database& db, Dialogs& dialogs, const QString& folder)
 {
-    const QString fileName = dialogs.saveFileName(FileDialog{folder, {}, {}, {}});
+    const QString fileName = saveFileAsking(dialogs, FileDialog{folder, {}, {}, {}});
     if (fileName.isEmpty())
         return false;
     try {
         writePriceListFile(fileName, priceListLines(db, displayLocale()));
     } catch (const Error& e) {
-        dialogs.message(e.message());
+        dialogs.error(e.message());
         return false;
     }
+    dialogs.status(QStringLiteral("Ceník sortimentů uložen do %1").arg(shownPath(fileName, {QFileInfo(folder).path()})));
     return true;
 }
 

@@ -45,10 +45,12 @@ bool loadStartSetWhenEmpty(TableDataSet& table);
 
 // The screen's actions with their questions and dialogs; false when the user
 // stopped them or they were refused (the user has been told). The file
-// dialogs open in folder.
+// dialogs open in folder, and what was done is told on the status line with
+// the file named from the folder that holds folder (the working folder).
 // "Import": asks before replacing a list that has rows, then for the file.
 bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folder);
-// "Export": asks for the file and writes the price list into it.
+// "Export": asks for the file (and before an existing one is replaced) and
+// writes the price list into it.
 bool exportPriceList(Database& db, Dialogs& dialogs, const QString& folder);
 // "Startovací sada": asks before replacing a list that has rows.
 bool replaceByStartSet(TableDataSet& table, Dialogs& dialogs);

@@ -1,5 +1,6 @@
 #include "reports/les101.h"
 
+#include "base/dialogs.h"
 #include "data/sqlite.h"
 #include "reports/les101excel.h"
 
@@ -114,6 +115,17 @@ void Les101Excel(const QList<Les101Row>& rows, const QString& file)
     for (const Les101Row& row : rows)
         amounts.append(row.mnozstvi);
     Les101Excel(amounts, file);
+}
+
+bool saveLes101Workbook(Dialogs& dialogs, const QList<Les101Row>& rows, const QString& folder)
+{
+    const QString file = saveFileAsking(
+        dialogs, {folder, proposedLes101FileName(), QStringLiteral("Excel|*.xls|All|*.*"), QStringLiteral("xls")});
+    if (file.isEmpty())
+        return false;
+    Les101Excel(rows, file);
+    dialogs.status(QStringLiteral("Výkaz Les 1-01 uložen do %1").arg(shownPath(file, {folder})));
+    return true;
 }
 
 } // namespace kmenak

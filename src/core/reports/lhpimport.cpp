@@ -675,6 +675,15 @@ QString storeyChoiceProblem(qint64 storeyCount)
     return QStringLiteral("Žádná etáž k výběru: plán není načten, nejdřív načtěte data LHP/LHO.");
 }
 
+QString planImportSummary(const QString& shownFile, const PlanImportCounts& counts)
+{
+    return QStringLiteral("Data LHP/LHO načtena ze souboru %1: etáží %2, dřevin %3, tvarů porostních skupin %4")
+        .arg(shownFile)
+        .arg(counts.storeys)
+        .arg(counts.species)
+        .arg(counts.shapes);
+}
+
 QStringList refusedShapeLines(const PlanImportCounts& counts)
 {
     QStringList lines;

@@ -112,6 +112,9 @@ struct PlanImportCounts {
 // The Czech lines naming each refused shape and its reason, for the screen
 // and the command line.
 QStringList refusedShapeLines(const PlanImportCounts& counts);
+// What an import read, for the status line: the file as shown and the
+// counts.
+QString planImportSummary(const QString& shownFile, const PlanImportCounts& counts);
 
 // Why no stand storey can be chosen from a plan of storeyCount storeys;
 // empty when one can.

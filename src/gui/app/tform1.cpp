@@ -6,6 +6,7 @@
 #include "app/tfglobal.h"
 #include "app/version.h"
 #include "widgets/notyet.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QCloseEvent>
@@ -36,14 +37,15 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
         const char* caption;
         const char* hint;
     } screens[] = {
-        {"Podnik", ""},
-        {"Doklady, sklady", ""},
-        {"Stav", ""},
-        {"Vystupy pro VKL", ""},
+        {"Podnik", "Podnik, jeho závody, střediska a úseky."},
+        {"Doklady, sklady", "Lokality, odběratelé, výrobní a dodací lístky úseku a stav na jeho místech."},
+        {"Stav", "Stav zásob: počáteční stav, výroba, odvoz, pohyby, konečný stav a roční uzávěrka."},
+        {"Vystupy pro VKL", "Statistický výkaz Les 1-01 a jeho sešit."},
         {"Výrobní lístek", "Výrobní lístek"},
-        {"Dodací a výkupní lístek", ""},
-        {"Ceník sortimentů", ""},
-        {"Faktury", ""},
+        {"Dodací a výkupní lístek", "Dodací lístek (odvoz, prodej) a výkupní lístek (nákup), elektronická přejímka "
+                                    "a faktura."},
+        {"Ceník sortimentů", "Ceník sortimentů s cenami a sazbami DPH."},
+        {"Faktury", "Faktury podniku, jejich sešity a export EUDR."},
         {"Data LHP/LHO", "Načtení dat LHP z výměnném formátu informačního standardu lesního hospodářství."},
     };
     int index = 0;
@@ -55,9 +57,18 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
         grid->addWidget(b, index / 3, index % 3);
         ++index;
     }
-    for (const char* caption : {"Záloha databáze", "Obnova databáze", "Prázdná databáze", "Konec"}) {
-        addButton(QString::fromUtf8(caption), QString());
-        grid->addWidget(buttons_.value(QString::fromUtf8(caption)), index / 3, index % 3);
+    const struct {
+        const char* caption;
+        const char* hint;
+    } actions[] = {
+        {"Záloha databáze", "Uloží kopii databáze do souboru (složka Zalohy)."},
+        {"Obnova databáze", "Nahradí data databáze daty ze zálohy."},
+        {"Prázdná databáze", "Nahradí databázi novou prázdnou databází."},
+        {"Konec", "Ukončí program."},
+    };
+    for (const auto& a : actions) {
+        addButton(QString::fromUtf8(a.caption), QString::fromUtf8(a.hint));
+        grid->addWidget(buttons_.value(QString::fromUtf8(a.caption)), index / 3, index % 3);
         ++index;
     }
     connect(button(QStringLiteral("Záloha databáze")), &QPushButton::clicked, this, &TForm1::ZalohaClick);
@@ -71,10 +82,15 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
     bottom->addWidget(zoomBar_);
     bottom->addWidget(lVerze_);
     bottom->addStretch();
+    lEvidence_ = new QLabel(this);
+    lEvidence_->setWordWrap(true);
+    lEvidence_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
+    layout->addWidget(lEvidence_);
     layout->addLayout(bottom);
+    addStatusLine(this);
 
     setMinimumSize(535, 200);
     resize(std::max(535, sizeHint().width()), std::max(200, sizeHint().height()));
@@ -93,6 +109,20 @@ void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
 {
     global_ = global;
     dialogs_ = dialogs;
+    // The enterprise opened, chosen, renamed or deleted, the data replaced
+    // (they open anew) and the year's documents or closing (the stock is
+    // rebuilt after each) all change what the line says.
+    subscriptions_.clear();
+    for (Event* event : {&global->FDTPodnik.afterOpen, &global->FDTPodnik.afterScroll, &global->FDTPodnik.afterPost,
+                         &global->FDTPodnik.afterDelete, &global->stockRebuilt})
+        subscriptions_.push_back(event->subscribe([this] { showLedger(); }));
+    showLedger();
+}
+
+void TForm1::showLedger()
+{
+    if (global_)
+        lEvidence_->setText(global_->ledgerDescription());
 }
 
 void TForm1::registerScreen(const QString& caption, QWidget* screen)
@@ -124,7 +154,7 @@ void TForm1::runMaintenance(const std::function<void()>& action)
     try {
         action();
     } catch (const Error& e) {
-        dialogs_->message(e.message());
+        dialogs_->error(e.message());
     }
 }
 
@@ -151,6 +181,7 @@ void TForm1::PrazdnaClick()
 
 void TForm1::dataReplaced()
 {
+    showLedger();
     for (const auto& action : std::as_const(afterDataReplaced_))
         action();
 }
@@ -177,7 +208,7 @@ void TForm1::closeEvent(QCloseEvent* event)
             file.save();
         } catch (const Error& e) {
             if (dialogs_)
-                dialogs_->message(e.message());
+                dialogs_->error(e.message());
         }
     }
     event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/event.h"
 #include "widgets/gridlayoutfile.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -22,7 +24,8 @@ class TFGlobal;
 class ZoomBar;
 
 // The main window: the buttons that open the working screens, the three
-// database-maintenance actions, the version label and the zoom bar. Its
+// database-maintenance actions, the line saying which ledger is open, the
+// version label, the zoom bar and the status line. Its
 // creation places the database files, before the data module exists.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     void setDataModule(TFGlobal* global, Dialogs* dialogs);
 
     QLabel* LVerze() const { return lVerze_; }
+    // Where the user works: the enterprise, the year and the data folder.
+    QLabel* LEvidence() const { return lEvidence_; }
     ZoomBar* zoomBar() const { return zoomBar_; }
     ScreenZoom* zoom() const { return zoom_; }
     // The button with this caption.
@@ -65,6 +70,7 @@ private:
     void addButton(const QString& caption, const QString& hint);
     void runMaintenance(const std::function<void()>& action);
     void dataReplaced();
+    void showLedger();
 
     const AppPaths& paths_;
     TFGlobal* global_ = nullptr;
@@ -73,6 +79,8 @@ private:
     QList<QPointer<QWidget>> screens_;
     QList<QPair<QString, std::function<GridLayoutFile::Columns()>>> gridLayouts_;
     QList<std::function<void()>> afterDataReplaced_;
+    std::vector<Subscription> subscriptions_;
+    QLabel* lEvidence_;
     QLabel* lVerze_;
     ZoomBar* zoomBar_;
     ScreenZoom* zoom_;

@@ -18,6 +18,7 @@
 #include "widgets/gridlayoutfile.h"
 #include "widgets/keyboard.h"
 #include "widgets/picklistdelegate.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QApplication>
@@ -238,6 +239,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     layout->addLayout(linePart, 1);
     layout->addLayout(actions);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(1100, 640);
     // Tab as the screen reads: the header and its choosers, the lines, the
     // actions, the bottom row.

@@ -535,7 +535,7 @@ bool TFEditVykon::settleIssueM3()
     if (problem.isEmpty())
         return true;
     // The typist mends the text where it is; OK stays refused meanwhile.
-    dialogs().message(problem);
+    dialogs().error(problem);
     QTimer::singleShot(0, vydejM3_, [box = vydejM3_] { box->setFocus(Qt::OtherFocusReason); });
     return false;
 }
@@ -548,7 +548,7 @@ void TFEditVykon::receiptChanged(QTableWidgetItem* item)
     QString error;
     const std::optional<QVariant> m3 = parseM3(item->text(), &error);
     if (!m3)
-        dialogs().message(error);
+        dialogs().error(error);
     else
         guard([&] { record_->setReceiptM3(row, *m3); });
     showReceipts();
@@ -717,9 +717,9 @@ bool TFEditVykon::writeRecord()
     try {
         written = record_->write();
     } catch (const DbError& e) {
-        dialogs().message(e.isUniqueViolation() ? QStringLiteral("Duplicitní číslo záznamu") : e.message());
+        dialogs().error(e.isUniqueViolation() ? QStringLiteral("Duplicitní číslo záznamu") : e.message());
     } catch (const Error& e) {
-        dialogs().message(e.message());
+        dialogs().error(e.message());
     }
     return written;
 }

@@ -7,6 +7,7 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
 #include "widgets/gridlayoutfile.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QCheckBox>
@@ -307,6 +308,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter_, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(1200, 800);
 
     restoreLayout();

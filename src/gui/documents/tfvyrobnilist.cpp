@@ -11,6 +11,7 @@
 #include "widgets/gridlayoutfile.h"
 #include "widgets/keyboard.h"
 #include "widgets/picklistdelegate.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     layout->addLayout(recordPart, 1);
     layout->addLayout(actions);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(1100, 640);
     // The zoom bar, made last, is the bottom row's first.
     setTabChain({navigator_, zoomBar_, bSklady_, bPodnik_, hlavniOkno_, zpet_});

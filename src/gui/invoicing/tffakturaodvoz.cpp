@@ -4,7 +4,6 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/displaylocale.h"
-#include "invoicing/fakturaexcel.h"
 #include "master/places.h"
 #include "widgets/datepicker.h"
 #include "widgets/dbedit.h"
@@ -45,12 +44,6 @@ QLineEdit* totalEdit(QWidget* owner)
 }
 
 } // namespace
-
-FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo)
-{
-    return FileDialog{paths.faktury(), proposedInvoiceFileName(cislo), QStringLiteral("Excel|*.xls|All|*.*"),
-                      QStringLiteral("xls")};
-}
 
 QList<FieldSpec> TFFakturaOdvoz::fields(bool browser)
 {
@@ -308,13 +301,9 @@ void TFFakturaOdvoz::BBZpetClick() { reject(); }
 
 void TFFakturaOdvoz::BBExcelFaktClick()
 {
-    if (!open_ || !invoice_->mayExport())
+    if (!open_)
         return;
-    const QString cislo = global().FDTFaktura.value(QStringLiteral("Cislo")).toString();
-    const QString file = dialogs().saveFileName(invoiceFileDialog(global().paths(), cislo));
-    if (file.isEmpty())
-        return;
-    guard([&] { invoice_->exportWorkbook(file); });
+    guard([&] { invoice_->saveWorkbook(); });
 }
 
 void TFFakturaOdvoz::done(int result)

@@ -25,10 +25,6 @@ class DeliveryNote;
 class TFGlobal;
 struct FieldSpec;
 
-// The save dialog of an invoice workbook: "Faktura<number>.xls" in the
-// folder "Faktury".
-FileDialog invoiceFileDialog(const AppPaths& paths, const QString& cislo);
-
 // The labelled edits of an invoice, for the invoice screen and the browser.
 struct InvoiceEdits {
     DBEdit* cisloPodniku = nullptr;

@@ -3,12 +3,12 @@
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "data/displaylocale.h"
-#include "invoicing/fakturaexcel.h"
 #include "reports/tfmapa.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
+#include "widgets/statusline.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -143,6 +143,7 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(1150, 620);
 
     listen(faktura.afterScroll, [this] { guard([this] { FakturaDodavky(); }); });
@@ -188,16 +189,7 @@ void TFFaktury::BBExcelFaktClick()
     // The workbook is written from the stored invoice.
     if (!postPending(faktura) || !faktura.isActive() || faktura.currentRow() < 0)
         return;
-    const qint64 id = faktura.value(QStringLiteral("ID_Faktura")).toLongLong();
-    const qint64 podnik = faktura.value(QStringLiteral("ID_Podnik")).toLongLong();
-    const QString cislo = faktura.value(QStringLiteral("Cislo")).toString();
-    const QString file = dialogs().saveFileName(invoiceFileDialog(global().paths(), cislo));
-    if (file.isEmpty())
-        return;
-    guard([&] {
-        Database& db = global().FDConnectionKmenak;
-        FakturaExcel(db, invoiceHeader(db, id), invoiceLines(db, podnik, id), file);
-    });
+    guard([&] { saveInvoiceWorkbook(global(), faktura.value(QStringLiteral("ID_Faktura")).toLongLong()); });
 }
 
 void TFFaktury::setMapa(TFMapa* mapa) { mapa_ = mapa; }

@@ -9,6 +9,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
+#include "widgets/statusline.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -141,6 +142,7 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), S
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(1000, 520);
 
     listen(table.afterScroll, [this] { FDTCenikSortAfterScroll(); });

@@ -6,6 +6,7 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
 #include "widgets/keyboard.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QHBoxLayout>
@@ -164,6 +165,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter_, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(900, 640);
     new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1(), 5);
 }

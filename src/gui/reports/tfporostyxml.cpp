@@ -7,6 +7,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/fieldform.h"
+#include "widgets/statusline.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -107,6 +108,7 @@ TFPorostyXml::TFPorostyXml(TFGlobal& global, QWidget* parent)
     layout->addLayout(boxes);
     layout->addLayout(grids, 1);
     layout->addLayout(buttons);
+    addStatusLine(this);
     resize(1100, 560);
 }
 
@@ -179,15 +181,18 @@ void TFPorostyXml::XmlToDb(const QString& xmlFile)
     drv_.close();
     etaz_.close();
     PlanImportCounts counts;
+    bool imported = false;
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        guard([&] {
+        imported = guard([&] {
             counts = global().Lhp().XmlToDb(xmlFile, dialogs().progress(QStringLiteral("Import porostů"), true));
         });
     }
     // A refused file left the tables as they were; they are shown again.
     ShowDb();
+    if (imported)
+        dialogs().status(planImportSummary(global().paths().shown(xmlFile), counts));
     // The stands are in; the shapes that could not be used and the stands
     // kept from an earlier plan are named.
     constexpr int kShown = 20;

@@ -4,6 +4,7 @@
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
 #include "reports/les101excel.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QCheckBox>
@@ -66,6 +67,7 @@ TFvkl::TFvkl(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenBase(gl
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
     resize(640, 520);
     new ScreenZoom(this, zoomBar_, zpet_, 3);
 
@@ -123,12 +125,7 @@ void TFvkl::BBCopyClick()
 
 void TFvkl::BBExcelClick()
 {
-    const QString file = dialogs().saveFileName(FileDialog{global().paths().workDir, proposedLes101FileName(),
-                                                           QStringLiteral("Excel|*.xls|All|*.*"),
-                                                           QStringLiteral("xls")});
-    if (file.isEmpty())
-        return;
-    guard([&] { Les101Excel(rows_, file); });
+    guard([&] { saveLes101Workbook(dialogs(), rows_, global().paths().workDir); });
 }
 
 void TFvkl::BBHlavniOknoClick()

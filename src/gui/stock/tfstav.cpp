@@ -5,6 +5,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldform.h"
+#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
 #include <QCheckBox>
@@ -230,6 +231,7 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addLayout(bottom);
+    addStatusLine(this);
 
     tabs_->setCurrentIndex(1);
     resize(1100, 600);

@@ -304,7 +304,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role == Qt::EditRole && value.typeId() == QMetaType::QString) {
         const QString problem = typedValueProblem(dataSet_->field(f), value.toString(), title(columns_[index.column()]));
         if (!problem.isEmpty()) {
-            showMessage(dialogs_, nullptr, problem);
+            showError(dialogs_, nullptr, problem);
             return false;
         }
         typed = typedFieldValue(dataSet_->field(f), value.toString());
@@ -322,7 +322,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         else
             dataSet_->setValue(f, typed);
     } catch (const Error& e) {
-        showMessage(dialogs_, nullptr, e.message());
+        showError(dialogs_, nullptr, e.message());
         return false;
     }
     return true;

@@ -106,7 +106,7 @@ bool FieldLink::write(const QVariant& value)
     return false;
 }
 
-void FieldLink::report(const QString& text) const { showMessage(dialogs_, control_, text); }
+void FieldLink::report(const QString& text) const { showError(dialogs_, control_, text); }
 
 // ------------------------------------------------------------------ DBEdit
 

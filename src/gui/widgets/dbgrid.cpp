@@ -95,7 +95,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     try {
         ds->moveTo(current.row());
     } catch (const Error& e) {
-        showMessage(dialogs_ ? dialogs_ : model_->dialogs(), this, e.message());
+        showError(dialogs_ ? dialogs_ : model_->dialogs(), this, e.message());
     }
     // A dataset that could not leave its row keeps the grid on it too.
     if (ds->currentRow() != current.row())
@@ -194,7 +194,7 @@ void DBGrid::commitData(QWidget* editor)
             QPalette marked = box->palette();
             marked.setColor(QPalette::Base, QColor(255, 205, 205));
             box->setPalette(marked);
-            showMessage(dialogs_ ? dialogs_ : model_->dialogs(), this, problem);
+            showError(dialogs_ ? dialogs_ : model_->dialogs(), this, problem);
             // Later, so a focus change under way (the cell being left) is over.
             QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
             return;

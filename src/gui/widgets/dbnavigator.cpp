@@ -146,7 +146,7 @@ void DBNavigator::click(Button button)
         }
     } catch (const Error& e) {
         // The dataset keeps its state (a failed post stays in editing).
-        showMessage(dialogs_, this, e.message());
+        showError(dialogs_, this, e.message());
         return;
     }
     if (done && clicked)

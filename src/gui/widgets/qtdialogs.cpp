@@ -1,12 +1,16 @@
 #include "widgets/qtdialogs.h"
 
+#include "widgets/statusline.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -48,6 +52,60 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// A box of the program's name with the text as written (no markup read
+// into it). The window manager cuts a title wider than its box and a short
+// text makes a narrow one, so the box is kept wide enough for its title; a
+// long text wraps, as the box does by itself.
+void fitTitle(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    // Room for the title bar's icon and buttons beside the title.
+    constexpr int kTitleBarExtra = 160;
+    const int width = std::max(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtra, 320);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok, parent);
+    fitTitle(box);
+    box.exec();
+}
+
+// The window (not a modal dialog: that one asks by being up) of the user's
+// last click or key press. Activation follows clicks only where a window
+// manager makes it so; the input itself says which window the user works in.
+class InputWindow : public QObject {
+public:
+    static void track()
+    {
+        if (!instance_ && qApp) {
+            instance_ = new InputWindow(qApp);
+            qApp->installEventFilter(instance_);
+        }
+    }
+    static QWidget* window()
+    {
+        return instance_ && instance_->last_ && instance_->last_->isVisible() ? instance_->last_.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && watched->isWidgetType())
+            if (QWidget* window = static_cast<QWidget*>(watched)->window(); !window->isModal())
+                last_ = window;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> last_;
+    static inline InputWindow* instance_ = nullptr;
+};
+
 QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, QString(), d.folder, qtFilter(d.filter));
@@ -65,34 +123,60 @@ QString runDialog(QWidget* parent, const FileDialog& d, QFileDialog::AcceptMode 
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) { InputWindow::track(); }
+
+QWidget* QtDialogs::owner() const
+{
+    // A modal window is the one that asked, since nothing else takes input
+    // while it is up; otherwise the window the user works in. Parenting to
+    // a fixed window would raise that one over the form being edited.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* used = InputWindow::window())
+        return used;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
+
 QString QtDialogs::saveFileName(const FileDialog& dialog)
 {
-    return runDialog(parent_, dialog, QFileDialog::AcceptSave);
+    return runDialog(owner(), dialog, QFileDialog::AcceptSave);
 }
 
 QString QtDialogs::openFileName(const FileDialog& dialog)
 {
-    return runDialog(parent_, dialog, QFileDialog::AcceptOpen);
+    return runDialog(owner(), dialog, QFileDialog::AcceptOpen);
 }
 
-void QtDialogs::message(const QString& text)
-{
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::Ok, parent_);
-    box.exec();
-}
+void QtDialogs::message(const QString& text) { showBox(QMessageBox::Information, text, owner()); }
 
-void QtDialogs::warning(const QString& text)
+void QtDialogs::warning(const QString& text) { showBox(QMessageBox::Warning, text, owner()); }
+
+void QtDialogs::error(const QString& text) { showBox(QMessageBox::Critical, text, owner()); }
+
+void QtDialogs::status(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok,
-                    parent_);
-    box.exec();
+    // A modal editor has no status line: what it did is told on the window
+    // it was opened from.
+    StatusLine* line = StatusLine::of(QApplication::activeModalWidget());
+    if (!line)
+        line = StatusLine::of(InputWindow::window());
+    if (!line)
+        line = StatusLine::lastActive();
+    if (!line)
+        line = StatusLine::of(QApplication::activeWindow());
+    if (!line)
+        line = StatusLine::of(parent_);
+    if (line)
+        line->say(text);
 }
 
 bool QtDialogs::question(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, owner());
+    fitTitle(box);
     QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
     box.setDefaultButton(no);
@@ -104,7 +188,8 @@ bool QtDialogs::question(const QString& text)
 SaveChoice QtDialogs::saveChanges(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, owner());
+    fitTitle(box);
     QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     QPushButton* stay = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
@@ -126,7 +211,7 @@ Progress QtDialogs::progress(const QString& title, bool cancellable)
     };
     auto shown = std::make_shared<Shown>();
     shown->clock.start();
-    return Progress([shown, title, cancellable, parent = parent_](qint64 done, qint64 total) {
+    return Progress([shown, title, cancellable, parent = QPointer<QWidget>(owner())](qint64 done, qint64 total) {
         if (!shown->dialog) {
             if (shown->clock.elapsed() < kShowProgressAfterMs)
                 return true;

@@ -25,7 +25,7 @@ bool ScreenBase::guard(const std::function<void()>& action) const
         action();
         return true;
     } catch (const Error& e) {
-        dialogs().message(e.message());
+        dialogs().error(e.message());
     }
     return false;
 }

@@ -5,14 +5,15 @@
 
 namespace kmenak {
 
-// The data-bound widgets report through the screen's dialogs, or through
-// message boxes over themselves when the screen gave none.
-inline void showMessage(Dialogs* dialogs, QWidget* parent, const QString& text)
+// The data-bound widgets report refused input and failed edits through the
+// screen's dialogs, or through boxes over themselves when the screen gave
+// none.
+inline void showError(Dialogs* dialogs, QWidget* parent, const QString& text)
 {
     if (dialogs)
-        dialogs->message(text);
+        dialogs->error(text);
     else
-        QtDialogs(parent).message(text);
+        QtDialogs(parent).error(text);
 }
 
 inline bool askQuestion(Dialogs* dialogs, QWidget* parent, const QString& text)

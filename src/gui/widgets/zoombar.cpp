@@ -1,6 +1,7 @@
 #include "widgets/zoombar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSlider>
 #include <QToolButton>
 
@@ -22,10 +23,15 @@ ZoomBar::ZoomBar(QWidget* parent) : QWidget(parent)
     trackBar_->setTickPosition(QSlider::TicksBelow);
     trackBar_->setValue(5);
     trackBar_->setMinimumWidth(90);
+    trackBar_->setToolTip(QStringLiteral("Velikost písma a okna"));
+    label_ = new QLabel(QStringLiteral("Zvětšení:"), this);
+    label_->setBuddy(trackBar_);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    layout->addWidget(label_);
+    layout->addSpacing(4);
     layout->addWidget(down_);
     layout->addWidget(trackBar_);
     layout->addWidget(up_);

@@ -3,13 +3,14 @@
 #include <QSize>
 #include <QWidget>
 
+class QLabel;
 class QSlider;
 class QToolButton;
 
 namespace kmenak {
 
 // A track bar from 3 to 10 between a button that steps down and one that
-// steps up. Position 5 is the design size of its screen.
+// steps up, after the label "Zvětšení:". Position 5 is the design size of its screen.
 class ZoomBar : public QWidget {
     Q_OBJECT
 public:
@@ -20,11 +21,13 @@ public:
     QSlider* TrackBar1() const { return trackBar_; }
     QToolButton* SpeedButton1() const { return down_; } // one step smaller
     QToolButton* SpeedButton2() const { return up_; }   // one step larger
+    QLabel* label() const { return label_; }
 
 signals:
     void positionChanged(int position);
 
 private:
+    QLabel* label_;
     QSlider* trackBar_;
     QToolButton* down_;
     QToolButton* up_;
