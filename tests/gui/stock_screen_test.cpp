@@ -185,7 +185,7 @@ private slots:
             titles.append(manipulace.headerData(c, Qt::Horizontal).toString());
         const QStringList expected = {QStringLiteral("Podnik"),   QStringLiteral("Závod"),
                                       QStringLiteral("Středisko"), QStringLiteral("Úsek"),
-                                      QStringLiteral("ID_Lokalita"), QStringLiteral("Lokalita"),
+                                      QStringLiteral("Lokalita"), QStringLiteral("Typ lokality"),
                                       QStringLiteral("Id_Sklad"), QStringLiteral("Výkon"),
                                       QStringLiteral("Rok"),      QStringLiteral("Měsíc"),
                                       QStringLiteral("Rozdíl z manipulace")};
@@ -275,8 +275,8 @@ private slots:
         QCOMPARE(lines.size(), 2 + konStav.recordCount());
         QCOMPARE(lines[0], QStringLiteral("Konečný stav"));
         // The hidden external locality's name is not copied.
-        QCOMPARE(lines[1], QStringLiteral("ID_Podnik\tID_Zavod\tID_Stredisko\tID_Usek\tID_Sklad\tID_Lokalita\t"
-                                          "ID_Lokalita_Ext\tLokalita\tEtaz\tRok\tSortiment\tmnozstvi\tPotvrzeno"));
+        QCOMPARE(lines[1], QStringLiteral("Podnik\tZávod\tStředisko\tÚsek\tSklad\tLokalita\t"
+                                          "Lokalita dodavatele\tTyp lokality\tEtáž\tRok\tSortiment\tMnožství m3\tPotvrzeno"));
         QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t2\t\tOM\t\t2023\t102\t4,00\t")));
         QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t1\t\tP\t\t2024\t101\t12,50\t1")));
         QCOMPARE(konStav.currentRow(), 0);
