@@ -136,6 +136,11 @@ private slots:
         QCOMPARE(screen.EBezDph()->text(), amount(10002.02));
         QCOMPARE(screen.EDph()->text(), amount(2100.42));
         QCOMPARE(screen.ESDph()->text(), amount(12102.44));
+        // An assortment's code hints its name.
+        for (int r = 0; r < grid->rowCount(); ++r)
+            QCOMPARE(grid->item(r, 1)->toolTip(),
+                     grid->item(r, 1)->text() == QStringLiteral("101") ? QStringLiteral("Kulatina")
+                                                                       : QStringLiteral("Štěpka"));
 
         // The date of issue fills the empty taxable supply, later only itself.
         screen.DateTimePickerVystaveno()->setDate(QDate(2024, 6, 30));

@@ -121,6 +121,17 @@ private slots:
         QCOMPARE(hint(invoices, rowWith(invoices, QStringLiteral("ID_Faktura"), QStringLiteral("1")),
                       QStringLiteral("Odberatel")),
                  QStringLiteral("Pila Hrádek s.r.o."));
+
+        // Its lines name their assortments beside the codes.
+        QVERIFY(faktura.locate(QStringLiteral("ID_Faktura"), {1}));
+        const DBGrid* lines = nullptr;
+        for (const DBGrid* grid : screen.findChildren<DBGrid*>())
+            if (grid != invoices)
+                lines = grid;
+        QVERIFY(lines);
+        QCOMPARE(cell(lines, rowWith(lines, QStringLiteral("Sortiment"), QStringLiteral("101")),
+                      QStringLiteral("SortimentPopis")),
+                 QStringLiteral("SUR.KM.J.SM,JD,DG V KŮŘE"));
     }
 
     // A production record's numbers hint what they name: the tree species,

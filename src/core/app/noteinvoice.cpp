@@ -138,13 +138,17 @@ QList<NoteInvoice::Line> NoteInvoice::lines() const
     QList<Line> result;
     const DataSet& l = note_.lines;
     const bool vat = note_.header.value(QStringLiteral("DPH")).toBool();
-    Statement rate = global_.FDConnectionKmenak.prepare(QStringLiteral("select DPH from CenikSortimentu where Kod=?"));
+    Statement rate =
+        global_.FDConnectionKmenak.prepare(QStringLiteral("select DPH, Popis from CenikSortimentu where Kod=?"));
     for (int r = 0; r < l.recordCount(); ++r) {
         const auto v = [&](const char* f) { return l.rowValue(r, l.fieldIndex(QLatin1String(f))); };
-        Line line{v("Id_Dodavka"), v("54"), v("56"), v("57"), v("58"), 0.0, {}};
+        Line line{v("Id_Dodavka"), v("54"), v("56"), v("57"), v("58"), 0.0, {}, {}};
         rate.reset();
         rate.bindAll({line.sortiment});
-        line.ratePercent = rate.step() ? rate.real(0) * (vat ? 1 : 0) : 0;
+        if (rate.step()) {
+            line.ratePercent = rate.real(0) * (vat ? 1 : 0);
+            line.sortimentPopis = rate.value(1).toString();
+        }
         line.amounts = lineAmounts(line.m3.toDouble(), line.cenaF.toDouble(), line.ratePercent, vat);
         result.append(line);
     }

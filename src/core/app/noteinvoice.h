@@ -47,6 +47,7 @@ public:
         QVariant idDodavka, sortiment, m3, prm, cenaF;
         double ratePercent = 0;
         LineAmounts amounts;
+        QString sortimentPopis; // the assortment's name
     };
     QList<Line> lines() const;
     InvoiceTotals totals() const;

@@ -262,6 +262,8 @@ void TFFakturaOdvoz::showLines()
                 auto* item = new QTableWidgetItem(cells[c]);
                 if (c != 1)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                else
+                    item->setToolTip(line.sortimentPopis);
                 grid_->setItem(r, c, item);
             }
             totals.add(line.amounts);
