@@ -150,7 +150,8 @@ TEST(Delivery, ControlsFollowTheKindAndState)
         for (const auto& [enabled, hint] : {std::pair{k.save, k.saveHint}, {k.confirm, k.confirmHint},
                                             {k.correct, k.correctHint}, {k.lineEditorOk, k.lineEditorOkHint},
                                             {k.choosersOk, k.choosersOkHint}, {k.invoiceEnabled, k.invoiceHint},
-                                            {k.vatEnabled, k.vatHint}, {k.radios, k.radiosHint}})
+                                            {k.vatEnabled, k.vatHint}, {k.radios, k.radiosHint},
+                                            {k.acceptanceOk, k.acceptanceOkHint}})
             EXPECT_EQ(hint.isEmpty(), enabled) << hint.toStdString();
         EXPECT_EQ(k.correct, c.correct);
         EXPECT_EQ(k.lineNavigator, c.lines);

@@ -200,6 +200,7 @@ TEST(Invoices, NoteNotStoredYetIsNotInvoiced)
     ASSERT_EQ(inv.dialogs().messages.size(), 1);
     EXPECT_TRUE(inv.dialogs().messages[0].contains(QStringLiteral("zapsanému dodacímu listu")));
     EXPECT_FALSE(invoice.mayLink());
+    EXPECT_EQ(invoice.mayLinkHint(), QStringLiteral("Faktura se zapisuje k zapsanému dodacímu listu; list nejdřív zapište."));
     EXPECT_FALSE(inv.global().FDTFaktura.isEditing());
     EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 0);
     EXPECT_TRUE(inv.dialogs().questions.isEmpty());
@@ -216,6 +217,7 @@ TEST(Invoices, ConfirmedNoteIsInvoicedAndItsInvoiceKept)
     ASSERT_TRUE(invoice.open());
     EXPECT_TRUE(invoice.isNew());
     EXPECT_TRUE(invoice.mayLink());
+    EXPECT_EQ(invoice.mayLinkHint(), QString());
     ASSERT_TRUE(invoice.link({{NoteInvoice::Date::Vystaveno, QDate(2024, 7, 1)}}));
     invoice.cancel();
     // The link is stored: leaving the stamped note asks nothing.

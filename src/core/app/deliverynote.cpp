@@ -142,6 +142,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
     const bool isStamped = stamped();
     if (!hasLines) {
         c.acceptanceOk = false;
+        c.acceptanceOkHint = QStringLiteral("Dodací list nemá žádný řádek k přejímce.");
         c.correct = false;
         c.invoiceEnabled = false;
     }
@@ -205,8 +206,10 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.vatHint = QStringLiteral("Potvrzenému dodacímu listu se DPH nemění.");
         c.radiosHint = QStringLiteral("Potvrzenému dodacímu listu se druh nemění.");
         const qint64 druh = headerValue("20").toLongLong();
-        if (druh == 6 || druh == 7)
+        if (druh == 6 || druh == 7) {
             c.acceptanceOk = false;
+            c.acceptanceOkHint = QStringLiteral("Dodací list je sám dokladem elektronické přejímky; znovu se nepřejímá.");
+        }
     }
     return c;
 }

@@ -68,6 +68,7 @@ public:
         bool acceptance = true;    // "Elektronická přejímka"
         QString acceptanceHint;    // why it is off, or what it does
         bool acceptanceOk = true;  // OK of the acceptance dialog
+        QString acceptanceOkHint;
         bool radios = true;
         QString radiosHint;
         bool invoiceVisible = false; // "Faktura"

@@ -71,6 +71,13 @@ NoteInvoice::NoteInvoice(TFGlobal& global, DeliveryNote& note) : global_(global)
 
 bool NoteInvoice::mayLink() const { return !note_.currentKey().isEmpty() && note_.NastavOvladani().invoiceEnabled; }
 
+QString NoteInvoice::mayLinkHint() const
+{
+    if (note_.currentKey().isEmpty())
+        return QStringLiteral("Faktura se zapisuje k zapsanému dodacímu listu; list nejdřív zapište.");
+    return note_.NastavOvladani().invoiceHint;
+}
+
 bool NoteInvoice::open()
 {
     TableDataSet& faktura = global_.FDTFaktura;

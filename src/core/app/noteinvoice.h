@@ -34,6 +34,8 @@ public:
     // Whether OK may link: a stored note with lines that no correction
     // replaced, confirmed or not.
     bool mayLink() const;
+    // Why not, empty when it may.
+    QString mayLinkHint() const;
 
     // A date picked: stored in its column; the date of issue also becomes
     // the taxable supply's date while that is empty.

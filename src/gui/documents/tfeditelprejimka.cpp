@@ -94,7 +94,6 @@ TFEditElPrejimka::TFEditElPrejimka(TFGlobal& global, QWidget* parent) : QDialog(
     identifier_ = new QLineEdit(this);
     identifier_->setFixedWidth(kNumberWidth);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setToolTip(QStringLiteral("Zapsat změny"));
     ok_->setDefault(true);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
 
@@ -178,7 +177,9 @@ void TFEditElPrejimka::FormShow()
         });
     }
     fillGrid();
-    ok_->setEnabled(note_ && note_->NastavOvladani().acceptanceOk);
+    const DeliveryNote::Controls c = note_ ? note_->NastavOvladani() : DeliveryNote::Controls{};
+    ok_->setEnabled(note_ && c.acceptanceOk);
+    ok_->setToolTip(ok_->isEnabled() ? QStringLiteral("Zapsat změny") : c.acceptanceOkHint);
 }
 
 void TFEditElPrejimka::fillGrid()

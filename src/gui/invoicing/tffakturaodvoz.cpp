@@ -218,6 +218,7 @@ bool TFFakturaOdvoz::openFor(DeliveryNote& note)
         return false;
     }
     ok_->setEnabled(invoice_->mayLink());
+    ok_->setToolTip(invoice_->mayLinkHint());
     // Each picker shows its stored date, or today for an empty one, which
     // OK then stores.
     for (int i = 0; i < kPickers; ++i) {
