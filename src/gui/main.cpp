@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         QObject::connect(&screens.form1(), &TForm1::closed, &app, &QApplication::quit);
         return app.exec();
     } catch (const Error& e) {
-        dialogs->message(e.message());
+        dialogs->error(e.message());
         return 1;
     }
 }

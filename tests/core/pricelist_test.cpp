@@ -292,6 +292,9 @@ TEST(PriceList, ScreenActionsAskAndReportThroughTheDialogs)
     s.dialogs.files = {small};
     EXPECT_TRUE(importPriceList(s.global->FDTCenikSort, s.global->dialogs(), s.global->paths().zalohy()));
     EXPECT_EQ(dump(db), QStringList{QStringLiteral("105|Test|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL")});
+    EXPECT_EQ(s.dialogs.statuses.last(),
+              QStringLiteral("Ceník sortimentů načten ze souboru %1, sortimentů: 1")
+                  .arg(QDir::toNativeSeparators(QDir(f.work.path()).relativeFilePath(small))));
 
     // Export writes what import reads.
     const QString out = QDir(zalohy).filePath(QStringLiteral("export.txt"));

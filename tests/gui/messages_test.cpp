@@ -81,6 +81,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         QCOMPARE(seeBox([&] { dialogs.error(QStringLiteral("Doklad se nezapsal.")); }).parent, &screen);
 
+        // Where clicks do not activate a window (no window manager), the
+        // window clicked last is still the one that asked.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QCOMPARE(seeBox([&] { dialogs.message(QStringLiteral("Porosty jsou načteny.")); }).parent, &other);
+        QTest::mouseClick(&screen, Qt::LeftButton);
+
         QDialog editor(&screen);
         QWidget* seenParent = nullptr;
         whenModal([&](QWidget*) {

@@ -123,6 +123,10 @@ private slots:
         app.importPlan();
         QVERIFY(app.dialogs.messages.isEmpty());
         QCOMPARE(form.EPocetEtazi()->text(), QStringLiteral("4"));
+        QCOMPARE(app.dialogs.statuses.size(), 1);
+        QVERIFY2(app.dialogs.statuses.first().startsWith(
+                     QStringLiteral("Data LHP/LHO načtena ze souboru plan.xml: etáží 4, dřevin ")),
+                 qPrintable(app.dialogs.statuses.first()));
         QCOMPARE(form.ELhcKod()->text(), QStringLiteral("411203"));
         QCOMPARE(form.ELhcNaz()->text(), QStringLiteral("Bečva"));
         QVERIFY(form.ELhcKod()->isReadOnly() && form.EPocetEtazi()->isReadOnly() && form.EDrZkr()->isReadOnly());

@@ -267,6 +267,8 @@ private slots:
         QCOMPARE(app.query(QStringLiteral("select Razitko is not null, UserName is not null from VyrobniList "
                                           "where ID_Doklad=1")),
                  QStringList{"1|1"});
+        // The status line says what was written.
+        QCOMPARE(app.dialogs.statuses, QStringList{QStringLiteral("Výrobní doklad 1/1/1/1 zapsán a potvrzen")});
         QCOMPARE(buttonStates(s), (QList<bool>{false, false, true, false}));
         QCOMPARE(s.BBUlozit()->toolTip(),
                  QStringLiteral("Doklad je potvrzený a uzamčený, zapsat ho nelze; chybu opravte odpočtem."));

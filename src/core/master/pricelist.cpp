@@ -244,7 +244,7 @@ bool importPriceList(TableDataSet& table, Dialogs& dialogs, const QString& folde
         dialogs.error(e.message());
         return false;
     }
-    dialogs.status(QStringLiteral("Ceník sortimentů načten ze souboru %1 (%2 sortimentů)")
+    dialogs.status(QStringLiteral("Ceník sortimentů načten ze souboru %1, sortimentů: %2")
                        .arg(shownPath(fileName, {QFileInfo(folder).path()}))
                        .arg(table.recordCount()));
     return true;
