@@ -47,51 +47,17 @@ bool isStandColumn(const QString& field)
         || field.compare(QStringLiteral("Etaz_Cil"), Qt::CaseInsensitive) == 0;
 }
 
-// The titles of the stock views' columns, by field name (letter case
-// ignored by the model).
+// Where the stock views' columns differ from the common titles: the stand
+// columns are narrow, and a second "Potvrzeno" and "Dodávka" would mislead
+// (letter case ignored by the model).
 const QList<QPair<const char*, const char*>>& columnTitles()
 {
     static const QList<QPair<const char*, const char*>> titles = {
-        {"ID_Podnik", "Podnik"},
-        {"ID_Zavod", "Závod"},
-        {"ID_Stredisko", "Středisko"},
-        {"ID_Usek", "Úsek"},
-        {"ID_Sklad", "Sklad"},
-        {"IdSklad", "Sklad"},
-        {"ID_Lokalita", "Lokalita"},
-        {"Lokalita", "Název lok."},
         {"Etaz", "Porost"},
-        {"IdEtaz", "Číslo porostu"},
-        {"ID_Lokalita_Cil", "Cílová lokalita"},
-        {"Lokalita_Cil", "Název cíl. lok."},
-        // The stand columns are narrow; the target's follows its name.
+        // The target's stand follows its locality.
         {"Etaz_Cil", "Porost"},
-        {"ID_Lokalita_Ext", "Externí lokalita"},
-        {"Lokalita_Ext", "Název ext. lokality"},
-        {"Rok", "Rok"},
-        {"Mesic", "Měsíc"},
         {"Razitko", "Potvrzeno dne"},
-        {"Potvrzeno", "Potvrzeno"},
-        {"Vykon", "Výkon"},
-        {"Podvykon", "Podvýkon"},
-        {"DruhPohybu", "Druh pohybu"},
-        {"Sortiment", "Sortiment"},
-        {"Mnozstvi", "Množství m3"},
-        {"ID_Doklad", "Doklad"},
-        {"Davka", "Dávka"},
-        {"Zaznam", "Záznam"},
         {"ID_Dodavka", "Řádek"},
-        {"Faktura", "Faktura"},
-        {"Dodavatel_ID_Sklad", "Dodavatel"},
-        {"Odberatel_ID_Zavod", "Odb. závod"},
-        {"Odberatel_ID_Stredisko", "Odb. středisko"},
-        {"Odberatel_ID_Usek", "Odb. úsek"},
-        {"Odberatel_ID_Sklad", "Odběratel"},
-        {"Misto", "Místo"},
-        {"NazevMista", "Název místa"},
-        {"NazevSortimentu", "Název sortimentu"},
-        {"NazevSkladu", "Název skladu"},
-        {"NazevOdberatele", "Název odběratele"},
     };
     return titles;
 }
