@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         // Before anything in the data folder is written.
         DataFolderLock lock(paths);
         if (!lock.acquire()) {
-            dialogs->message(lock.refusal());
+            dialogs->error(lock.refusal());
             return 1;
         }
         Screens screens(paths, *dialogs);

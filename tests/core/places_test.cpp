@@ -309,9 +309,10 @@ TEST(Places, EnteredIcoNeedsItsCheckDigit)
             c.fillNew(c.table);
             c.table.setValue(QStringLiteral("ICO"), 12345678);
             EXPECT_FALSE(c.table.post()) << c.name;
-            EXPECT_EQ(p.dialogs().messages, QStringList{wrong}) << c.name;
+            EXPECT_EQ(p.dialogs().errors, QStringList{wrong}) << c.name;
             c.table.cancel();
             p.dialogs().messages.clear();
+            p.dialogs().errors.clear();
         }
         // Changed on a stored row.
         ASSERT_TRUE(c.table.locate(QString::fromLatin1(c.key), {c.id})) << c.name;
@@ -323,6 +324,7 @@ TEST(Places, EnteredIcoNeedsItsCheckDigit)
             << c.name;
         c.table.cancel();
         p.dialogs().messages.clear();
+        p.dialogs().errors.clear();
         EXPECT_EQ(stored(), before) << c.name;
         // The old IČO kept, another field changed: saved.
         ASSERT_TRUE(c.table.edit());

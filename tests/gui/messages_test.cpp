@@ -211,6 +211,15 @@ private slots:
         g.forceObnovStav();
         QVERIFY2(form.LEvidence()->text().contains(QStringLiteral("rok: 2031")), qPrintable(form.LEvidence()->text()));
 
+        // A year that cannot be read leaves the enterprise's edit done.
+        g.FDConnectionKmenak.exec(QStringLiteral("alter table Stav0 rename to Stav0_stranou"));
+        QVERIFY(g.FDTPodnik.edit());
+        g.FDTPodnik.setValue(QStringLiteral("Nazev"), QStringLiteral("Lesy Hrádek a.s."));
+        QVERIFY(g.FDTPodnik.post());
+        QCOMPARE(form.LEvidence()->text(),
+                 QStringLiteral("Podnik: Lesy Hrádek a.s. · rok: nezjištěn · data: ") + folder);
+        g.FDConnectionKmenak.exec(QStringLiteral("alter table Stav0_stranou rename to Stav0"));
+
         dialogs.answers = {true};
         form.PrazdnaClick();
         QVERIFY2(!form.LEvidence()->text().contains(QStringLiteral("Lesy Hrádek")), qPrintable(form.LEvidence()->text()));

@@ -188,7 +188,7 @@ private slots:
             titles.append(manipulace.headerData(c, Qt::Horizontal).toString());
         const QStringList expected = {QStringLiteral("Podnik"),   QStringLiteral("Závod"),
                                       QStringLiteral("Středisko"), QStringLiteral("Úsek"),
-                                      QStringLiteral("Lokalita"), QStringLiteral("Typ lokality"),
+                                      QStringLiteral("Lokalita"), QStringLiteral("Název lok."),
                                       QStringLiteral("Id_Sklad"), QStringLiteral("Výkon"),
                                       QStringLiteral("Rok"),      QStringLiteral("Měsíc"),
                                       QStringLiteral("Rozdíl z manipulace")};
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("Konečný stav"));
         // The hidden external locality's name is not copied.
         QCOMPARE(lines[1], QStringLiteral("Podnik\tZávod\tStředisko\tÚsek\tSklad\tNázev skladu\tLokalita\t"
-                                          "Lokalita dodavatele\tTyp lokality\tPorost\tRok\tSortiment\tNázev sortimentu\t"
+                                          "Lokalita dodavatele\tNázev lok.\tPorost\tRok\tSortiment\tNázev sortimentu\t"
                                           "Množství m3\tPotvrzeno"));
         QVERIFY(lines.contains(QStringLiteral("1\t1\t1\t1\t0\t\t2\t\tOM\t\t2023\t102\tSUR.KM. BOR v kůře\t4,00\t")));
         QVERIFY(lines.contains(

@@ -152,7 +152,7 @@ void TFGlobal::guardPlaces()
             if (table != &FDTLokalita) {
                 const QString icoProblem = enteredIcoProblem(ds);
                 if (!icoProblem.isEmpty()) {
-                    dialogs_.message(icoProblem);
+                    dialogs_.error(icoProblem);
                     return false;
                 }
             }

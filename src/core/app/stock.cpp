@@ -214,9 +214,16 @@ QString TFGlobal::ledgerDescription()
         name = QStringLiteral("žádný");
     else if (name.isEmpty())
         name = QStringLiteral("č. %1").arg(FDTPodnik.value(QStringLiteral("ID_podnik")).toString());
-    const int year = ledgerYear(FDConnectionKmenak);
-    return QStringLiteral("Podnik: %1 · rok: %2 · %3")
-        .arg(name, year > 0 ? QString::number(year) : QStringLiteral("bez dokladů"), folder);
+    // Shown from the enterprise table's and the rebuild's events: a ledger
+    // whose year cannot be read must not turn a done save into a failure.
+    QString year;
+    try {
+        const int latest = ledgerYear(FDConnectionKmenak);
+        year = latest > 0 ? QString::number(latest) : QStringLiteral("bez dokladů");
+    } catch (const Error&) {
+        year = QStringLiteral("nezjištěn");
+    }
+    return QStringLiteral("Podnik: %1 · rok: %2 · %3").arg(name, year, folder);
 }
 
 } // namespace kmenak

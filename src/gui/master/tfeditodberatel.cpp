@@ -133,10 +133,18 @@ TFEditOdberatel::IcoCheck TFEditOdberatel::checkIco()
     return result;
 }
 
+// A check that failed for another reason (a link that could not be written)
+// has told its own error already.
+void TFEditOdberatel::showIcoProblem()
+{
+    if (!icoProblem_.isEmpty())
+        dialogs().error(icoProblem_);
+}
+
 void TFEditOdberatel::icoEdited(const QString& text)
 {
     if (text.trimmed().size() > 7 && checkIco() == IcoCheck::Invalid)
-        dialogs().message(icoProblem_);
+        showIcoProblem();
 }
 
 void TFEditOdberatel::icoLeft()
@@ -148,7 +156,7 @@ void TFEditOdberatel::icoLeft()
     if (!isVisible() || !isActiveWindow() || ico_->isReadOnly() || next == BBOK() || next == BBZpet())
         return;
     if (checkIco() == IcoCheck::Invalid)
-        dialogs().message(icoProblem_);
+        showIcoProblem();
 }
 
 bool TFEditOdberatel::save()
@@ -157,7 +165,7 @@ bool TFEditOdberatel::save()
         return RowEditor::save();
     switch (checkIco()) {
     case IcoCheck::Invalid:
-        dialogs().message(icoProblem_);
+        showIcoProblem();
         return false;
     case IcoCheck::Reverted:
         // The user was told why; the numbers shown are the stored ones.

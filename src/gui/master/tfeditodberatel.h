@@ -43,6 +43,7 @@ protected:
     bool save() override;
 
 private:
+    void showIcoProblem();
     void icoEdited(const QString& text);
     void icoLeft();
     void showIco();

@@ -47,12 +47,16 @@ bool isStandColumn(const QString& field)
         || field.compare(QStringLiteral("Etaz_Cil"), Qt::CaseInsensitive) == 0;
 }
 
-// Where the stock views' columns differ from the common titles: the stand
-// columns are narrow, and a second "Potvrzeno" and "Dodávka" would mislead
+// Where the stock views' columns differ from the common titles: here
+// "Lokalita" and its kin are the places' names, not their types; the stand
+// columns are narrow; a second "Potvrzeno" and "Dodávka" would mislead
 // (letter case ignored by the model).
 const QList<QPair<const char*, const char*>>& columnTitles()
 {
     static const QList<QPair<const char*, const char*>> titles = {
+        {"Lokalita", "Název lok."},
+        {"Lokalita_Cil", "Název cíl. lok."},
+        {"Lokalita_Ext", "Název ext. lokality"},
         {"Etaz", "Porost"},
         // The target's stand follows its locality.
         {"Etaz_Cil", "Porost"},

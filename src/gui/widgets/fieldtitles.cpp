@@ -82,7 +82,6 @@ const QHash<QString, QString>& titles()
             {"LHC_NAZ", "Název LHC"},
             {"Lokalita", "Typ lokality"},
             {"Lokalita_Cil", "Typ lokality cíle"},
-            {"Lokalita_Ext", "Typ lokality dodavatele"},
             {"mail", "E-mail"},
             {"Mesic", "Měsíc"},
             {"Misto", "Místo"},

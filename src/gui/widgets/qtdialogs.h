@@ -2,7 +2,8 @@
 
 #include "base/dialogs.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace kmenak {
 
@@ -37,7 +38,8 @@ public:
     QWidget* owner() const;
 
 private:
-    QWidget* parent_;
+    // Guarded: a failed start reports over a main window already gone.
+    QPointer<QWidget> parent_;
 };
 
 } // namespace kmenak
