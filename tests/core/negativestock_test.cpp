@@ -122,7 +122,7 @@ TEST(NegativeStock, SaveTellsThePlacesItLeftBelowZero)
         {"open note, every document", haulage(1, false) + line(1, 1, 101, 5), false, 1, 1, Act::SaveOpen, false,
          {om.arg(101).arg(QStringLiteral("−5,00"))}},
         {"expedition warehouse", haulage(1, false, 2) + line(1, 1, 101, 4, 2), false, 1, 2, Act::Confirm, true,
-         {QStringLiteral("Na expedičním skladu 91200000 je po uložení záporný stav sortimentu 101: −4,00 m3.")}},
+         {QStringLiteral("Na expedičním skladu 91200000 (ES) je po uložení záporný stav sortimentu 101: −4,00 m3.")}},
         {"acceptance receiving more than was issued",
          opening(101, 10) + haulage(1, true) + line(1, 1, 101, 10), false, 1, 1, Act::Accept, false,
          {om.arg(101).arg(QStringLiteral("−0,15"))}},

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSet>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -133,11 +134,24 @@ private slots:
                         names.insert(ds->field(f).name.toLower());
         removeWords(names);
 
+        // The one caption a database name is kept as, by the stock screen's
+        // fixed layout.
+        const QString kept = QStringLiteral("kmenak::TFStav: Id_Sklad");
         QStringList found;
         for (QWidget* form : screens.forms()) {
             const QString screen = QString::fromLatin1(form->metaObject()->className());
-            for (const QString& word : shownWords(form))
-                if (names.contains(bare(word).toLower()))
+            // Every page of every tab widget, not only the one in front.
+            QStringList words = shownWords(form);
+            for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+                const int front = tabs->currentIndex();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    words += shownWords(form);
+                }
+                tabs->setCurrentIndex(front);
+            }
+            for (const QString& word : std::as_const(words))
+                if (names.contains(bare(word).toLower()) && screen + QStringLiteral(": ") + bare(word) != kept)
                     found.append(screen + QStringLiteral(": ") + bare(word));
         }
         endScreensViewing(screens);

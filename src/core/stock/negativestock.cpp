@@ -66,11 +66,12 @@ QString placeText(int kind, const QVariant& localityType, const QString& misto, 
         default:
             return QStringLiteral("Na lokalitě %1").arg(misto);
         }
-    case 2:
+    case 2: {
+        const QString named = nazev.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nazev);
         if (misto.startsWith(QLatin1String("ES ")))
-            return QStringLiteral("Na expedičním skladu %1").arg(misto.mid(3));
-        return QStringLiteral("Ve skladu %1%2").arg(misto.section(QLatin1Char(' '), 1),
-                                                    nazev.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nazev));
+            return QStringLiteral("Na expedičním skladu %1%2").arg(misto.mid(3), named);
+        return QStringLiteral("Ve skladu %1%2").arg(misto.section(QLatin1Char(' '), 1), named);
+    }
     case 3:
         return QStringLiteral("Na externí lokalitě %1%2").arg(misto.section(QLatin1Char(' '), 1),
                                                               nazev.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nazev));
