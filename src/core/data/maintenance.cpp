@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kmenak {
@@ -131,6 +132,20 @@ void checkRestoreSource(const QString& path)
         throw AppError(QStringLiteral("Databáze %1 je poškozená: %2").arg(shownPath(path), verdict));
 }
 
+namespace {
+
+// Same names, kinds and rules, column by column.
+bool sameColumns(const QList<ColumnInfo>& a, const QList<ColumnInfo>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ColumnInfo& x, const ColumnInfo& y) {
+        return x.name.compare(y.name, Qt::CaseInsensitive) == 0
+            && x.declaredType.compare(y.declaredType, Qt::CaseInsensitive) == 0 && x.notNull == y.notNull
+            && x.primaryKey == y.primaryKey;
+    });
+}
+
+} // namespace
+
 qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
 {
     if (table.compare(QLatin1String("DBVerze"), Qt::CaseInsensitive) == 0)
@@ -163,6 +178,24 @@ qint64 Migrace(Database& db, const QString& sourceSchema, const QString& table)
     const qint64 rows = db.scalar(QStringLiteral("select count(*) from ") + from).toLongLong();
     if (names.isEmpty())
         return rows;
+
+    // A backup of this version: its rows already meet every rule of the new
+    // table, and a plain "select *" lets SQLite copy them as stored records
+    // instead of value by value. A row refused after all (a key the new
+    // table holds already) sends the table down the general way below.
+    if (sameColumns(source, tableColumns(db, table))
+        && !(dodaciList
+             && db.scalar(QStringLiteral("select exists (select 1 from %1 where Davka is null)").arg(from)).toBool())) {
+        try {
+            Transaction attempt(db);
+            db.exec(QStringLiteral("insert into main.%1 select * from %2").arg(quoteIdentifier(table), from));
+            attempt.commit();
+            return 0;
+        } catch (const DbError& e) {
+            if (!e.isRefusedData())
+                throw;
+        }
+    }
     const QString insert = QStringLiteral("insert or ignore into main.%1 (%2) ")
                                .arg(quoteIdentifier(table), names.join(QLatin1Char(',')));
     const QString select = QStringLiteral("select %1 from %2").arg(values.join(QLatin1Char(',')), from);
@@ -209,6 +242,11 @@ QList<DroppedRows> buildRestoredDatabase(const QString& source, const QString& t
 
     Database db;
     db.open(target);
+    // The file is new and replaces the ledger only once it is whole, synced
+    // and checked; a crash leaves just this file to throw away. Its journal
+    // stays in memory (a refused table's attempt is still rolled back) and
+    // SQLite need not sync it.
+    db.exec(QStringLiteral("pragma journal_mode=memory; pragma synchronous=off"));
     // Read-only, so that the source can never be created or changed.
     QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=ro"));
