@@ -149,6 +149,28 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
     EXPECT_EQ(s.global->DatabaseVersion(), 16);
 }
 
+// A backup of this version is copied whole, but a note without its batch
+// number still gets 0, as from any other backup.
+TEST(Maintenance, RestoredNoteWithoutBatchNumberGetsZero)
+{
+    Folders f;
+    prepareDatabaseFiles(f.paths());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    const QString copy = inFolder(f.work, "copy.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
+    {
+        Database db;
+        db.open(copy);
+        db.exec(QStringLiteral("update DodaciList set Davka=null"));
+    }
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_GT(count(db, QStringLiteral("DodaciList")), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DodaciList where Davka is null or Davka<>0")).toInt(), 0);
+}
+
 TEST(Maintenance, RestoringAnOlderVersionMigratesByNameAndKind)
 {
     Folders f;
