@@ -44,7 +44,7 @@ private slots:
             QVERIFY2(form.button(QString::fromUtf8(caption)), caption);
         QVERIFY(form.button(QStringLiteral("Data LHP/LHO"))
                     ->toolTip()
-                    .startsWith(QStringLiteral("Načtení dat LHP z výměnném formátu informačního standardu")));
+                    .startsWith(QStringLiteral("Načtení dat LHP z výměnného formátu informačního standardu")));
         // Every screen is there: every button works.
         for (const char* caption : {"Podnik", "Doklady, sklady", "Stav", "Vystupy pro VKL", "Výrobní lístek",
                                     "Dodací a výkupní lístek", "Ceník sortimentů", "Faktury", "Data LHP/LHO", "Konec"})

@@ -27,14 +27,25 @@ QString icoNumberProblem(qint64 ico)
     return {};
 }
 
+namespace {
+
+// A row's stored IČO is kept as it is; a new or changed one needs its check
+// digit.
+QString changedIcoProblem(qint64 ico, const QVariant& stored)
+{
+    if (!stored.isNull() && stored.toLongLong() == ico)
+        return {};
+    return icoNumberProblem(ico);
+}
+
+} // namespace
+
 QString customerIcoProblem(const QString& text, const QVariant& storedIco)
 {
     const std::optional<qint64> ico = validIco(text);
     if (!ico)
         return QStringLiteral("Chybné IČO.");
-    if (!storedIco.isNull() && storedIco.toLongLong() == *ico)
-        return {};
-    return icoNumberProblem(*ico);
+    return changedIcoProblem(*ico, storedIco);
 }
 
 QString enteredIcoProblem(const DataSet& row)
@@ -43,10 +54,7 @@ QString enteredIcoProblem(const DataSet& row)
     const QVariant ico = row.value(column);
     if (ico.isNull() || ico.toString().trimmed().isEmpty())
         return {};
-    const QVariant stored = row.storedValue(column);
-    if (!stored.isNull() && stored.toLongLong() == ico.toLongLong())
-        return {};
-    return icoNumberProblem(ico.toLongLong());
+    return changedIcoProblem(ico.toLongLong(), row.storedValue(column));
 }
 
 qint64 proposedLocalityNumber(Database& db, const QVariantList& section)

@@ -46,7 +46,7 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
                                     "a faktura."},
         {"Ceník sortimentů", "Ceník sortimentů s cenami a sazbami DPH."},
         {"Faktury", "Faktury podniku, jejich sešity a export EUDR."},
-        {"Data LHP/LHO", "Načtení dat LHP z výměnném formátu informačního standardu lesního hospodářství."},
+        {"Data LHP/LHO", "Načtení dat LHP z výměnného formátu informačního standardu lesního hospodářství."},
     };
     int index = 0;
     for (const auto& s : screens) {
