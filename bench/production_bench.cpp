@@ -1,9 +1,8 @@
 // A production document of 2,000 records and a delivery note of 500 lines
-// on the year demo: loaded into the working tables, saved, confirmed and
-// the stock rebuilt, as the screens and the command line do it; the
-// rebuild alone; and the same header and rows inserted by the sqlite3 shell
-// in one transaction. The save without the rebuild is timed by hand: the
-// whole save less a rebuild of the same data run right after it.
+// on the year and large demos: loaded into the working tables, saved and
+// confirmed with the stock kept current, as the screens and the command line
+// do it; a full rebuild alone; and the same header and rows inserted by the
+// sqlite3 shell in one transaction.
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
 #include "bench_support.h"
@@ -12,7 +11,8 @@
 
 #include <QProcess>
 
-#include <chrono>
+#include <map>
+#include <memory>
 
 using namespace kmenak;
 
@@ -22,15 +22,15 @@ constexpr int kRecords = 2000;
 
 constexpr int kLines = 500;
 
-struct YearApp {
-    bench::DemoApp app{DemoSize::Year};
+struct SaveApp {
+    bench::DemoApp app;
     ProductionDocument document{*app.global};
     DeliveryNote note{*app.global};
     QList<QVariantMap> records;
     QList<QVariantMap> lines;
     QVariant customer;
 
-    YearApp()
+    explicit SaveApp(DemoSize size) : app(size)
     {
         TFGlobal& g = *app.global;
         g.forceObnovStav();
@@ -41,6 +41,11 @@ struct YearApp {
         g.FDTZavod.locate(QStringLiteral("ID_Zavod"), {st.value(0)});
         g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {st.value(1)});
         g.FDTUsek.locate(QStringLiteral("ID_Usek"), {st.value(2)});
+        // Seven assortments of the price list.
+        QList<qint64> assortments;
+        Statement codes = g.FDConnectionKmenak.prepare(QStringLiteral("select Kod from CenikSortimentu order by Kod limit 7"));
+        while (codes.step())
+            assortments.append(codes.int64(0));
         for (int i = 1; i <= kRecords; ++i)
             records.append({{QStringLiteral("Zaznam"), i},
                             {QStringLiteral("PopisCinnosti"), QStringLiteral("Těžba")},
@@ -48,13 +53,13 @@ struct YearApp {
                             {QStringLiteral("Vykon"), 111},
                             {QStringLiteral("Podvykon"), 1110101},
                             {QStringLiteral("ID_Lokalita"), st.value(3)},
-                            {QStringLiteral("Sortiment"), 101 + i % 7},
+                            {QStringLiteral("Sortiment"), assortments[i % 7]},
                             {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
                             {QStringLiteral("MnozstviPrm"), 1.0}});
         for (int i = 1; i <= kLines; ++i)
             lines.append({{QStringLiteral("ID_Dodavka"), i},
                           {QStringLiteral("Vlhkost"), 2},
-                          {QStringLiteral("Sortiment"), 101 + i % 7},
+                          {QStringLiteral("Sortiment"), assortments[i % 7]},
                           {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
                           {QStringLiteral("MnozstviPrm"), 1.0},
                           {QStringLiteral("CenaF"), 1200.0 + i % 5}});
@@ -62,15 +67,23 @@ struct YearApp {
     }
 };
 
-YearApp& yearApp()
+SaveApp& saveApp(const benchmark::State& state)
 {
-    static YearApp y;
-    return y;
+    static std::map<qint64, std::unique_ptr<SaveApp>> made;
+    auto& app = made[state.range(0)];
+    if (!app)
+        app = std::make_unique<SaveApp>(static_cast<DemoSize>(state.range(0)));
+    return *app;
 }
 
-void BM_ProductionSaveConfirmRebuild(benchmark::State& state)
+void onYearAndLarge(benchmark::internal::Benchmark* b)
 {
-    YearApp& y = yearApp();
+    b->Arg(int(DemoSize::Year))->Arg(int(DemoSize::Large))->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_ProductionSave(benchmark::State& state)
+{
+    SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
     for (auto _ : state) {
         g.NovyVyrobniList();
@@ -81,48 +94,19 @@ void BM_ProductionSaveConfirmRebuild(benchmark::State& state)
             state.SkipWithError("not confirmed");
     }
 }
-BENCHMARK(BM_ProductionSaveConfirmRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductionSave)->Apply(onYearAndLarge);
 
-void BM_ProductionRebuildAlone(benchmark::State& state)
+void BM_FullRebuildAlone(benchmark::State& state)
 {
-    TFGlobal& g = *yearApp().app.global;
+    TFGlobal& g = *saveApp(state).app.global;
     for (auto _ : state)
         g.forceObnovStav();
 }
-BENCHMARK(BM_ProductionRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The seconds of the save less those of a rebuild of what it left.
-template <class Save>
-double withoutRebuild(TFGlobal& g, Save save)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
-    save();
-    const auto t1 = Clock::now();
-    g.forceObnovStav();
-    const auto t2 = Clock::now();
-    return std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count();
-}
-
-void BM_ProductionSaveWithoutRebuild(benchmark::State& state)
-{
-    YearApp& y = yearApp();
-    TFGlobal& g = *y.app.global;
-    for (auto _ : state) {
-        g.NovyVyrobniList();
-        g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
-        y.document.NaplnDataSet();
-        state.SetIterationTime(withoutRebuild(g, [&] {
-            y.document.fillWorking({}, y.records);
-            y.document.ZapisDoklad(true);
-        }));
-    }
-}
-BENCHMARK(BM_ProductionSaveWithoutRebuild)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FullRebuildAlone)->Apply(onYearAndLarge);
 
 void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
 {
-    YearApp& y = yearApp();
+    SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
     const QString path = g.FDConnectionKmenak.path();
     const QVariantList section = g.currentSection();
@@ -163,11 +147,11 @@ void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ProductionInsertSqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductionInsertSqlite3Shell)->Apply(onYearAndLarge);
 
-void BM_NoteSaveConfirmRebuild(benchmark::State& state)
+void BM_NoteSave(benchmark::State& state)
 {
-    YearApp& y = yearApp();
+    SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
     for (auto _ : state) {
         g.NovyDodaciList();
@@ -177,26 +161,11 @@ void BM_NoteSaveConfirmRebuild(benchmark::State& state)
             state.SkipWithError("not confirmed");
     }
 }
-BENCHMARK(BM_NoteSaveConfirmRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_NoteSaveWithoutRebuild(benchmark::State& state)
-{
-    YearApp& y = yearApp();
-    TFGlobal& g = *y.app.global;
-    for (auto _ : state) {
-        g.NovyDodaciList();
-        y.note.NaplnDodList();
-        state.SetIterationTime(withoutRebuild(g, [&] {
-            y.note.fillWorking({{QStringLiteral("Odberatel_ID_Sklad"), y.customer}}, y.lines);
-            y.note.ZapisDodList(true);
-        }));
-    }
-}
-BENCHMARK(BM_NoteSaveWithoutRebuild)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_NoteSave)->Apply(onYearAndLarge);
 
 void BM_NoteInsertSqlite3Shell(benchmark::State& state)
 {
-    YearApp& y = yearApp();
+    SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
     const QVariantList section = g.currentSection();
     const QString unit = QStringLiteral("%1,%2,%3,%4")
@@ -235,6 +204,6 @@ void BM_NoteInsertSqlite3Shell(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_NoteInsertSqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NoteInsertSqlite3Shell)->Apply(onYearAndLarge);
 
 } // namespace

@@ -294,9 +294,11 @@ bool TFGlobal::Jehlicnan(int kod)
 
 void TFGlobal::DodListFNull()
 {
+    // "not in" builds one lookup of the invoices; a correlated "not exists"
+    // scanned them for every linked note.
     FDConnectionKmenak.exec(QStringLiteral(
-        "update DodaciList set ID_Faktura=null where ID_Faktura is not null "
-        "and not exists (select 1 from Faktura where Faktura.ID_Faktura=DodaciList.ID_Faktura)"));
+        "update DodaciList set ID_Faktura=null where ID_Faktura is not null and ID_Faktura not in (select "
+        "ID_Faktura from Faktura)"));
     if (FDConnectionKmenak.changes() > 0 && FDTDodaciList.isActive())
         FDTDodaciList.refresh();
 }
@@ -305,11 +307,12 @@ void TFGlobal::FaktDodListNull()
 {
     if (!FDTFaktura.isActive())
         return;
-    // One statement finds them; each is then asked about in invoice order.
+    // One statement finds them, with one lookup of the linked notes (the notes
+    // have no index on the invoice); each is then asked about in invoice order.
     QList<QVariantList> orphans;
     Statement st = FDConnectionKmenak.prepare(QStringLiteral(
-        "select ID_Podnik, ID_Faktura from Faktura f where not exists (select 1 from DodaciList d where "
-        "d.ID_Podnik=f.ID_Podnik and d.ID_Faktura=f.ID_Faktura) order by ID_Podnik, ID_Faktura"));
+        "select ID_Podnik, ID_Faktura from Faktura where (ID_Podnik, ID_Faktura) not in (select ID_Podnik, "
+        "ID_Faktura from DodaciList where ID_Faktura is not null) order by ID_Podnik, ID_Faktura"));
     while (st.step())
         orphans.append({st.value(0), st.value(1)});
     for (const QVariantList& key : orphans) {

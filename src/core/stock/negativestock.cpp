@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <array>
+
 #include <cmath>
 
 namespace kmenak {
@@ -81,6 +83,37 @@ QString placeText(int kind, const QVariant& localityType, const QString& misto, 
     }
 }
 
+// The rows of Stav that make up these places' stock, and some more: every
+// row of one of their assortments at one of their warehouses, external
+// localities or units. The numbers are the database's own integers.
+QString rowsOfPlaces(const PlaceAssortments& places)
+{
+    std::set<qint64> assortments, warehouses, externals;
+    std::set<std::array<qint64, 4>> units;
+    for (const PlaceAssortment& p : places) {
+        assortments.insert(p.sortiment);
+        if (p.kind == 2)
+            warehouses.insert(p.id);
+        else if (p.kind == 3)
+            externals.insert(p.id);
+        else
+            units.insert({p.podnik, p.zavod, p.stredisko, p.usek});
+    }
+    const auto list = [](const auto& numbers) {
+        QStringList texts;
+        for (const qint64 n : numbers)
+            texts.append(QString::number(n));
+        return texts.join(QLatin1Char(','));
+    };
+    QStringList unitRows;
+    for (const auto& u : units)
+        unitRows.append(QStringLiteral("(%1)").arg(list(u)));
+    return QStringLiteral("(select * from Stav where Sortiment in (%1) and (ID_Sklad in (%2) or ID_Lokalita_Ext in "
+                          "(%3) or (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) in (values %4))) Stav")
+        .arg(list(assortments), list(warehouses), list(externals),
+             unitRows.isEmpty() ? QStringLiteral("(null,null,null,null)") : unitRows.join(QLatin1Char(',')));
+}
+
 } // namespace
 
 PlaceAssortments productionPlaces(Database& db, const QVariantList& key)
@@ -141,7 +174,7 @@ QStringList negativeStockLines(Database& db, const PlaceAssortments& touched)
     Statement st = db.prepare(QStringLiteral("select Druh, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, "
                                              "ID_Lokalita, ID_Lokalita_Ext, TypLokality, Misto, NazevMista, Sortiment, "
                                              "Mnozstvi from (")
-                              + FDQStavMist() + QStringLiteral(") where Celkem=0 and Zaporny=1"));
+                              + stockByPlaceOf(rowsOfPlaces(touched)) + QStringLiteral(") where Celkem=0 and Zaporny=1"));
     while (st.step()) {
         const QVariantList unit = {st.value(1), st.value(2), st.value(3), st.value(4)};
         PlaceAssortment p = placeOf(unit, st.value(5).toLongLong(), st.value(6).toLongLong(), st.value(7).toLongLong(),

@@ -147,8 +147,9 @@ order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID
 // for the whole enterprise, as haulage into it merges regardless of the
 // receiving unit), an external locality, or the unit alone when a row names
 // no place. Years, performance codes, movement kinds and the confirmed flag
-// are summed away. Each place is followed by its total (Celkem 1).
-QString stavMist()
+// are summed away. Each place is followed by its total (Celkem 1). The rows
+// are Stav's, or a part of them that holds whole places.
+QString stavMist(const QString& stockRows)
 {
     return QStringLiteral(R"(with m as (
   select ID_Podnik, Druh,
@@ -157,7 +158,7 @@ QString stavMist()
     case when Druh=1 then ID_Lokalita end ID_Lokalita, case when Druh=3 then ID_Lokalita_Ext end ID_Lokalita_Ext,
     Sortiment, Mnozstvi
   from (select Stav.*, case when ID_Sklad>0 then 2 when ID_Lokalita>0 then 1 when ID_Lokalita_Ext>0 then 3 else 4 end Druh
-    from Stav)
+    from %1)
 ), p as (
   select ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, Sortiment,
     sum(Mnozstvi) Mnozstvi, 0 Celkem
@@ -197,7 +198,7 @@ left join CenikSortimentu on r.Celkem=0 and CenikSortimentu.Kod=r.Sortiment
 order by r.ID_Podnik, r.Druh=3, coalesce(r.ID_Zavod, es.ID_Zavod) is null, coalesce(r.ID_Zavod, es.ID_Zavod),
   coalesce(r.ID_Stredisko, es.ID_Stredisko), r.ID_Usek is null, r.ID_Usek, r.Druh, r.ID_Lokalita, r.ID_Sklad,
   r.ID_Lokalita_Ext, r.Celkem, r.Sortiment
-)");
+)").arg(stockRows);
 }
 
 // Every production record with its document and the names and stands of its
@@ -297,9 +298,11 @@ const QString& FDQManipulace()
 
 const QString& FDQStavMist()
 {
-    static const QString text = stavMist();
+    static const QString text = stavMist(QStringLiteral("Stav"));
     return text;
 }
+
+QString stockByPlaceOf(const QString& stockRows) { return stavMist(stockRows); }
 
 const QString& FDQKonStav()
 {

@@ -32,6 +32,9 @@ const QString& FDQKonStav();
 // the place, Celkem 1 marks the total row, Zaporny 1 a quantity below zero
 // in hundredths.
 const QString& FDQStavMist();
+// The same of some of Stav's rows that hold whole places: a select of Stav
+// in parentheses, named Stav.
+QString stockByPlaceOf(const QString& stockRows);
 
 // The listings: every production record with its document, every delivery
 // line with its note. Not part of the computation; the switch filters them
