@@ -2,7 +2,9 @@
 // on the year and large demos: loaded into the working tables, saved and
 // confirmed with the stock kept current, as the screens and the command line
 // do it; a full rebuild alone; and the same header and rows inserted by the
-// sqlite3 shell in one transaction.
+// sqlite3 shell in one transaction. Each document goes to the next section
+// with localities, so that the ledger stays the year it is and no section's
+// groups pile up the benchmark's own documents.
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
 #include "bench_support.h"
@@ -29,18 +31,20 @@ struct SaveApp {
     QList<QVariantMap> records;
     QList<QVariantMap> lines;
     QVariant customer;
+    // The sections with localities (ID_Zavod, ID_Stredisko, ID_Usek and the
+    // first locality), and the one written to next.
+    QList<QVariantList> sections;
+    qsizetype next = 0;
 
     explicit SaveApp(DemoSize size) : app(size)
     {
         TFGlobal& g = *app.global;
         g.forceObnovStav();
-        // The first section with localities.
         Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
-            "select ID_Zavod, ID_Stredisko, ID_Usek, ID_Lokalita from Lokalita order by 1, 2, 3, 4 limit 1"));
-        st.step();
-        g.FDTZavod.locate(QStringLiteral("ID_Zavod"), {st.value(0)});
-        g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {st.value(1)});
-        g.FDTUsek.locate(QStringLiteral("ID_Usek"), {st.value(2)});
+            "select ID_Zavod, ID_Stredisko, ID_Usek, min(ID_Lokalita) from Lokalita group by 1, 2, 3 order by 1, 2, 3"));
+        while (st.step())
+            sections.append({st.value(0), st.value(1), st.value(2), st.value(3)});
+        moveOn();
         // Seven assortments of the price list.
         QList<qint64> assortments;
         Statement codes = g.FDConnectionKmenak.prepare(QStringLiteral("select Kod from CenikSortimentu order by Kod limit 7"));
@@ -52,7 +56,6 @@ struct SaveApp {
                             {QStringLiteral("DruhPohybu"), 1},
                             {QStringLiteral("Vykon"), 111},
                             {QStringLiteral("Podvykon"), 1110101},
-                            {QStringLiteral("ID_Lokalita"), st.value(3)},
                             {QStringLiteral("Sortiment"), assortments[i % 7]},
                             {QStringLiteral("Mnozstvi"), 0.5 + i % 13},
                             {QStringLiteral("MnozstviPrm"), 1.0}});
@@ -64,6 +67,19 @@ struct SaveApp {
                           {QStringLiteral("MnozstviPrm"), 1.0},
                           {QStringLiteral("CenaF"), 1200.0 + i % 5}});
         customer = g.FDConnectionKmenak.scalar(QStringLiteral("select min(ID_Sklad) from Sklady where ID_Sklad<90000000"));
+    }
+
+    // The next section becomes the current one; the records are placed at
+    // its first locality.
+    void moveOn()
+    {
+        TFGlobal& g = *app.global;
+        const QVariantList& s = sections[next++ % sections.size()];
+        g.FDTZavod.locate(QStringLiteral("ID_Zavod"), {s[0]});
+        g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {s[1]});
+        g.FDTUsek.locate(QStringLiteral("ID_Usek"), {s[2]});
+        for (QVariantMap& r : records)
+            r.insert(QStringLiteral("ID_Lokalita"), s[3]);
     }
 };
 
@@ -85,7 +101,11 @@ void BM_ProductionSave(benchmark::State& state)
 {
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
+    g.ObnovStav(); // the stock current, whatever ran before
     for (auto _ : state) {
+        state.PauseTiming();
+        y.moveOn();
+        state.ResumeTiming();
         g.NovyVyrobniList();
         g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
         y.document.NaplnDataSet();
@@ -153,7 +173,11 @@ void BM_NoteSave(benchmark::State& state)
 {
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
+    g.ObnovStav(); // the stock current, whatever ran before
     for (auto _ : state) {
+        state.PauseTiming();
+        y.moveOn();
+        state.ResumeTiming();
         g.NovyDodaciList();
         y.note.NaplnDodList();
         y.note.fillWorking({{QStringLiteral("Odberatel_ID_Sklad"), y.customer}}, y.lines);

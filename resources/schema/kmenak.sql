@@ -321,6 +321,10 @@ CREATE TABLE Stav (
     IdEtaz INTEGER,
     Potvrzeno INTEGER
 );
+-- A document's save reads the stock rows of its section and of the
+-- warehouses it hauls out of or into.
+CREATE INDEX StavUtvar ON Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek);
+CREATE INDEX StavSklad ON Stav (ID_Sklad);
 
 -- Opening stock of the year.
 CREATE TABLE Stav0 (

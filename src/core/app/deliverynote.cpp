@@ -359,6 +359,11 @@ SaveResult DeliveryNote::save(bool potvrdit)
                                            "Odberatel_ID_Sklad, DPH, Oprava, ID_Faktura");
     try {
         Transaction t(stock);
+        QVariantMap written{{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+                            {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
+        for (qsizetype c = 0; c < values.size(); ++c)
+            written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
+        const auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
         if (appendNew) {
             stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
                                          "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
@@ -394,6 +399,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
         if (potvrdit && confirmable)
             stock.execute(QStringLiteral("update DodaciList set UserName=?, ComputerName=?, Razitko=?") + kKeyWhere,
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
+        global_.keepStock(upkeep);
         t.commit();
     } catch (const DbError& e) {
         dialogs.error(e.isUniqueViolation()

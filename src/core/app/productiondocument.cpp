@@ -201,6 +201,11 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
     try {
         Transaction t(stock);
+        const auto upkeep = global_.stockUpkeep(
+            StockUpkeep::Source::Production, oldKey,
+            {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+             {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
+             {QStringLiteral("Rok"), h.value(QStringLiteral("12"))}});
         const QVariantList values = {h.value(QStringLiteral("12")), h.value(QStringLiteral("13")),
                                      h.value(QStringLiteral("10")), h.value(QStringLiteral("22")), oprava};
         if (appendNew) {
@@ -268,6 +273,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
         if (potvrdit && confirmable)
             stock.execute(QStringLiteral("update VyrobniList set UserName=?, ComputerName=?, Razitko=?") + where,
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
+        global_.keepStock(upkeep);
         t.commit();
     } catch (const DbError& e) {
         dialogs.error(e.isUniqueViolation()

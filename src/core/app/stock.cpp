@@ -24,10 +24,45 @@ bool TFGlobal::ObnovStav()
 {
     // Inside a transaction the rows read may yet be rolled back.
     if (FDConnectionKmenak.isOpen() && !FDConnectionKmenak.inTransaction()
-        && currentStockInputs() == lastStockInputs_)
-        return false;
+        && currentStockInputs() == lastStockInputs_) {
+        if (!stockKept_)
+            return false;
+        announceStockRebuilt(openingSeeded_);
+        return true;
+    }
     forceObnovStav();
     return true;
+}
+
+std::unique_ptr<StockUpkeep> TFGlobal::stockUpkeep(StockUpkeep::Source source, const QVariantList& storedKey,
+                                                   const QVariantMap& written)
+{
+    if (!FDConnectionKmenak.isOpen() || currentStockInputs() != lastStockInputs_)
+        return nullptr;
+    try {
+        return std::make_unique<StockUpkeep>(FDConnectionKmenak, confirmedOnly_, source, storedKey, written);
+    } catch (const DbError&) {
+        // The write goes on; the rebuild after its commit counts the stock.
+        return nullptr;
+    }
+}
+
+void TFGlobal::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
+{
+    if (!upkeep)
+        return;
+    bool kept = false;
+    try {
+        kept = upkeep->apply();
+    } catch (const DbError&) {
+        // Whatever it left in Stav, the rebuild after the commit replaces.
+    }
+    openingSeeded_ = openingSeeded_ || upkeep->seeded() > 0;
+    if (!kept)
+        return;
+    // Should the write roll back, Stav goes back with it and stays current.
+    lastStockInputs_ = currentStockInputs();
+    stockKept_ = true;
 }
 
 void TFGlobal::forceObnovStav()
@@ -39,11 +74,13 @@ void TFGlobal::forceObnovStav()
     // commits; the next one then runs again.
     if (!db.inTransaction())
         lastStockInputs_ = currentStockInputs();
-    announceStockRebuilt(seeded > 0);
+    announceStockRebuilt(seeded > 0 || openingSeeded_);
 }
 
 void TFGlobal::announceStockRebuilt(bool openingChanged)
 {
+    stockKept_ = false;
+    openingSeeded_ = false;
     ++stockGeneration_;
     if (FDTStav.isActive())
         FDTStav.refresh();

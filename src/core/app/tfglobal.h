@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "data/dataset.h"
 #include "data/sqlite.h"
+#include "stock/stockupkeep.h"
 
 #include <QObject>
 
@@ -162,6 +163,16 @@ public:
     bool ObnovStav();
     // Rebuilds whether or not anything changed.
     void forceObnovStav();
+    // The stock's upkeep across the write of a document (its stored key,
+    // empty for a new one, and its header as written), made inside the
+    // write's transaction before it writes; none when Stav is not current,
+    // and then the next ObnovStav rebuilds it.
+    std::unique_ptr<StockUpkeep> stockUpkeep(StockUpkeep::Source source, const QVariantList& storedKey,
+                                             const QVariantMap& written);
+    // After the writes, before their commit: Stav brought up to date when the
+    // upkeep is sure of the rebuild's result (the next ObnovStav, once
+    // committed, then only tells it), otherwise left to that rebuild.
+    void keepStock(const std::unique_ptr<StockUpkeep>& upkeep);
     // After every rebuild that ran.
     Event stockRebuilt;
     // Counts the rebuilds that ran; a view built at another number is out
@@ -254,6 +265,10 @@ private:
     void guardPlaces();
     void guardDocuments();
     StockInputs lastStockInputs_;
+    // Stav was kept current by a write, or the opening state seeded by one;
+    // not told yet.
+    bool stockKept_ = false;
+    bool openingSeeded_ = false;
     quint64 stockGeneration_ = 0;
 };
 

@@ -134,6 +134,40 @@ void createDeliveryWorkingTables(Database& codeLists)
     createWorkingTable(codeLists, kDeliveryLines, deliveryLineColumns());
 }
 
+namespace {
+
+// The assortments of the price list and the moisture classes lines name,
+// each looked up once however many lines of a note name it.
+class LineCodes {
+public:
+    LineCodes(Database& codeLists, Database& stock) : codeLists_(codeLists), stock_(stock) {}
+
+    bool assortment(qint64 kod)
+    {
+        return known(assortments_, stock_, QStringLiteral("select 1 from CenikSortimentu where Kod=?"), kod);
+    }
+    bool moisture(qint64 id)
+    {
+        return known(moistures_, codeLists_, QStringLiteral("select 1 from C_Vlhkost where ID_Vlhkost=?"), id);
+    }
+
+private:
+    static bool known(QHash<qint64, bool>& seen, Database& db, const QString& sql, qint64 code)
+    {
+        const auto it = seen.constFind(code);
+        if (it != seen.constEnd())
+            return *it;
+        return seen[code] = listed(db, sql, {code});
+    }
+    Database& codeLists_;
+    Database& stock_;
+    QHash<qint64, bool> assortments_, moistures_;
+};
+
+QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, const QString& where);
+
+} // namespace
+
 QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
     // What the stored note holds: its kind, performance, supplier and
@@ -232,6 +266,7 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
     const QStringList lineNames = names(lc);
     const int number = int(lineNames.indexOf(QStringLiteral("Id_Dodavka")));
     Statement lines = codeLists.prepare(selectColumns(kDeliveryLines, lineNames));
+    LineCodes codes(codeLists, stock);
     QSet<qint64> numbers;
     int row = 0;
     while (lines.step()) {
@@ -262,7 +297,7 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
         const double m3 = line.value(QStringLiteral("56")).toDouble();
         if (kept(m3) || ((correction || storedCorrection) && kept(-m3)))
             continue;
-        const QString problem = deliveryLineProblem(codeLists, stock, line, correction, where);
+        const QString problem = lineProblem(codes, line, correction, where);
         if (!problem.isEmpty())
             return problem;
     }
@@ -271,6 +306,14 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
 
 QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariantMap& line, bool correction,
                             const QString& where)
+{
+    LineCodes codes(codeLists, stock);
+    return lineProblem(codes, line, correction, where);
+}
+
+namespace {
+
+QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, const QString& where)
 {
     const auto said = [&where](const QString& text) { return where.isEmpty() ? text : where + QStringLiteral(": ") + text; };
     const auto value = [&line](const char* column) { return line.value(QLatin1String(column)); };
@@ -282,10 +325,10 @@ QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariant
     const qint64 sortiment = value("54").toLongLong();
     if (sortiment <= 0)
         return said(QStringLiteral("chybí sortiment (sloupec 54)."));
-    if (!listed(stock, QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {sortiment}))
+    if (!codes.assortment(sortiment))
         return said(QStringLiteral("Sortiment %1 není v ceníku.").arg(sortiment));
     const qint64 vlhkost = value("Vlhkost").toLongLong();
-    if (vlhkost != 0 && !listed(codeLists, QStringLiteral("select 1 from C_Vlhkost where ID_Vlhkost=?"), {vlhkost}))
+    if (vlhkost != 0 && !codes.moisture(vlhkost))
         return said(QStringLiteral("Vlhkost %1 není v číselníku.").arg(vlhkost));
 
     struct Bound {
@@ -309,6 +352,8 @@ QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariant
 
     return acceptanceMarkProblem(line, where);
 }
+
+} // namespace
 
 QString deliveryNoteText(Database& codeLists, const QStringList& headerColumns, const QStringList& lineColumns)
 {

@@ -105,13 +105,20 @@ QString rowsOfPlaces(const PlaceAssortments& places)
             texts.append(QString::number(n));
         return texts.join(QLatin1Char(','));
     };
-    QStringList unitRows;
+    // Each term an index of Stav answers, but the external localities'.
+    QStringList terms;
+    if (!warehouses.empty())
+        terms.append(QStringLiteral("ID_Sklad in (%1)").arg(list(warehouses)));
+    if (!externals.empty())
+        terms.append(QStringLiteral("ID_Lokalita_Ext in (%1)").arg(list(externals)));
     for (const auto& u : units)
-        unitRows.append(QStringLiteral("(%1)").arg(list(u)));
-    return QStringLiteral("(select * from Stav where Sortiment in (%1) and (ID_Sklad in (%2) or ID_Lokalita_Ext in "
-                          "(%3) or (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) in (values %4))) Stav")
-        .arg(list(assortments), list(warehouses), list(externals),
-             unitRows.isEmpty() ? QStringLiteral("(null,null,null,null)") : unitRows.join(QLatin1Char(',')));
+        terms.append(QStringLiteral("(ID_Podnik=%1 and ID_Zavod=%2 and ID_Stredisko=%3 and ID_Usek=%4)")
+                         .arg(u[0])
+                         .arg(u[1])
+                         .arg(u[2])
+                         .arg(u[3]));
+    return QStringLiteral("(select * from Stav where Sortiment in (%1) and (%2)) Stav")
+        .arg(list(assortments), terms.join(QStringLiteral(" or ")));
 }
 
 } // namespace

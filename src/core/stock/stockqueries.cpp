@@ -310,6 +310,36 @@ const QString& FDQKonStav()
     return text;
 }
 
+namespace {
+
+// The groups of one section's documents: the filter line becomes the
+// section's condition on the table the records hang from, and the further
+// condition on the headers.
+QString ofSection(const QString& groups, const QString& table, const QString& headers, bool confirmedOnly)
+{
+    QString text = groups;
+    const QLatin1String line("--filter  where razitko is not null");
+    const qsizetype at = text.indexOf(line);
+    Q_ASSERT(at >= 0);
+    text.replace(at, line.size(),
+                 QStringLiteral("where %1.ID_Podnik=? and %1.ID_Zavod=? and %1.ID_Stredisko=? and %1.ID_Usek=? and "
+                                "(%2)%3")
+                     .arg(table, headers, confirmedOnly ? QStringLiteral(" and razitko is not null") : QString()));
+    return text;
+}
+
+} // namespace
+
+QString productionGroupsOfSection(const QString& headers, bool confirmedOnly)
+{
+    return ofSection(productionGroups(), QStringLiteral("VyrobniList"), headers, confirmedOnly);
+}
+
+QString deliveryGroupsOfSection(const QString& headers, bool confirmedOnly)
+{
+    return ofSection(deliveryGroups(), QStringLiteral("Dodavka"), headers, confirmedOnly);
+}
+
 QString withConfirmedFilter(const QString& storedText, bool confirmedOnly)
 {
     QString text = storedText;

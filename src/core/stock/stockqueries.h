@@ -22,6 +22,11 @@ const QString& FDQOdvozPVS();
 // stock but still seed the opening state.
 const QString& productionGroups();
 const QString& deliveryGroups();
+// The same groups of one section's documents whose headers (VyrobniList,
+// DodaciList) meet a condition, under the switch; the section (ID_Podnik,
+// ID_Zavod, ID_Stredisko, ID_Usek) is bound as four parameters.
+QString productionGroupsOfSection(const QString& headers, bool confirmedOnly);
+QString deliveryGroupsOfSection(const QString& headers, bool confirmedOnly);
 // Manipulation differences: receipts from manipulation less issues to it.
 const QString& FDQManipulace();
 // Final state: Stav summed by place, year, assortment and Potvrzeno.
