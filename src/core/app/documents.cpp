@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace kmenak {
 
 namespace {
@@ -100,11 +102,19 @@ void TFGlobal::guardDocuments()
         };
         header.table.guards.beforePost = [this](DataSet& ds) {
             const QString problem = documentHeaderProblem(ds);
-            if (problem.isEmpty())
+            if (problem.isEmpty()) {
+                // A new header has no records or lines yet: the stock
+                // stays what it is.
+                stockStaysAfterPost_ = ds.state() == DataSet::State::Insert && currentStockInputs() == lastStockInputs_;
                 return true;
+            }
             dialogs_.error(problem);
             return false;
         };
+        subscriptions_.push_back(header.table.afterPost.subscribe([this] {
+            if (std::exchange(stockStaysAfterPost_, false))
+                lastStockInputs_ = currentStockInputs();
+        }));
         const QString refused = header.refused;
         header.table.guards.beforeDelete = [this, refused](DataSet& ds) {
             if (!PotvrdVymaz(ds)) {

@@ -269,6 +269,8 @@ private:
     // not told yet.
     bool stockKept_ = false;
     bool openingSeeded_ = false;
+    // A document header about to be inserted into a current stock.
+    bool stockStaysAfterPost_ = false;
     quint64 stockGeneration_ = 0;
 };
 
