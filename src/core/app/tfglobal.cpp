@@ -294,9 +294,11 @@ bool TFGlobal::Jehlicnan(int kod)
 
 void TFGlobal::DodListFNull()
 {
+    // The invoice numbers are gathered once: no index serves a look-up by
+    // ID_Faktura alone, and one per note made this quadratic.
     FDConnectionKmenak.exec(QStringLiteral(
         "update DodaciList set ID_Faktura=null where ID_Faktura is not null "
-        "and not exists (select 1 from Faktura where Faktura.ID_Faktura=DodaciList.ID_Faktura)"));
+        "and ID_Faktura not in (select ID_Faktura from Faktura)"));
     if (FDConnectionKmenak.changes() > 0 && FDTDodaciList.isActive())
         FDTDodaciList.refresh();
 }
@@ -306,10 +308,12 @@ void TFGlobal::FaktDodListNull()
     if (!FDTFaktura.isActive())
         return;
     // One statement finds them; each is then asked about in invoice order.
+    // The notes' invoices are gathered once (the keys are never empty), as
+    // no index of the notes serves a look-up per invoice.
     QList<QVariantList> orphans;
     Statement st = FDConnectionKmenak.prepare(QStringLiteral(
-        "select ID_Podnik, ID_Faktura from Faktura f where not exists (select 1 from DodaciList d where "
-        "d.ID_Podnik=f.ID_Podnik and d.ID_Faktura=f.ID_Faktura) order by ID_Podnik, ID_Faktura"));
+        "select ID_Podnik, ID_Faktura from Faktura where (ID_Podnik, ID_Faktura) not in (select ID_Podnik, "
+        "ID_Faktura from DodaciList where ID_Faktura is not null) order by ID_Podnik, ID_Faktura"));
     while (st.step())
         orphans.append({st.value(0), st.value(1)});
     for (const QVariantList& key : orphans) {
