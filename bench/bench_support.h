@@ -76,4 +76,15 @@ struct DemoApp {
     }
 };
 
+// The application started on the demo database of this size, once per size
+// for the whole run, for the benchmarks that only read or rebuild.
+inline DemoApp& sharedDemoApp(DemoSize size)
+{
+    static std::map<DemoSize, std::unique_ptr<DemoApp>> started;
+    auto& app = started[size];
+    if (!app)
+        app = std::make_unique<DemoApp>(size);
+    return *app;
+}
+
 } // namespace kmenak::bench

@@ -1,6 +1,7 @@
-// The year-end closing of a synthetic year against the stock rebuild of the
-// same data, and the opening of the stock screen's views on a large
-// database against the rebuild and the views' SELECTs run alone.
+// The year-end closing of a synthetic year, of four years' worth and of ten
+// times that, against the stock rebuild of the same data, and the opening of
+// the stock screen's views on the two large databases against the rebuild
+// and the views' SELECTs run alone.
 #include "data/sqlite.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
@@ -23,7 +24,7 @@ void BM_CloseYear(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = std::make_unique<bench::DemoApp>(DemoSize::Year);
+        auto app = std::make_unique<bench::DemoApp>(static_cast<DemoSize>(state.range(0)));
         state.ResumeTiming();
         if (!app->global->RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
             state.SkipWithError("the closing did not run");
@@ -32,13 +33,17 @@ void BM_CloseYear(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CloseYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseYear)
+    ->Arg(int(DemoSize::Year))
+    ->Arg(int(DemoSize::Large))
+    ->Arg(int(DemoSize::XLarge))
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CloseYearRebuildAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = std::make_unique<bench::DemoApp>(DemoSize::Year);
+        auto app = std::make_unique<bench::DemoApp>(static_cast<DemoSize>(state.range(0)));
         state.ResumeTiming();
         app->global->forceObnovStav();
         state.PauseTiming();
@@ -46,19 +51,17 @@ void BM_CloseYearRebuildAlone(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CloseYearRebuildAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-bench::DemoApp& largeApp()
-{
-    static bench::DemoApp app(DemoSize::Large);
-    return app;
-}
+BENCHMARK(BM_CloseYearRebuildAlone)
+    ->Arg(int(DemoSize::Year))
+    ->Arg(int(DemoSize::Large))
+    ->Arg(int(DemoSize::XLarge))
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What showing the stock screen costs: the rebuild and all eight views
 // read into their datasets.
 void BM_StockScreenOpen(benchmark::State& state)
 {
-    TFGlobal& g = *largeApp().global;
+    TFGlobal& g = *bench::sharedDemoApp(static_cast<DemoSize>(state.range(0))).global;
     StockViews views(g.FDConnectionKmenak);
     for (auto _ : state) {
         // As at the first show: the two tables are not open yet.
@@ -77,13 +80,13 @@ void BM_StockScreenOpen(benchmark::State& state)
                                     + views.FDQueryVykony.recordCount() + views.FDQueryDodavky.recordCount()
                                     + g.FDTStav.recordCount() + g.FDTStav0.recordCount());
 }
-BENCHMARK(BM_StockScreenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StockScreenOpen)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: the rebuild, then the eight SELECTs stepped through, every
 // value read.
 void BM_RebuildAndSelectsAlone(benchmark::State& state)
 {
-    TFGlobal& g = *largeApp().global;
+    TFGlobal& g = *bench::sharedDemoApp(static_cast<DemoSize>(state.range(0))).global;
     Database& db = g.FDConnectionKmenak;
     const QStringList selects = {
         withConfirmedFilter(FDQVyrobaPVS(), true),
@@ -105,6 +108,6 @@ void BM_RebuildAndSelectsAlone(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RebuildAndSelectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildAndSelectsAlone)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,5 @@
-// The fifteen indicators of "Les 1-01" on the large demo against the same
-// statements run by the sqlite3 shell.
+// The fifteen indicators of "Les 1-01" on the large demo and on ten times
+// that, against the same statements run by the sqlite3 shell.
 #include "reports/les101.h"
 #include "bench_support.h"
 
@@ -11,23 +11,17 @@ using namespace kmenak;
 
 namespace {
 
-bench::DemoApp& largeApp()
-{
-    static bench::DemoApp app(DemoSize::Large);
-    return app;
-}
-
 void BM_Les101(benchmark::State& state)
 {
-    Database& db = largeApp().global->FDConnectionKmenak;
+    Database& db = bench::sharedDemoApp(static_cast<DemoSize>(state.range(0))).global->FDConnectionKmenak;
     for (auto _ : state)
         benchmark::DoNotOptimize(les101(db, true));
 }
-BENCHMARK(BM_Les101)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Les101)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Les101Sqlite3Shell(benchmark::State& state)
 {
-    Database& db = largeApp().global->FDConnectionKmenak;
+    Database& db = bench::sharedDemoApp(static_cast<DemoSize>(state.range(0))).global->FDConnectionKmenak;
     const QString script = les101Statements(true).join(QStringLiteral(";\n")) + QStringLiteral(";\n");
     for (auto _ : state) {
         QProcess shell;
@@ -40,6 +34,6 @@ void BM_Les101Sqlite3Shell(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Les101Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Les101Sqlite3Shell)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

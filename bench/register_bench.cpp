@@ -1,8 +1,8 @@
-// The document register on the large demo, in its busiest section: opening
-// its data, then 100 steps through the section's localities (round and
-// round) and 100 through the warehouses, each step reading the place's
-// stock, against the same SELECTs run alone on the same connection. The
-// counter step_ms is the time of one step in the register.
+// The document register on the large demo and on ten times that, in its
+// busiest section: opening its data, then 100 steps through the section's
+// localities (round and round) and 100 through the warehouses, each step
+// reading the place's stock, against the same SELECTs run alone on the same
+// connection. The counter step_ms is the time of one step in the register.
 #include "app/documentregister.h"
 #include "master/places.h"
 #include "bench_support.h"
@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 
 using namespace kmenak;
 
@@ -18,10 +20,10 @@ namespace {
 constexpr int kSteps = 100;
 
 struct Busiest {
-    bench::DemoApp app{DemoSize::Large};
+    bench::DemoApp app;
     QVariantList section; // ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek
 
-    Busiest()
+    explicit Busiest(DemoSize size) : app(size)
     {
         TFGlobal& g = *app.global;
         g.forceObnovStav();
@@ -43,15 +45,18 @@ struct Busiest {
     }
 };
 
-Busiest& busiest()
+Busiest& busiest(DemoSize size)
 {
-    static Busiest b;
-    return b;
+    static std::map<DemoSize, std::unique_ptr<Busiest>> found;
+    auto& b = found[size];
+    if (!b)
+        b = std::make_unique<Busiest>(size);
+    return *b;
 }
 
 void BM_RegisterOpenAndStep(benchmark::State& state)
 {
-    Busiest& b = busiest();
+    Busiest& b = busiest(static_cast<DemoSize>(state.range(0)));
     TFGlobal& g = *b.app.global;
     double stepSeconds = 0;
     for (auto _ : state) {
@@ -68,12 +73,12 @@ void BM_RegisterOpenAndStep(benchmark::State& state)
     }
     state.counters["step_ms"] = stepSeconds * 1000 / double(state.iterations()) / (2 * kSteps);
 }
-BENCHMARK(BM_RegisterOpenAndStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegisterOpenAndStep)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every row the register reads, read by prepared statements alone.
 void BM_RegisterSelectsAlone(benchmark::State& state)
 {
-    Busiest& b = busiest();
+    Busiest& b = busiest(static_cast<DemoSize>(state.range(0)));
     Database& db = b.app.global->FDConnectionKmenak;
     const QString inSection = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=?");
     const auto readAll = [&db](const QString& sql, const QVariantList& params) {
@@ -113,6 +118,6 @@ void BM_RegisterSelectsAlone(benchmark::State& state)
             readAll(warehouseStockQuery(), {warehouses[i % warehouses.size()]});
     }
 }
-BENCHMARK(BM_RegisterSelectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegisterSelectsAlone)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

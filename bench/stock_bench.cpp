@@ -1,5 +1,5 @@
-// The stock rebuild of a synthetic year and of four years' worth of data,
-// against a set-based reference in SQLite: one INSERT INTO ... SELECT ...
+// The stock rebuild of a synthetic year, of four years' worth of data and of
+// ten times that, against a set-based reference in SQLite: one INSERT INTO ... SELECT ...
 // GROUP BY per contribution kind, without merging across kinds or naming.
 #include "data/sqlite.h"
 #include "stock/obnovstav.h"
@@ -83,6 +83,7 @@ void BM_ObnovStav(benchmark::State& state)
 BENCHMARK(BM_ObnovStav)
     ->Arg(int(DemoSize::Year))
     ->Arg(int(DemoSize::Large))
+    ->Arg(int(DemoSize::XLarge))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -98,6 +99,7 @@ void BM_SetBasedReference(benchmark::State& state)
 BENCHMARK(BM_SetBasedReference)
     ->Arg(int(DemoSize::Year))
     ->Arg(int(DemoSize::Large))
+    ->Arg(int(DemoSize::XLarge))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

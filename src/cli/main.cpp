@@ -350,11 +350,11 @@ const QList<Verb>& verbs()
              QTextStream(stdout) << c.file(1) << '\n' << summary << '\n';
              return 0;
          }},
-        {"demo", {{"demo [--size small|year|large]", "naplnění prázdné databáze ukázkovým podnikem"}},
+        {"demo", {{"demo [--size small|year|large|xlarge]", "naplnění prázdné databáze ukázkovým podnikem"}},
          {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              if (!demoSizeFromName(parser.value(QStringLiteral("size"))))
-                 return QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.");
+                 return QStringLiteral("Volba --size (small, year, large nebo xlarge) patří k příkazu demo.");
              return argumentCount(0)(args, parser);
          },
          [](VerbContext& c) {
@@ -373,7 +373,7 @@ const QList<std::pair<QString, QString>> kVerbOptions = {
     {QStringLiteral("force"), QStringLiteral("Volbu --force má jen příkaz backup.")},
     {QStringLiteral("all"), QStringLiteral("Volbu --all mají jen příkazy stock, les101 a close-year.")},
     {QStringLiteral("xls"), QStringLiteral("Volbu --xls SOUBOR má jen příkaz les101.")},
-    {QStringLiteral("size"), QStringLiteral("Volba --size (small, year nebo large) patří k příkazu demo.")},
+    {QStringLiteral("size"), QStringLiteral("Volba --size (small, year, large nebo xlarge) patří k příkazu demo.")},
     {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
     {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
     {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},

@@ -134,8 +134,9 @@ TEST(DemoSize, Names)
 {
     const std::vector<std::pair<const char*, std::optional<DemoSize>>> cases = {
         {"small", DemoSize::Small}, {"year", DemoSize::Year}, {"large", DemoSize::Large},
-        {"Year", DemoSize::Year},   {"", std::nullopt},       {"medium", std::nullopt},
-        {" small", std::nullopt},
+        {"xlarge", DemoSize::XLarge}, {"Year", DemoSize::Year}, {"XLarge", DemoSize::XLarge},
+        {"", std::nullopt},          {"medium", std::nullopt}, {" small", std::nullopt},
+        {"x-large", std::nullopt},
     };
     for (const auto& [name, size] : cases)
         EXPECT_EQ(demoSizeFromName(QString::fromLatin1(name)), size) << name;
@@ -441,8 +442,26 @@ TEST(Demo, EveryDocumentPassesTheChecksOfASave)
     }
 }
 
+namespace {
+
 // Every IČO the demo writes (customers, suppliers, their external
 // localities, the enterprise) passes the check an entered one gets.
+void expectEveryIcoChecked(Database& db)
+{
+    const QList<QVariantList> icos = rows(db, QStringLiteral(
+        "select 'Sklady', ICO from Sklady where ID_Sklad < 90000000 union all "
+        "select 'Lokalita_Ext', ICO from Lokalita_Ext union all select 'Podnik', ICO from Podnik"));
+    EXPECT_GT(icos.size(), 10);
+    for (const QVariantList& row : icos) {
+        const QString ico = row[1].toString();
+        EXPECT_EQ(row[0] == QLatin1String("Sklady") ? customerIcoProblem(ico, {}) : icoNumberProblem(ico.toLongLong()),
+                  QString())
+            << row[0].toString().toStdString() << ' ' << ico.toStdString();
+    }
+}
+
+} // namespace
+
 TEST(Demo, EveryIcoHasItsCheckDigit)
 {
     for (const DemoSize size : {DemoSize::Small, DemoSize::Year, DemoSize::Large}) {
@@ -450,17 +469,55 @@ TEST(Demo, EveryIcoHasItsCheckDigit)
         Database db;
         db.open(freshStock(dir, QStringLiteral("Kmenak.sl3")));
         generateDemo(db, size, kYear);
-        const QList<QVariantList> icos = rows(db, QStringLiteral(
-            "select 'Sklady', ICO from Sklady where ID_Sklad < 90000000 union all "
-            "select 'Lokalita_Ext', ICO from Lokalita_Ext union all select 'Podnik', ICO from Podnik"));
-        EXPECT_GT(icos.size(), 10);
-        for (const QVariantList& row : icos) {
-            const QString ico = row[1].toString();
-            EXPECT_EQ(row[0] == QLatin1String("Sklady") ? customerIcoProblem(ico, {}) : icoNumberProblem(ico.toLongLong()),
-                      QString())
-                << row[0].toString().toStdString() << ' ' << ico.toStdString();
-        }
+        expectEveryIcoChecked(db);
     }
+}
+
+// The ten-times enterprise has ten times the places, partners and documents
+// of the large one, documents of the same shape, and still no two plants,
+// companies or stands of the plan that could be mistaken for each other.
+TEST(Demo, XLargeIsTenTimesLargeWithDistinctNames)
+{
+    QTemporaryDir dir;
+    Database large, xlarge;
+    large.open(freshStock(dir, QStringLiteral("large.sl3")));
+    xlarge.open(freshStock(dir, QStringLiteral("xlarge.sl3")));
+    generateDemo(large, DemoSize::Large, kYear);
+    generateDemo(xlarge, DemoSize::XLarge, kYear);
+    const auto number = [](Database& db, const char* sql) { return db.scalar(QString::fromUtf8(sql)).toDouble(); };
+
+    const std::vector<const char*> tenfold = {
+        "select count(*) from Zavod",
+        "select count(*) from Stredisko",
+        "select count(*) from Usek",
+        "select count(*) from Lokalita",
+        "select count(*) from Sklady where ID_Sklad >= 90000000",
+        "select count(*) from Sklady where Popis = 'Odběratel dříví'",
+        "select count(*) from Sklady where Popis = 'Dodavatel dříví'",
+        // Corrections and acceptances add documents; each keeps one open or
+        // confirmed document of its own.
+        "select count(*) from VyrobniList where Oprava = 0",
+        "select count(*) from DodaciList where Oprava = 0",
+    };
+    for (const char* sql : tenfold)
+        EXPECT_EQ(number(xlarge, sql), 10 * number(large, sql)) << sql;
+
+    const std::vector<const char*> perDocument = {
+        "select avg(n) from (select count(*) n from Vykon group by ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad)",
+        "select avg(n) from (select count(*) n from Dodavka group by ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad)",
+    };
+    for (const char* sql : perDocument)
+        EXPECT_NEAR(number(xlarge, sql), number(large, sql), 0.05 * number(large, sql)) << sql;
+
+    const std::vector<const char*> duplicates = {
+        "select count(*) - count(distinct Nazev) from Zavod",
+        "select count(*) - count(distinct Nazev) from Sklady where ID_Sklad < 90000000",
+        "select count(*) - count(distinct ICO) from Sklady where ID_Sklad < 90000000",
+        "select count(*) from (select 1 from LhpEtaz group by LHC_KOD, ODD, DIL, POR, ETAZ having count(*) > 1)",
+    };
+    for (const char* sql : duplicates)
+        EXPECT_EQ(number(xlarge, sql), 0) << sql;
+    expectEveryIcoChecked(xlarge);
 }
 
 TEST(Demo, YearHasItsDocumentsAndLines)

@@ -15,6 +15,8 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+
 #include <pwd.h>
 
 #include <sys/wait.h>
@@ -300,6 +302,83 @@ TEST(Startup, AnsweringNeKeepsTheInvoiceAndEndsTheCleanUp)
     EXPECT_TRUE(s.global->FDConnectionKmenak
                     .scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=2"))
                     .isNull());
+}
+
+// An invoice is a note's when a note of the same enterprise carries its
+// number; a note keeps its number while any invoice has it.
+TEST(Startup, InvoiceLinksAreMatchedByEnterpriseAndNumber)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(),
+         QStringLiteral("insert into Podnik (ID_podnik) values (1),(2);"
+                        "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1),(2,1);"
+                        "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1),(2,1,1);"
+                        "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1),(2,1,1,1);"
+                        // Invoice 4 of enterprise 1 is carried only by a note of
+                        // enterprise 2; invoice 5 is enterprise 2's, carried by both.
+                        "insert into Faktura (ID_Podnik, ID_Faktura, Cislo) values (1,4,4),(2,5,5);"
+                        "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Faktura) "
+                        "values (2,1,1,1,1,4),(1,1,1,1,2,5),(2,1,1,1,3,5);"));
+
+    Started s(f.paths(), {true});
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    EXPECT_EQ(s.dialogs.questions, QStringList{QStringLiteral("Vymazat záznam ?")});
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Podnik || '/' || ID_Faktura) from Faktura")).toString(),
+              QStringLiteral("2/5"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Doklad || ':' || ifnull(ID_Faktura, '-')) from "
+                                       "(select * from DodaciList order by ID_Doklad)"))
+                  .toString(),
+              QStringLiteral("1:-,2:5,3:5"));
+}
+
+namespace {
+
+int countSteps(void* steps)
+{
+    ++*static_cast<qint64*>(steps);
+    return 0;
+}
+
+// The virtual-machine steps (in thousands) that both invoice clean-ups take
+// on a ledger of so many invoices, each on a note of its own.
+qint64 invoiceCleanUpSteps(int invoices)
+{
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(),
+         QStringLiteral("insert into Podnik (ID_podnik) values (1);"
+                        "insert into Zavod (ID_Podnik, ID_Zavod) values (1,1);"
+                        "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,1);"
+                        "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                        "insert into Faktura (ID_Podnik, ID_Faktura, Cislo) select 1, i, i from n;"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                        "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Faktura) "
+                        "select 1, 1, 1, 1, i, i from n;")
+             .arg(invoices));
+    Started s(f.paths());
+    EXPECT_TRUE(s.working());
+    qint64 steps = 0;
+    sqlite3_progress_handler(s.global->FDConnectionKmenak.handle(), 1000, countSteps, &steps);
+    s.global->FaktDodListNull();
+    s.global->DodListFNull();
+    sqlite3_progress_handler(s.global->FDConnectionKmenak.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Faktura")), invoices);
+    return steps;
+}
+
+} // namespace
+
+// A look-up per invoice or per note through all of the others made a large
+// ledger's start and every note's save take many seconds.
+TEST(Startup, InvoiceCleanUpsGrowWithTheLedgerNotItsSquare)
+{
+    const qint64 some = invoiceCleanUpSteps(500);
+    const qint64 fourTimes = invoiceCleanUpSteps(2000);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(fourTimes, 6 * some) << some << " thousand steps for 500 invoices";
 }
 
 TEST(Startup, CarriedFilesAreWrittenWhole)

@@ -12,6 +12,8 @@
 
 #include <random>
 
+#include <sqlite3.h>
+
 using namespace kmenak;
 
 namespace {
@@ -319,6 +321,57 @@ TEST(Stock, ManipulationDifferences)
     EXPECT_FALSE(st.step());
     Statement on = s.db.prepare(withConfirmedFilter(FDQManipulace(), true));
     EXPECT_FALSE(on.step());
+}
+
+namespace {
+
+int countSteps(void* steps)
+{
+    ++*static_cast<qint64*>(steps);
+    return 0;
+}
+
+// The virtual-machine steps (in hundreds) of reading the stock by place of
+// so many plants, each with an expedition warehouse holding five assortments.
+qint64 stockByPlaceSteps(int plants)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Kmenak.sl3"));
+    writeStockTemplate(path);
+    Database db;
+    db.open(path);
+    db.exec(QStringLiteral(
+                "insert into Podnik (ID_podnik) values (1);"
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into Zavod (ID_Podnik, ID_Zavod) select 1, i from n;"
+                "insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko, ES) "
+                "select 1, ID_Zavod, 1, 90100000 + ID_Zavod * 1000000 from Zavod;"
+                "insert into Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, Rok, Sortiment, "
+                "Mnozstvi) select 1, ID_Zavod, 1, 0, ES, 0, 2024, Kod, 1.5 from Stredisko "
+                "cross join (select 101 Kod union all select 102 union all select 111 union all select 112 "
+                "union all select 121);")
+                .arg(plants));
+    qint64 steps = 0;
+    sqlite3_progress_handler(db.handle(), 100, countSteps, &steps);
+    Statement st = db.prepare(FDQStavMist());
+    int rows = 0;
+    while (st.step())
+        ++rows;
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(rows, plants * 6); // five assortments and the total
+    return steps;
+}
+
+} // namespace
+
+// Every warehouse row looked through all centres for its own, so that the
+// stock by place of many plants took long.
+TEST(Stock, StockByPlaceGrowsWithThePlacesNotTheirSquare)
+{
+    const qint64 some = stockByPlaceSteps(20);
+    const qint64 fourTimes = stockByPlaceSteps(80);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(fourTimes, 6 * some) << some << " hundred steps for 20 plants";
 }
 
 TEST(Stock, ViewsShowTheGroupsTheRebuildReads)

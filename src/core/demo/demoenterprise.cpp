@@ -239,6 +239,10 @@ const std::vector<int>& lhcCodes()
     return list;
 }
 
+// What a plant's code adds per round through the list: the listed codes lie
+// at least 100 apart, so up to ten rounds stay distinct.
+constexpr int kLhcCodeStep = 10;
+
 const std::vector<const char*>& districtNames()
 {
     static const std::vector<const char*> list = {
@@ -475,15 +479,18 @@ const Profile& profileOf(DemoSize size)
     static const Profile small{2, 1, 2, 1, 1, 2, 2, 1, 8, 2, 36, 4, 12, 48, 6, 1.0};
     static const Profile year{3, 4, 4, 5, 2, 1, 1, 2, 40, 8, 2000, 10, 40, 5000, 8, 0.6};
     static const Profile large{6, 4, 4, 5, 2, 1, 1, 2, 80, 16, 8000, 10, 40, 20000, 8, 0.6};
+    static const Profile xlarge{60, 4, 4, 5, 2, 1, 1, 2, 800, 160, 80000, 10, 40, 200000, 8, 0.6};
     switch (size) {
     case DemoSize::Small:
         return small;
     case DemoSize::Year:
         return year;
     case DemoSize::Large:
+        return large;
+    case DemoSize::XLarge:
         break;
     }
-    return large;
+    return xlarge;
 }
 
 // --------------------------------------------------------------- the model
@@ -745,8 +752,12 @@ private:
 
         int sectionOrdinal = 0;
         for (int z = 1; z <= p_.plants; ++z) {
-            const QString town = QString::fromUtf8(plantTowns()[size_t(z - 1) % plantTowns().size()]);
-            plan.lhc = lhcCodes()[size_t(z - 1) % lhcCodes().size()];
+            // Past the listed towns the plants take them again with a number,
+            // and their management units get codes of their own.
+            const int round = (z - 1) / int(plantTowns().size());
+            const QString town = QString::fromUtf8(plantTowns()[size_t(z - 1) % plantTowns().size()])
+                + (round > 0 ? QStringLiteral(" %1").arg(round + 1) : QString());
+            plan.lhc = lhcCodes()[size_t(z - 1) % lhcCodes().size()] + round * kLhcCodeStep;
             plan.lhcName = QStringLiteral("LHC ") + town;
             plan.compartment = 0;
             insertRow(zavod, {kPodnik, z, QStringLiteral("Závod ") + town});
@@ -881,9 +892,13 @@ private:
     {
         static const std::vector<const char*> banks = {"0100", "0300", "0800", "2010", "0600", "5500"};
         const int tradeCount = int(trades.size());
+        const int townCount = int(towns().size());
         const Trade& trade = trades[size_t(index % tradeCount)];
-        const Town& town = towns()[size_t((townOffset + index / tradeCount + index) % int(towns().size()))];
-        const QString firm = QString::fromUtf8(trade.name) + QLatin1Char(' ') + QString::fromUtf8(town.name);
+        const Town& town = towns()[size_t((townOffset + index / tradeCount + index) % townCount)];
+        // Once every trade has been in every town, the firms are numbered.
+        const int round = index / (tradeCount * townCount);
+        const QString firm = QString::fromUtf8(trade.name) + QLatin1Char(' ') + QString::fromUtf8(town.name)
+            + (round > 0 ? QStringLiteral(" %1").arg(round + 1) : QString());
         const QString name = *trade.form ? firm + QLatin1Char(' ') + QString::fromUtf8(trade.form) : firm;
         const QString street =
             QStringLiteral("%1 %2").arg(QString::fromUtf8(rnd_.pick(streets()))).arg(rnd_.between(1, 2400));
@@ -1646,6 +1661,8 @@ std::optional<DemoSize> demoSizeFromName(const QString& name)
         return DemoSize::Year;
     if (n == QLatin1String("large"))
         return DemoSize::Large;
+    if (n == QLatin1String("xlarge"))
+        return DemoSize::XLarge;
     return std::nullopt;
 }
 

@@ -12,10 +12,12 @@ class Database;
 
 // How much the demo enterprise holds: a handful of everything for tests and
 // screenshots, one ordinary year (about 2,000 production documents with
-// 50,000 records and 5,000 notes with 20,000 lines), or four times a year.
-enum class DemoSize { Small, Year, Large };
+// 50,000 records and 5,000 notes with 20,000 lines), four times a year, or
+// ten times that (ten times the plants and partners, the same documents).
+enum class DemoSize { Small, Year, Large, XLarge };
 
-// "small", "year" or "large", in any letter case; nothing for other text.
+// "small", "year", "large" or "xlarge", in any letter case; nothing for
+// other text.
 std::optional<DemoSize> demoSizeFromName(const QString& name);
 
 // Fills an empty stock database with a synthetic enterprise and its

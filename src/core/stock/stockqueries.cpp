@@ -149,9 +149,12 @@ order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID
 // no place. Years, performance codes, movement kinds and the confirmed flag
 // are summed away. Each place is followed by its total (Celkem 1). The rows
 // are Stav's, or a part of them that holds whole places.
+// The centres are looked up by their warehouse, which no index of Stredisko
+// serves: taken apart once, they get an index of their own for the query;
+// read in place, every row went through all centres of the enterprise.
 QString stavMist(const QString& stockRows)
 {
-    return QStringLiteral(R"(with m as (
+    return QStringLiteral(R"(with centres as materialized (select * from Stredisko), m as (
   select ID_Podnik, Druh,
     case when Druh in (1,4) then ID_Zavod end ID_Zavod, case when Druh in (1,4) then ID_Stredisko end ID_Stredisko,
     case when Druh in (1,4) then ID_Usek end ID_Usek, case when Druh=2 then ID_Sklad end ID_Sklad,
@@ -191,7 +194,7 @@ from r
 left join Lokalita lokalita on r.Druh=1 and lokalita.ID_Podnik=r.ID_Podnik and lokalita.ID_Zavod=r.ID_Zavod
   and lokalita.ID_Stredisko=r.ID_Stredisko and lokalita.ID_Usek=r.ID_Usek and lokalita.ID_Lokalita=r.ID_Lokalita
 left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
-left join Stredisko es on r.Druh=2 and es.ID_Podnik=r.ID_Podnik and es.ES=r.ID_Sklad
+left join centres es on r.Druh=2 and es.ID_Podnik=r.ID_Podnik and es.ES=r.ID_Sklad
 left join Sklady sklad on r.Druh=2 and sklad.ID_Sklad=r.ID_Sklad
 left join Lokalita_Ext on r.Druh=3 and Lokalita_Ext.ID_Lokalita=r.ID_Lokalita_Ext
 left join CenikSortimentu on r.Celkem=0 and CenikSortimentu.Kod=r.Sortiment
