@@ -11,6 +11,14 @@ namespace kmenak {
 
 using namespace stockrows;
 
+namespace {
+
+// Equal as stored: both empty, or the same value (the columns' affinity
+// stores a text as text and a number as a number).
+bool same(const QVariant& a, const QVariant& b) { return a.isNull() == b.isNull() && (a.isNull() || a == b); }
+
+} // namespace
+
 void StavyLokality(Database& db, const QString& table)
 {
     const LocalityNames names(db);
@@ -22,14 +30,17 @@ void StavyLokality(Database& db, const QString& table)
         db.prepare(QStringLiteral("update ") + t + QStringLiteral(" set Lokalita=?, IdEtaz=?, Etaz=? where rowid=?"));
     std::vector<std::pair<qint64, LocalityNames::Names>> changes;
     while (read.step()) {
-        LocalityNames::Names n{read.value(7), read.value(8), read.value(9)};
+        const LocalityNames::Names stored{read.value(7), read.value(8), read.value(9)};
+        LocalityNames::Names n = stored;
         if (names.name({{orZero(read, 1), orZero(read, 2), orZero(read, 3), orZero(read, 4)}},
                        orEmpty(read, 5), orEmpty(read, 6), n)) {
             // The opening state keeps no integer column empty (the closing
             // writes 0 there): a locality without a stand gives 0.
             if (n.idEtaz.isNull())
                 n.idEtaz = 0;
-            changes.emplace_back(read.int64(0), n);
+            // A row whose names are already these is left unwritten.
+            if (!same(n.lokalita, stored.lokalita) || !same(n.idEtaz, stored.idEtaz) || !same(n.etaz, stored.etaz))
+                changes.emplace_back(read.int64(0), n);
         }
     }
     for (const auto& [rowid, n] : changes) {
