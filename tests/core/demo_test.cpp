@@ -478,6 +478,11 @@ TEST(Demo, EveryIcoHasItsCheckDigit)
 // companies or stands of the plan that could be mistaken for each other.
 TEST(Demo, XLargeIsTenTimesLargeWithDistinctNames)
 {
+#ifdef KMENAK_SANITIZED
+    // 400 MB written under the sanitizers would outlast the test's time;
+    // the optimised build runs it.
+    GTEST_SKIP();
+#endif
     QTemporaryDir dir;
     Database large, xlarge;
     large.open(freshStock(dir, QStringLiteral("large.sl3")));

@@ -51,7 +51,7 @@ public:
     std::unique_ptr<ProductionDocument> document;
     Database reference;
 
-    Ledger(bool confirmedOnly)
+    explicit Ledger(bool confirmedOnly)
     {
         app = std::make_unique<Started>(folders.paths());
         global().FDConnectionKmenak.exec(QString::fromUtf8(kEnterprise));
@@ -266,7 +266,7 @@ TEST(StockUpkeep, SavesKeepTheStockAFullRebuildMakes)
                 continue;
             ++steps;
             if (l.app->dialogs.progressTitles.count(QStringLiteral("Přepočet stavu")) > rebuildsBefore)
-            { ++rebuilt; fprintf(stderr, "REBUILT %s\n", did.c_str()); }
+                ++rebuilt;
             l.expectRebuilt(did);
         }
         // The steps the save kept itself are most of them.

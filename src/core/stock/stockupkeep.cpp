@@ -1,9 +1,8 @@
 #include "stock/stockupkeep.h"
 
-#include "stock/obnovstav.h"
-
 #include "data/sqlite.h"
 #include "domain/codes.h"
+#include "stock/obnovstav.h"
 #include "stock/stockbuilder.h"
 #include "stock/stockqueries.h"
 
