@@ -53,13 +53,18 @@ void TFGlobal::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
         return;
     bool kept = false;
     try {
+        // Undone whole unless sure: the rebuild after the commit then starts
+        // from the stock and opening state as they were.
+        Transaction upkeepOnly(FDConnectionKmenak);
         kept = upkeep->apply();
+        if (kept)
+            upkeepOnly.commit();
     } catch (const DbError&) {
-        // Whatever it left in Stav, the rebuild after the commit replaces.
+        kept = false;
     }
-    openingSeeded_ = openingSeeded_ || upkeep->seeded() > 0;
     if (!kept)
         return;
+    openingSeeded_ = openingSeeded_ || upkeep->seeded() > 0;
     // Should the write roll back, Stav goes back with it and stays current.
     lastStockInputs_ = currentStockInputs();
     stockKept_ = true;

@@ -25,8 +25,9 @@ class Database;
 // rebuild's order; the rows notes of other sections reach too (haulage out
 // of and into a warehouse) take the difference of the groups that changed.
 //
-// Where it cannot be sure of the rebuild's result, apply changes nothing and
-// returns false; the full rebuild must then run. So it is when Stav does not
+// Where it cannot be sure of the rebuild's result, apply returns false, and
+// what it changed (opening rows it seeded) must be undone and the full
+// rebuild run. So it is when Stav does not
 // hold what those documents made before the write, when a shared row may change the note that made it
 // first or may lose its last contribution, or when a new shared row may
 // catch what another row caught before.
@@ -44,7 +45,7 @@ public:
 
     bool apply();
     // The opening rows apply added, as the rebuild adds them for stamped
-    // production; they stay whatever apply returned.
+    // production.
     int seeded() const { return seeded_; }
 
 private:
