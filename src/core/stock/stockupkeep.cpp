@@ -486,6 +486,7 @@ bool StockUpkeep::apply()
     }
     if (!change.rowsStand())
         return false;
+
     Statement update = db_.prepare(QStringLiteral("update Stav set Mnozstvi=? where rowid=?"));
     Statement remove = db_.prepare(QStringLiteral("delete from Stav where rowid=?"));
     std::vector<StavRow> inserted;
