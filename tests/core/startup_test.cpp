@@ -15,7 +15,6 @@
 
 #include <csignal>
 
-#include <sqlite3.h>
 
 #include <pwd.h>
 
@@ -335,12 +334,6 @@ TEST(Startup, InvoiceLinksAreMatchedByEnterpriseAndNumber)
 
 namespace {
 
-int countSteps(void* steps)
-{
-    ++*static_cast<qint64*>(steps);
-    return 0;
-}
-
 // The virtual-machine steps (in thousands) that both invoice clean-ups take
 // on a ledger of so many invoices, each on a note of its own.
 qint64 invoiceCleanUpSteps(int invoices)
@@ -360,11 +353,10 @@ qint64 invoiceCleanUpSteps(int invoices)
              .arg(invoices));
     Started s(f.paths());
     EXPECT_TRUE(s.working());
-    qint64 steps = 0;
-    sqlite3_progress_handler(s.global->FDConnectionKmenak.handle(), 1000, countSteps, &steps);
-    s.global->FaktDodListNull();
-    s.global->DodListFNull();
-    sqlite3_progress_handler(s.global->FDConnectionKmenak.handle(), 0, nullptr, nullptr);
+    const qint64 steps = test::sqliteSteps(s.global->FDConnectionKmenak, 1000, [&] {
+        s.global->FaktDodListNull();
+        s.global->DodListFNull();
+    });
     EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Faktura")), invoices);
     return steps;
 }

@@ -12,7 +12,6 @@
 
 #include <random>
 
-#include <sqlite3.h>
 
 using namespace kmenak;
 
@@ -325,12 +324,6 @@ TEST(Stock, ManipulationDifferences)
 
 namespace {
 
-int countSteps(void* steps)
-{
-    ++*static_cast<qint64*>(steps);
-    return 0;
-}
-
 // The virtual-machine steps (in hundreds) of reading the stock by place of
 // so many plants, each with an expedition warehouse holding five assortments.
 qint64 stockByPlaceSteps(int plants)
@@ -351,13 +344,12 @@ qint64 stockByPlaceSteps(int plants)
                 "cross join (select 101 Kod union all select 102 union all select 111 union all select 112 "
                 "union all select 121);")
                 .arg(plants));
-    qint64 steps = 0;
-    sqlite3_progress_handler(db.handle(), 100, countSteps, &steps);
-    Statement st = db.prepare(FDQStavMist());
     int rows = 0;
-    while (st.step())
-        ++rows;
-    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    const qint64 steps = test::sqliteSteps(db, 100, [&] {
+        Statement st = db.prepare(FDQStavMist());
+        while (st.step())
+            ++rows;
+    });
     EXPECT_EQ(rows, plants * 6); // five assortments and the total
     return steps;
 }

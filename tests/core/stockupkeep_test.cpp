@@ -125,33 +125,33 @@ QList<QVariantMap> records(Random& r)
     return records;
 }
 
-// Moves to a random stored note of the centre that is open (or stamped).
-bool toStoredNote(Ledger& l, Random& r, bool stamped)
+// Moves the headers to a random stored document of the centre that is open
+// (or stamped) and no correction; false when there is none.
+bool toStored(TableDataSet& headers, Random& r, bool stamped)
 {
-    TableDataSet& notes = l.global().FDTDodaciList;
     QList<int> rows;
-    for (int i = 0; i < notes.recordCount(); ++i)
-        if (notes.rowValue(i, notes.fieldIndex(QStringLiteral("Razitko"))).isNull() != stamped
-            && notes.rowValue(i, notes.fieldIndex(QStringLiteral("Oprava"))).toLongLong() == 0)
+    for (int i = 0; i < headers.recordCount(); ++i)
+        if (headers.rowValue(i, headers.fieldIndex(QStringLiteral("Razitko"))).isNull() != stamped
+            && headers.rowValue(i, headers.fieldIndex(QStringLiteral("Oprava"))).toLongLong() == 0)
             rows.append(i);
     if (rows.isEmpty())
         return false;
-    notes.moveTo(rows[r.below(int(rows.size()))]);
+    headers.moveTo(rows[r.below(int(rows.size()))]);
+    return true;
+}
+
+bool toStoredNote(Ledger& l, Random& r, bool stamped)
+{
+    if (!toStored(l.global().FDTDodaciList, r, stamped))
+        return false;
     l.note->NaplnDodList();
     return true;
 }
 
 bool toStoredDocument(Ledger& l, Random& r, bool stamped)
 {
-    TableDataSet& documents = l.global().FDTVyrobniList;
-    QList<int> rows;
-    for (int i = 0; i < documents.recordCount(); ++i)
-        if (documents.rowValue(i, documents.fieldIndex(QStringLiteral("Razitko"))).isNull() != stamped
-            && documents.rowValue(i, documents.fieldIndex(QStringLiteral("Oprava"))).toLongLong() == 0)
-            rows.append(i);
-    if (rows.isEmpty())
+    if (!toStored(l.global().FDTVyrobniList, r, stamped))
         return false;
-    documents.moveTo(rows[r.below(int(rows.size()))]);
     l.document->NaplnDataSet();
     return true;
 }

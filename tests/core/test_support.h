@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace kmenak::test {
@@ -171,6 +174,23 @@ inline QStringList rowTexts(Database& db, const QString& sql)
 }
 
 // Runs SQL on a file with foreign keys off, as a user's old data may hold.
+// The virtual-machine steps of SQLite (in units of `every`) that work takes
+// on this connection: a measure of work that does not depend on the machine.
+inline qint64 sqliteSteps(Database& db, int every, const std::function<void()>& work)
+{
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        db.handle(), every,
+        [](void* counted) {
+            ++*static_cast<qint64*>(counted);
+            return 0;
+        },
+        &steps);
+    work();
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    return steps;
+}
+
 inline void seed(const QString& path, const QString& sql)
 {
     Database db;
