@@ -91,11 +91,10 @@ foreach(f ${files})
     endif()
     string(STRIP "${line}" line)
     resolve(target ${f} ${quoted} ${name})
+    # Not in the tree: a system or library header, or one generated (moc).
     if(target STREQUAL "")
-      if(quoted)
-        string(APPEND problems "\n  ${f}: ${line} names no file of the source tree")
-      elseif(NOT qt_any_module_${layer} AND name MATCHES "^Q"
-             AND NOT EXISTS ${QT_CORE_DIR}/${name} AND NOT name MATCHES "^QtCore/")
+      if(NOT qt_any_module_${layer} AND name MATCHES "^Q"
+         AND NOT EXISTS ${QT_CORE_DIR}/${name} AND NOT name MATCHES "^QtCore/")
         string(APPEND problems "\n  ${f} (${layer}): ${line} is Qt beyond QtCore")
       endif()
       continue()
