@@ -47,13 +47,60 @@ struct VerbContext {
     QString file(int i) const { return QDir::current().absoluteFilePath(args[i]); }
 };
 
-// One verb of the command line: its usage line, the options it alone takes,
-// how its arguments are checked and what it does (the exit code).
+// An option of the command line: its name, the name of its value (none for
+// a switch) and the value it has when not given; an option only some verbs
+// take names them and what is said when another verb gets it.
+struct Option {
+    const char* name;
+    const char* valueName = nullptr;
+    const char* defaultValue = nullptr;
+    QStringList verbs = {}; // empty: every verb takes it
+    const char* misuse = nullptr;
+};
+
+// Every option but the help; a misused one is told by the first in this
+// order.
+const QList<Option>& options()
+{
+    static const QList<Option> table = {
+        {"data-dir", "dir"},
+        {"work-dir", "dir"},
+        {"yes"},
+        {"progress"},
+        {"force", nullptr, nullptr, {"backup"}, "Volbu --force má jen příkaz backup."},
+        {"all", nullptr, nullptr, {"stock", "les101", "close-year"},
+         "Volbu --all mají jen příkazy stock, les101 a close-year."},
+        {"xls", "file", nullptr, {"les101"}, "Volbu --xls SOUBOR má jen příkaz les101."},
+        {"size", "size", "small", {"demo"}, "Volba --size (small, year, large nebo xlarge) patří k příkazu demo."},
+        {"copy", "file", nullptr, {"upgrade", "close-year"}, "Volbu --copy SOUBOR mají jen příkazy upgrade a close-year."},
+        {"year", "year", nullptr, {"close-year"}, "Volbu --year ROK má jen příkaz close-year."},
+        {"confirm", nullptr, nullptr, {"production", "note"},
+         "Volbu --confirm mají jen příkazy production save a note save."},
+        {"empty", nullptr, nullptr, {"production", "note"}, "Volbu --empty mají jen příkazy production save a note save."},
+        {"id", "id", nullptr, {"note"}, "Volby --id a --accepted má jen příkaz note accept."},
+        {"accepted", "m3", nullptr, {"note"}, "Volby --id a --accepted má jen příkaz note accept."},
+        {"note", "note", nullptr, {"eudr"}, "Volby --note a --invoice má jen příkaz eudr."},
+        {"invoice", "id", nullptr, {"eudr"}, "Volby --note a --invoice má jen příkaz eudr."},
+    };
+    return table;
+}
+
+// What is said when the option reaches a verb, or a form of a verb, that
+// does not take it.
+QString misuse(const char* name)
+{
+    for (const Option& o : options())
+        if (qstrcmp(o.name, name) == 0)
+            return QString::fromUtf8(o.misuse);
+    qFatal("kmenak-cli: no option %s", name);
+}
+
+// One verb of the command line: its usage line, how its arguments are
+// checked and what it does (the exit code).
 struct Verb {
     const char* name;
     // Lines of the usage text: the form of a call and what it does.
     QList<std::pair<const char*, const char*>> usage;
-    QStringList options;
     // The usage problem of the arguments (the verb included), empty when
     // they are right.
     std::function<QString(const QStringList& args, const QCommandLineParser& parser)> check;
@@ -61,6 +108,14 @@ struct Verb {
     // Replaces the stock database, so it works on one the start-up could
     // not open (damaged, not a database).
     bool replacesDatabase = false;
+    // Where the start-up's upgrade of a stock database of another version
+    // writes its copy. The upgrade is then the verb's work: one declined or
+    // failed has been told.
+    std::function<QString(const QCommandLineParser&)> upgradeCopy = {};
+    // The work when the data folder may not be written (the stock file is
+    // read-only, or another program holds the folder); without it the verb
+    // is refused then.
+    std::function<int(const AppPaths&)> readOnly = {};
 };
 
 std::function<QString(const QStringList&, const QCommandLineParser&)> argumentCount(int count)
@@ -77,9 +132,9 @@ std::function<QString(const QStringList&, const QCommandLineParser&)> documentCh
     return [verb](const QStringList& args, const QCommandLineParser& parser) {
         const QString action = args.value(1);
         if (parser.isSet(QStringLiteral("confirm")) && action != QLatin1String("save"))
-            return QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.");
+            return misuse("confirm");
         if (parser.isSet(QStringLiteral("empty")) && action != QLatin1String("save"))
-            return QStringLiteral("Volbu --empty mají jen příkazy production save a note save.");
+            return misuse("empty");
         if (args.size() == 3
             && (action == QLatin1String("save") || action == QLatin1String("correct") || action == QLatin1String("show")))
             return QString();
@@ -113,16 +168,23 @@ int printTable(Statement& st)
 const QList<Verb>& verbs()
 {
     static const QList<Verb> table = {
-        {"init", {{"init", "spuštění programu (vytvoří soubory a složky) a konec"}}, {}, argumentCount(0),
+        {"init", {{"init", "spuštění programu (vytvoří soubory a složky) a konec"}}, argumentCount(0),
          [](VerbContext&) { return 0; }},
-        {"info", {{"info", "verze, cesty, verze databáze a počty řádků všech tabulek"}}, {}, argumentCount(0),
+        {"info", {{"info", "verze, cesty, verze databáze a počty řádků všech tabulek"}}, argumentCount(0),
          [](VerbContext& c) {
              QTextStream out(stdout);
              printInfo(c.global, out);
              return 0;
+         },
+         false, {},
+         // It only reads: the stock file is read as it is.
+         [](const AppPaths& paths) {
+             QTextStream out(stdout);
+             printInfoReadOnly(paths, out);
+             return 0;
          }},
         {"backup", {{"backup SOUBOR [--force]", "záloha databáze do souboru (existující jen s --force)"}},
-         {QStringLiteral("force")}, argumentCount(1),
+         argumentCount(1),
          [](VerbContext& c) {
              c.dialogs.setFileName(c.file(1));
              c.dialogs.setAnswerYes(c.option("force"));
@@ -131,9 +193,9 @@ const QList<Verb>& verbs()
              c.dialogs.message(QStringLiteral("Záloha databáze nebyla uložena."));
              return 1;
          }},
-        {"restore", {{"restore SOUBOR", "obnova databáze ze zálohy"}}, {}, argumentCount(1),
+        {"restore", {{"restore SOUBOR", "obnova databáze ze zálohy"}}, argumentCount(1),
          [](VerbContext& c) { return c.global.Obnova(c.file(1)) ? 0 : 1; }, true},
-        {"empty", {{"empty", "nahrazení databáze novou prázdnou databází"}}, {}, argumentCount(0),
+        {"empty", {{"empty", "nahrazení databáze novou prázdnou databází"}}, argumentCount(0),
          [](VerbContext& c) {
              c.global.CistaDB();
              return c.global.OpenData() ? 0 : 1;
@@ -142,15 +204,17 @@ const QList<Verb>& verbs()
         // The copy is written by the start-up's upgrade; with the database
         // open for work there is nothing left to do.
         {"upgrade", {{"upgrade --copy SOUBOR", "převod databáze jiné verze; kopie se nejprve uloží do souboru"}},
-         {QStringLiteral("copy")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              if (!parser.isSet(QStringLiteral("copy")))
                  return QStringLiteral("Příkaz upgrade potřebuje volbu --copy SOUBOR.");
              return argumentCount(0)(args, parser);
          },
-         [](VerbContext&) { return 0; }},
+         [](VerbContext&) { return 0; }, false,
+         [](const QCommandLineParser& parser) {
+             return QDir::current().absoluteFilePath(parser.value(QStringLiteral("copy")));
+         }},
         {"stock", {{"stock [--all]", "přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav"}},
-         {QStringLiteral("all")}, argumentCount(0),
+         argumentCount(0),
          [](VerbContext& c) {
              c.global.setConfirmedOnly(!c.option("all"));
              c.global.forceObnovStav();
@@ -159,7 +223,7 @@ const QList<Verb>& verbs()
          }},
         {"les101", {{"les101 [--all] [--xls SOUBOR]",
                      "ukazatele výkazu Les 1-01 (jen potvrzené doklady, s --all všechny), s --xls i sešit"}},
-         {QStringLiteral("all"), QStringLiteral("xls")}, argumentCount(0),
+         argumentCount(0),
          [](VerbContext& c) {
              const QList<Les101Row> rows = les101(c.global.FDConnectionKmenak, !c.option("all"));
              if (c.option("xls"))
@@ -174,7 +238,6 @@ const QList<Verb>& verbs()
          {{"close-year --copy SOUBOR --year ROK [--all]",
            "roční uzávěrka: kopie databáze do souboru (existující jen s --yes), konečný stav (jen potvrzené "
            "doklady, s --all všechny) jako počáteční stav roku ROK, doklady odstraněny"}},
-         {QStringLiteral("copy"), QStringLiteral("year"), QStringLiteral("all")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              if (!parser.isSet(QStringLiteral("copy")) || !parser.isSet(QStringLiteral("year")))
                  return QStringLiteral("Příkaz close-year potřebuje volby --copy SOUBOR a --year ROK.");
@@ -206,7 +269,7 @@ const QList<Verb>& verbs()
              // A refusal has been told.
              return g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }) ? 0 : 1;
          }},
-        {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}}, {},
+        {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}},
          [](const QStringList& args, const QCommandLineParser& parser) {
              const QString count = argumentCount(2)(args, parser);
              bool numeric = false;
@@ -221,7 +284,7 @@ const QList<Verb>& verbs()
              FakturaExcel(db, header, invoiceLines(db, header.podnik, id), c.file(2));
              return 0;
          }},
-        {"invoices", {{"invoices", "faktury podniku: číslo, odběratel, vystaveno, splatnost, Kč bez DPH, DPH, s DPH"}}, {},
+        {"invoices", {{"invoices", "faktury podniku: číslo, odběratel, vystaveno, splatnost, Kč bez DPH, DPH, s DPH"}},
          argumentCount(0),
          [](VerbContext& c) {
              QTextStream out(stdout);
@@ -236,7 +299,7 @@ const QList<Verb>& verbs()
                      << money(s.totals.vat) << '\t' << money(s.totals.total) << '\n';
              return 0;
          }},
-        {"plan-import", {{"plan-import SOUBOR", "načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH"}}, {}, argumentCount(1),
+        {"plan-import", {{"plan-import SOUBOR", "načtení dat LHP/LHO (etáže porostů a jejich dřeviny) z XML souboru ISLH"}}, argumentCount(1),
          [](VerbContext& c) {
              const PlanImportCounts counts =
                  c.global.Lhp().XmlToDb(c.file(1), c.dialogs.progress(QStringLiteral("Import porostů"), true));
@@ -256,7 +319,6 @@ const QList<Verb>& verbs()
          {{"price-list export SOUBOR", "uložení ceníku sortimentů do textového souboru"},
           {"price-list import SOUBOR", "nahrazení ceníku souborem (neprázdný ceník jen s --yes)"},
           {"price-list start-set", "nahrazení ceníku startovací sadou (neprázdný ceník jen s --yes)"}},
-         {},
          [](const QStringList& args, const QCommandLineParser&) {
              const QString action = args.value(1);
              const bool withFile = action == QLatin1String("export") || action == QLatin1String("import");
@@ -286,7 +348,6 @@ const QList<Verb>& verbs()
            "zápis výrobního dokladu ze souboru JSON (s --confirm i potvrzení; bez záznamů jen s --empty)"},
           {"production correct Z/S/U/N", "oprava potvrzeného výrobního dokladu odpočtem"},
           {"production show Z/S/U/N", "textová kopie výrobního dokladu"}},
-         {QStringLiteral("confirm"), QStringLiteral("empty")},
          documentCheck("production"),
          [](VerbContext& c) {
              const SaveVerb save = [](VerbContext& c, QTextStream& out) {
@@ -301,18 +362,17 @@ const QList<Verb>& verbs()
           {"note accept Z/S/U/N --id ID --accepted M1,M2,…",
            "elektronická přejímka potvrzeného dodacího listu: přijatá m3 každého řádku v pořadí řádků"},
           {"note show Z/S/U/N", "textová kopie dodacího listu"}},
-         {QStringLiteral("confirm"), QStringLiteral("empty"), QStringLiteral("id"), QStringLiteral("accepted")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              const bool accept = args.value(1) == QLatin1String("accept");
              const bool acceptOptions = parser.isSet(QStringLiteral("id")) || parser.isSet(QStringLiteral("accepted"));
              if (accept && parser.isSet(QStringLiteral("empty")))
-                 return QStringLiteral("Volbu --empty mají jen příkazy production save a note save.");
+                 return misuse("empty");
              if (accept)
                  return args.size() == 3 && parser.isSet(QStringLiteral("id")) && parser.isSet(QStringLiteral("accepted"))
                             ? QString()
                             : QStringLiteral("Příkaz note accept je note accept Z/S/U/N --id ID --accepted M1,M2,….");
              if (acceptOptions)
-                 return QStringLiteral("Volby --id a --accepted má jen příkaz note accept.");
+                 return misuse("id");
              return documentCheck("note")(args, parser);
          },
          [](VerbContext& c) {
@@ -329,7 +389,6 @@ const QList<Verb>& verbs()
         {"eudr",
          {{"eudr --note Z/S/U/N SOUBOR", "GeoJSON porostních skupin, odkud pochází dříví dodacího listu (EUDR), a souhrn"},
           {"eudr --invoice ID SOUBOR", "totéž za všechny dodací listy faktury ID"}},
-         {QStringLiteral("note"), QStringLiteral("invoice")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              const bool note = parser.isSet(QStringLiteral("note"));
              const bool invoice = parser.isSet(QStringLiteral("invoice"));
@@ -351,10 +410,9 @@ const QList<Verb>& verbs()
              return 0;
          }},
         {"demo", {{"demo [--size small|year|large|xlarge]", "naplnění prázdné databáze ukázkovým podnikem"}},
-         {QStringLiteral("size")},
          [](const QStringList& args, const QCommandLineParser& parser) {
              if (!demoSizeFromName(parser.value(QStringLiteral("size"))))
-                 return QStringLiteral("Volba --size (small, year, large nebo xlarge) patří k příkazu demo.");
+                 return misuse("size");
              return argumentCount(0)(args, parser);
          },
          [](VerbContext& c) {
@@ -366,23 +424,6 @@ const QList<Verb>& verbs()
     };
     return table;
 }
-
-// The options a single verb takes, with the message when another verb gets
-// one.
-const QList<std::pair<QString, QString>> kVerbOptions = {
-    {QStringLiteral("force"), QStringLiteral("Volbu --force má jen příkaz backup.")},
-    {QStringLiteral("all"), QStringLiteral("Volbu --all mají jen příkazy stock, les101 a close-year.")},
-    {QStringLiteral("xls"), QStringLiteral("Volbu --xls SOUBOR má jen příkaz les101.")},
-    {QStringLiteral("size"), QStringLiteral("Volba --size (small, year, large nebo xlarge) patří k příkazu demo.")},
-    {QStringLiteral("copy"), QStringLiteral("Volbu --copy SOUBOR mají jen příkazy upgrade a close-year.")},
-    {QStringLiteral("year"), QStringLiteral("Volbu --year ROK má jen příkaz close-year.")},
-    {QStringLiteral("confirm"), QStringLiteral("Volbu --confirm mají jen příkazy production save a note save.")},
-    {QStringLiteral("empty"), QStringLiteral("Volbu --empty mají jen příkazy production save a note save.")},
-    {QStringLiteral("id"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
-    {QStringLiteral("accepted"), QStringLiteral("Volby --id a --accepted má jen příkaz note accept.")},
-    {QStringLiteral("note"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},
-    {QStringLiteral("invoice"), QStringLiteral("Volby --note a --invoice má jen příkaz eudr.")},
-};
 
 QString usageText()
 {
@@ -430,27 +471,18 @@ const Verb* findVerb(const QString& name)
 int run(const Verb& verb, const QStringList& args, const QCommandLineParser& parser, ConsoleDialogs& dialogs,
         const AppPaths& paths)
 {
-    const bool upgrade = args.first() == QLatin1String("upgrade");
-    if (upgrade)
-        dialogs.setFileName(QDir::current().absoluteFilePath(parser.value(QStringLiteral("copy"))));
+    if (verb.upgradeCopy)
+        dialogs.setFileName(verb.upgradeCopy(parser));
 
-    // Before anything in the data folder is written. Only info may read
-    // what another program has open.
+    // Before anything in the data folder is written. Only a verb that works
+    // read-only may read what another program has open.
     DataFolderLock lock(paths);
-    const bool info = args.first() == QLatin1String("info");
-    // info only reads: a stock file that cannot be written is read as it is.
     const QFileInfo stock(paths.stockDatabase());
-    if (info && stock.exists() && !stock.isWritable()) {
-        QTextStream out(stdout);
-        printInfoReadOnly(paths, out);
-        return 0;
-    }
+    if (verb.readOnly && stock.exists() && !stock.isWritable())
+        return verb.readOnly(paths);
     if (!lock.acquire()) {
-        if (info) {
-            QTextStream out(stdout);
-            printInfoReadOnly(paths, out);
-            return 0;
-        }
+        if (verb.readOnly)
+            return verb.readOnly(paths);
         dialogs.message(lock.refusal());
         return 1;
     }
@@ -466,7 +498,7 @@ int run(const Verb& verb, const QStringList& args, const QCommandLineParser& par
             return 1;
         break;
     case StartResult::Ended:
-        if (!upgrade)
+        if (!verb.upgradeCopy)
             dialogs.message(QStringLiteral("Databázi je nutné převést na novou verzi: kmenak-cli upgrade --copy SOUBOR"));
         return 1;
     }
@@ -485,24 +517,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
     QCommandLineParser parser;
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
-    const QCommandLineOption workDir(QStringLiteral("work-dir"), QString(), QStringLiteral("dir"));
-    const QCommandLineOption yes(QStringLiteral("yes"));
-    const QCommandLineOption force(QStringLiteral("force"));
-    const QCommandLineOption copy(QStringLiteral("copy"), QString(), QStringLiteral("file"));
-    const QCommandLineOption all(QStringLiteral("all"));
-    const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("year"));
-    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("size"), QStringLiteral("small"));
-    const QCommandLineOption confirm(QStringLiteral("confirm"));
-    const QCommandLineOption empty(QStringLiteral("empty"));
-    const QCommandLineOption xls(QStringLiteral("xls"), QString(), QStringLiteral("file"));
-    const QCommandLineOption id(QStringLiteral("id"), QString(), QStringLiteral("id"));
-    const QCommandLineOption accepted(QStringLiteral("accepted"), QString(), QStringLiteral("m3"));
-    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("note"));
-    const QCommandLineOption invoice(QStringLiteral("invoice"), QString(), QStringLiteral("id"));
-    const QCommandLineOption progress(QStringLiteral("progress"));
+    for (const Option& o : options())
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName),
+                                            QString::fromLatin1(o.defaultValue)));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dataDir, workDir, yes, force, copy, all, year, size, confirm, empty, id, accepted, xls, note, invoice, progress, help});
+    parser.addOption(help);
     if (!parser.parse(app.arguments()))
         return usage(optionProblem(parser));
     if (parser.isSet(help)) {
@@ -515,16 +534,18 @@ int main(int argc, char** argv)
     const Verb* verb = findVerb(args.first());
     if (!verb)
         return usage(QStringLiteral("Neznámý příkaz: %1").arg(args.first()));
-    for (const auto& [option, message] : kVerbOptions)
-        if (parser.isSet(option) && !verb->options.contains(option))
-            return usage(message);
+    for (const Option& o : options())
+        if (!o.verbs.isEmpty() && parser.isSet(QString::fromLatin1(o.name))
+            && !o.verbs.contains(QLatin1String(verb->name)))
+            return usage(QString::fromUtf8(o.misuse));
     if (const QString problem = verb->check(args, parser); !problem.isEmpty())
         return usage(problem);
 
-    ConsoleDialogs dialogs(parser.isSet(yes));
-    dialogs.setShowProgress(parser.isSet(progress));
+    ConsoleDialogs dialogs(parser.isSet(QStringLiteral("yes")));
+    dialogs.setShowProgress(parser.isSet(QStringLiteral("progress")));
     try {
-        return run(*verb, args, parser, dialogs, AppPaths::resolve(parser.value(dataDir), parser.value(workDir)));
+        return run(*verb, args, parser, dialogs,
+                   AppPaths::resolve(parser.value(QStringLiteral("data-dir")), parser.value(QStringLiteral("work-dir"))));
     } catch (const Error& e) {
         dialogs.message(e.message());
     }
