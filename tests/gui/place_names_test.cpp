@@ -81,13 +81,13 @@ private slots:
         App app;
         TFDodaciList& screen = app.screen<TFDodaciList>();
         QVERIFY(app.global().FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {1}));
-        screen.NaplnDodList();
+        screen.loadDocument();
         const QLabel* names = screen.placeNames();
         QCOMPARE(names->text(), QStringLiteral("Dodávající: OM      Přejímající: Pila Hrádek s.r.o."));
 
         // The note under the cursor is another one.
         QVERIFY(app.global().FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {2}));
-        screen.NaplnDodList();
+        screen.loadDocument();
         QCOMPARE(names->text(), QStringLiteral("Dodávající: OM      Přejímající: ES Expedice"));
 
         // A customer chosen is named at once.
@@ -141,7 +141,7 @@ private slots:
         App app;
         TFVyrobniList& screen = app.screen<TFVyrobniList>();
         QVERIFY(app.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {1}));
-        screen.NaplnDataSet();
+        screen.loadDocument();
         const DBGrid* records = screen.DBGrid2();
         const int first = rowWith(records, QStringLiteral("34"), QStringLiteral("1"));
         QCOMPARE(hint(records, first, QStringLiteral("57")), QStringLiteral("SM Smrk ztepilý"));

@@ -454,9 +454,9 @@ private slots:
             }
         });
         if (kind == Kind::Production)
-            app.vyroba().BBVykonClick();
+            app.vyroba().editDetail();
         else
-            app.dodaci().BBDodavkaClick();
+            app.dodaci().editDetail();
         QCOMPARE(stayed, answer == SaveChoice::Stay);
         QCOMPARE(app.dialogs.questions, QStringList{QStringLiteral("Uložit změny?")});
         QCOMPARE(rows.state(), DataSet::State::Browse);

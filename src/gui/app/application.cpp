@@ -129,9 +129,9 @@ Screens::Screens(const AppPaths& paths, Dialogs& dialogs) : paths_(paths)
     // A restored or emptied database: the documents shown are read anew.
     form1().afterDataReplaced([&vyrobniList, &dodaciList] {
         if (vyrobniList.isVisible())
-            vyrobniList.NaplnDataSet();
+            vyrobniList.loadDocument();
         if (dodaciList.isVisible())
-            dodaciList.NaplnDodList();
+            dodaciList.loadDocument();
     });
     form1().registerGridLayout(QStringLiteral("DBGVyroba"),
                                [&sklady] { return sklady.DBGVyroba()->visibleColumnsInDisplayOrder(); });

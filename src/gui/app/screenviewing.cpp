@@ -53,7 +53,7 @@ void showFullestDocument(const Screens& screens)
     } catch (const Error&) {
         // The picture then shows the document the start left current.
     }
-    screens.screen<TFVyrobniList>().NaplnDataSet();
+    screens.screen<TFVyrobniList>().loadDocument();
 }
 
 // Puts the note cursor on the current section's delivery note with the
@@ -76,7 +76,7 @@ void showFullestNote(const Screens& screens)
     } catch (const Error&) {
         // The picture then shows the note the start left current.
     }
-    screens.screen<TFDodaciList>().NaplnDodList();
+    screens.screen<TFDodaciList>().loadDocument();
 }
 
 // The record editor and its code chooser on the shown document's first

@@ -92,4 +92,9 @@ void bringToFront(QWidget* window)
     window->activateWindow();
 }
 
+bool isField(const QString& field, const char* name)
+{
+    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace kmenak

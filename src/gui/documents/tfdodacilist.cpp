@@ -15,22 +15,14 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
-#include "widgets/gridlayoutfile.h"
-#include "widgets/keyboard.h"
-#include "widgets/picklistdelegate.h"
-#include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -38,12 +30,6 @@
 namespace kmenak {
 
 namespace {
-
-using Button = DBNavigator::Button;
-
-const QString kHeaderSections[3] = {QStringLiteral("DBGridHlav1"), QStringLiteral("DBGridHlav2"),
-                                    QStringLiteral("DBGridHlav3")};
-const QString kLineSection = QStringLiteral("DBGridDod");
 
 // Only the year and the month are typed; the rest comes from the register,
 // the choosers and the correction.
@@ -71,51 +57,27 @@ QList<WorkingColumn> headerColumnsOf(const QStringList& names)
     return columns;
 }
 
-// The header row's value; none while no note is loaded.
-QVariant headerValue(const DataSet& header, const QString& field)
-{
-    const int f = header.isActive() ? header.fieldIndex(field) : -1;
-    return f >= 0 && header.recordCount() > 0 ? header.rowValue(0, f) : QVariant();
-}
-
-bool hasHeader(const DataSet& header) { return header.isActive() && header.recordCount() > 0; }
-
-bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
 TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
-    : QWidget(parent), ScreenBase(global), note_(global)
+    : DocumentScreen(global, note_, note_.header, note_.lines, QStringLiteral("Dodací a výkupní lístek"), parent),
+      note_(global)
 {
-    setWindowTitle(QStringLiteral("Dodací a výkupní lístek"));
-
     // Three grids over the one header row, each with its own columns.
     const QList<QStringList>& grids = deliveryHeaderGrids();
+    const QString sections[3] = {QStringLiteral("DBGridHlav1"), QStringLiteral("DBGridHlav2"),
+                                 QStringLiteral("DBGridHlav3")};
     for (int i = 0; i < 3; ++i) {
-        const QList<WorkingColumn> columns = headerColumnsOf(grids.value(i));
-        DBGrid* grid = workingGrid(this, note_.header, &dialogs(), workingFields(columns, kHeaderTyped, columnWidth));
+        DBGrid* grid = addHeaderGrid(sections[i], headerColumnsOf(grids.value(i)), kHeaderTyped, columnWidth);
         grid->setReadOnly(i > 0);
         grid->verticalHeader()->hide();
-        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        headerGrids_[i] = grid;
-        headerCaptions_[i] = new ColumnCaptions(grid, this);
-        headerCaptions_[i]->setCaptions(workingCaptions(columns));
         // The grid follows its columns' widths.
-        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeaderGrids(); });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeader(); });
     }
-    pickLists_ = new PickListDelegate(headerGrids_[0]);
-    headerGrids_[0]->setItemDelegate(pickLists_);
-    setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
+    addYearMonthPickLists(QStringLiteral("7"), QStringLiteral("8"));
 
     // Lines change only through the line editor and the navigator.
-    lineGrid_ = workingGrid(this, note_.lines, &dialogs(), workingFields(deliveryLineColumns(), {}, columnWidth));
-    lineGrid_->setReadOnly(true);
-    lineGrid_->dataSetModel()->setColourRule([this](const DataSet&, int) {
-        return DataSetModel::RowColours{opravaColour(headerValue(note_.header, QStringLiteral("Oprava"))), {}};
-    });
-    lineGrid_->setCellHint([this](const QModelIndex& index) { return lineHint(index); });
-    lineCaptions_ = new ColumnCaptions(lineGrid_, this);
-    lineCaptions_->setCaptions(workingCaptions(deliveryLineColumns()));
+    DBGrid* lineGrid = makeDetailGrid(QStringLiteral("DBGridDod"), deliveryLineColumns(), columnWidth);
 
     odberatel_ = new QPushButton(QStringLiteral("Přejímající"), this);
     odberatel_->setToolTip(QStringLiteral("Sklad, Odběratel"));
@@ -134,33 +96,11 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     dph_ = new DBCheckBox(QStringLiteral("Fakturovat s DPH"), this);
     dph_->setDialogs(&dialogs());
     dph_->setField(&note_.header, QStringLiteral("DPH"));
-    // A value typed in the header, or the flag, is kept once the user moves on.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (inHeader(old) && !inHeader(now))
-            postPending(note_.header);
-    });
-
-    navigator_ = new DBNavigator(this);
-    navigator_->setDialogs(&dialogs());
-    navigator_->setDataSet(&note_.lines);
-    navigator_->setVisibleButtons({Button::Insert, Button::Delete});
-    navigator_->setHint(Button::Insert, QStringLiteral("Vložit záznam"));
-    navigator_->setHint(Button::Delete, QStringLiteral("Odstranit záznam"));
-    // The note numbers a new line; a deleted line is gone only once the
-    // note is saved, so nothing is asked.
-    navigator_->setConfirmDelete(false);
-    navigator_->beforeAction = [this](Button b) {
-        if (b == Button::Insert)
-            insertLine();
-        else if (b == Button::Delete)
-            guard([this] { note_.deleteLine(); });
-        else
-            return true;
-        return false;
-    };
+    // The flag is kept once the user moves on, as a value typed in the header.
+    addHeaderControl(dph_);
 
     dodavka_ = new QPushButton(QStringLiteral("Dodávka"), this);
-    connect(dodavka_, &QPushButton::clicked, this, &TFDodaciList::BBDodavkaClick);
+    connect(dodavka_, &QPushButton::clicked, this, &TFDodaciList::editDetail);
     elPrej_ = new QPushButton(QStringLiteral("Elektronická přejímka"), this);
     connect(elPrej_, &QPushButton::clicked, this, &TFDodaciList::BBElPrejClick);
     // The invoice comes later.
@@ -169,25 +109,6 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     eudr_ = new QPushButton(QStringLiteral("EUDR"), this);
     eudr_->setToolTip(QStringLiteral("Plochy, odkud pochází dříví dokladu, pro prohlášení EUDR (GeoJSON)"));
     connect(eudr_, &QPushButton::clicked, this, &TFDodaciList::BBEudrClick);
-
-    minus_ = new QPushButton(QStringLiteral("Oprava odpočtem"), this);
-    connect(minus_, &QPushButton::clicked, this, &TFDodaciList::BBMinusClick);
-    copy_ = new QPushButton(QStringLiteral("Kopírovat"), this);
-    connect(copy_, &QPushButton::clicked, this, &TFDodaciList::BBCopyDodListClick);
-    ulozit_ = new QPushButton(QStringLiteral("Zapsat bez potvrzení"), this);
-    connect(ulozit_, &QPushButton::clicked, this, &TFDodaciList::BBUlozitClick);
-    potvrdit_ = new QPushButton(QStringLiteral("Zapsat a potvrdit"), this);
-    connect(potvrdit_, &QPushButton::clicked, this, &TFDodaciList::BBPotvrditClick);
-
-    bSklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
-    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(sklady_); });
-    bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
-    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
-    hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
-    connect(hlavniOkno_, &QPushButton::clicked, this, &TFDodaciList::BBMainClick);
-    zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
-    connect(zpet_, &QPushButton::clicked, this, &TFDodaciList::BBZpetClick);
-    zoomBar_ = new ZoomBar(this);
 
     // The kind of an open note is chosen here; a stamped note keeps its own.
     kindPanel_ = new QWidget(this);
@@ -219,41 +140,23 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     placeNames_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerPart->addWidget(placeNames_, 2, 0, 1, 5);
     headerPart->addWidget(kindPanel_, 1, 4);
-    auto* linePart = new QVBoxLayout;
-    linePart->setSpacing(0);
-    linePart->addWidget(lineCaptions_);
-    linePart->addWidget(lineGrid_, 1);
     auto* actions = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_})
         actions->addWidget(w);
     actions->addStretch();
     actions->addWidget(ulozit_);
     actions->addWidget(potvrdit_);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(zoomBar_);
-    bottom->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{bSklady_, bPodnik_, hlavniOkno_, zpet_})
-        bottom->addWidget(w);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(headerPart);
-    layout->addLayout(linePart, 1);
+    layout->addLayout(captioned(detailCaptions_, lineGrid, 1), 1);
     layout->addLayout(actions);
-    layout->addLayout(bottom);
-    addStatusLine(this);
-    resize(1100, 640);
+    layout->addLayout(bottomRow());
     // Tab as the screen reads: the header and its choosers, the lines, the
     // actions, the bottom row.
-    setTabChain({headerGrids_[0], headerGrids_[1], headerGrids_[2], odberatel_, dodavatel_, rbOdvoz_, rbProdej_, rbNakup_, lineGrid_,
-                 navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_, ulozit_, potvrdit_, zoomBar_,
-                 bSklady_, bPodnik_, hlavniOkno_, zpet_});
-
-    listen(note_.controlsChanged, [this] { applyControls(); });
-    applyControls();
-    restoreLayout();
-    new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1(), 5);
-    fitHeaderGrids();
-    // The header's one row, whatever size the zoom gives the font.
-    connect(zoomBar_, &ZoomBar::positionChanged, this, [this] { fitHeaderGrids(); });
+    finishScreen(note_.controlsChanged,
+                 {headerGrids_[0], headerGrids_[1], headerGrids_[2], odberatel_, dodavatel_, rbOdvoz_, rbProdej_,
+                  rbNakup_, lineGrid, navigator_, dodavka_, minus_, elPrej_, copy_, dph_, faktura_, eudr_, ulozit_,
+                  potvrdit_, zoomBar_, bSklady_, bPodnik_, hlavniOkno_, zpet_});
 }
 
 TFDodaciList::~TFDodaciList() = default;
@@ -262,21 +165,10 @@ void TFDodaciList::setVyberOdberatel(TFVyberOdberatel* chooser) { vyberOdberatel
 void TFDodaciList::setVyberlokalita(TFVyberlokalita* chooser) { vyberLokalita_ = chooser; }
 void TFDodaciList::setVyberExtLokalita(TFVyberExtLokalita* chooser) { vyberExtLokalita_ = chooser; }
 
-void TFDodaciList::restoreLayout()
+void TFDodaciList::fitHeader()
 {
-    GridLayoutFile file(global().paths().layoutFile());
-    file.load();
-    for (int i = 0; i < 3; ++i)
-        restoreGridLayout(file, kHeaderSections[i], *headerGrids_[i]);
-    restoreGridLayout(file, kLineSection, *lineGrid_);
-}
-
-void TFDodaciList::fitHeaderGrids()
-{
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < headerGrids_.size(); ++i) {
         DBGrid* grid = headerGrids_[i];
-        if (!grid || !headerCaptions_[i])
-            continue;
         const int width = grid->horizontalHeader()->length() + 2 * grid->frameWidth();
         grid->setFixedWidth(width);
         // The captions' strip no wider, so the grids stand side by side.
@@ -285,30 +177,12 @@ void TFDodaciList::fitHeaderGrids()
     }
 }
 
-bool TFDodaciList::inHeader(const QWidget* widget) const
-{
-    if (!widget)
-        return false;
-    if (widget == dph_)
-        return true;
-    for (const DBGrid* grid : headerGrids_)
-        if (grid && (widget == grid || grid->isAncestorOf(widget)))
-            return true;
-    return false;
-}
-
-void TFDodaciList::applyControls()
+void TFDodaciList::applyState()
 {
     const DeliveryNote::Controls c = note_.NastavOvladani();
-    ulozit_->setEnabled(c.save);
-    ulozit_->setToolTip(c.saveHint);
-    potvrdit_->setEnabled(c.confirm);
-    potvrdit_->setToolTip(c.confirmHint);
-    minus_->setEnabled(c.correct);
-    minus_->setToolTip(c.correctHint);
+    showLock(c, c.lineNavigator);
     elPrej_->setEnabled(c.acceptance);
     elPrej_->setToolTip(c.acceptanceHint);
-    navigator_->setEnabled(c.lineNavigator);
     faktura_->setVisible(c.invoiceVisible);
     faktura_->setEnabled(c.invoiceEnabled);
     faktura_->setToolTip(c.invoiceHint);
@@ -330,8 +204,6 @@ void TFDodaciList::applyControls()
         rb->setEnabled(c.radios);
         rb->setToolTip(c.radios ? hint : c.radiosHint);
     }
-    // The year may have turned since the last load.
-    setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
 }
 
 void TFDodaciList::showPlaceNames()
@@ -346,39 +218,33 @@ void TFDodaciList::showPlaceNames()
     placeNames_->setToolTip(QStringLiteral("Dodávající: %1\nPřejímající: %2").arg(supplier, customer));
 }
 
-void TFDodaciList::showEvent(QShowEvent* event)
+void TFDodaciList::loadWorking() { note_.NaplnDodList(); }
+
+void TFDodaciList::saveDocument(bool confirm) { note_.ZapisDodList(confirm); }
+
+void TFDodaciList::correctDocument() { note_.OpravaOdpoctem(); }
+
+QString TFDodaciList::documentText(const QStringList& headerOrder, const QStringList& lineOrder)
 {
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        NaplnDodList();
+    return note_.text(headerOrder, lineOrder);
 }
 
-void TFDodaciList::NaplnDodList()
+void TFDodaciList::exportDocumentText(const QStringList& headerOrder, const QStringList& lineOrder)
 {
-    guard([this] { note_.NaplnDodList(); });
-    applyControls();
+    note_.exportText(headerOrder, lineOrder);
 }
-
-void TFDodaciList::showNote()
-{
-    if (isVisible())
-        NaplnDodList();
-    bringToFront(this);
-}
-
-bool TFDodaciList::postWorking() { return postPending(note_.header) && postPending(note_.lines); }
 
 void TFDodaciList::BBOdberatelClick()
 {
     // A stamped note keeps its customer: the chooser's OK is off.
-    if (!vyberOdberatel_ || !hasHeader(note_.header) || !postWorking())
+    if (!vyberOdberatel_ || !hasHeader() || !postWorking())
         return;
     TFVyberOdberatel& chooser = *vyberOdberatel_;
     chooser.bprodej = note_.sale();
     const DeliveryNote::Controls c = note_.NastavOvladani();
     chooser.BBOK()->setEnabled(c.choosersOk);
     chooser.BBOK()->setToolTip(c.choosersOkHint);
-    const std::optional<qint64> chosen = chooser.choose(headerValue(note_.header, QStringLiteral("15")).toLongLong());
+    const std::optional<qint64> chosen = chooser.choose(headerValue(QStringLiteral("15")).toLongLong());
     chooser.BBOK()->setEnabled(true);
     chooser.BBOK()->setToolTip({});
     if (chosen)
@@ -387,11 +253,11 @@ void TFDodaciList::BBOdberatelClick()
 
 void TFDodaciList::BBDodavatelClick()
 {
-    if (!hasHeader(note_.header) || !postWorking())
+    if (!hasHeader() || !postWorking())
         return;
     const DeliveryNote::Controls c = note_.NastavOvladani();
     const bool okAllowed = c.choosersOk;
-    const QVariant current = headerValue(note_.header, QStringLiteral("29"));
+    const QVariant current = headerValue(QStringLiteral("29"));
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
         if (!vyberExtLokalita_)
@@ -424,41 +290,7 @@ void TFDodaciList::setKind(NoteKind kind)
     if (postWorking())
         guard([&] { note_.setKind(kind); });
     // A refused choice shows the note's kind again.
-    applyControls();
-}
-
-void TFDodaciList::BBUlozitClick()
-{
-    if (postWorking())
-        guard([this] { note_.ZapisDodList(false); });
-}
-
-void TFDodaciList::BBPotvrditClick()
-{
-    if (postWorking())
-        guard([this] { note_.ZapisDodList(true); });
-}
-
-void TFDodaciList::BBMinusClick()
-{
-    if (postWorking())
-        guard([this] { note_.OpravaOdpoctem(); });
-}
-
-void TFDodaciList::BBCopyDodListClick()
-{
-    if (!postWorking())
-        return;
-    QStringList headerOrder;
-    for (const DBGrid* grid : headerGrids_)
-        headerOrder += fieldNames(grid->visibleColumnsInDisplayOrder());
-    const QStringList lineOrder = fieldNames(lineGrid_->visibleColumnsInDisplayOrder());
-    // The clipboard gets the text even when the file cannot be written.
-    QString text;
-    if (!guard([&] { text = note_.text(headerOrder, lineOrder); }))
-        return;
-    QApplication::clipboard()->setText(text);
-    guard([&] { note_.exportText(headerOrder, lineOrder); });
+    applyState();
 }
 
 void TFDodaciList::setEditDodavka(TFEditDodavka* editor) { editDodavka_ = editor; }
@@ -468,12 +300,12 @@ void TFDodaciList::setFakturaOdvoz(TFFakturaOdvoz* dialog) { fakturaOdvoz_ = dia
 
 void TFDodaciList::BBFakturaOdvozClick()
 {
-    if (!fakturaOdvoz_ || !hasHeader(note_.header) || !postWorking())
+    if (!fakturaOdvoz_ || !hasHeader() || !postWorking())
         return;
     guard([&] {
         fakturaOdvoz_->editInvoice(note_);
         // The working header's link may have changed.
-        applyControls();
+        applyState();
     });
 }
 
@@ -493,47 +325,27 @@ void TFDodaciList::BBEudrClick()
     });
 }
 
-void TFDodaciList::BBDodavkaClick()
+bool TFDodaciList::openDetailEditor(bool insert)
 {
-    const DataSet& lines = note_.lines;
-    if (!editDodavka_ || !lines.isActive() || lines.currentRow() < 0 || !postPending(note_.header))
-        return;
-    editDodavka_->editLine(false);
+    if (!editDodavka_)
+        return false;
+    editDodavka_->editLine(insert);
+    return true;
 }
 
-void TFDodaciList::insertLine()
+void TFDodaciList::appendDetail() { note_.appendLine(); }
+
+void TFDodaciList::deleteDetail()
 {
-    if (!postPending(note_.header))
-        return;
-    // The editor numbers and appends the new line itself.
-    if (editDodavka_)
-        editDodavka_->editLine(true);
-    else
-        guard([this] { note_.appendLine(); });
+    guard([this] { note_.deleteLine(); });
 }
 
 void TFDodaciList::BBElPrejClick()
 {
-    if (!editElPrejimka_ || !hasHeader(note_.header) || !postWorking())
+    if (!editElPrejimka_ || !hasHeader() || !postWorking())
         return;
     editElPrejimka_->editAcceptance();
-    applyControls();
-}
-
-void TFDodaciList::BBZpetClick() { close(); }
-
-void TFDodaciList::BBMainClick()
-{
-    if (guardLeave(*this, [this] { return note_.leave(); }))
-        bringToFront(mainWindow_);
-}
-
-void TFDodaciList::closeEvent(QCloseEvent* event)
-{
-    if (guardLeave(*this, [this] { return note_.leave(); }))
-        QWidget::closeEvent(event);
-    else
-        event->ignore();
+    applyState();
 }
 
 QString TFDodaciList::lineHint(const QModelIndex& index) const
@@ -541,11 +353,11 @@ QString TFDodaciList::lineHint(const QModelIndex& index) const
     const DataSet& lines = note_.lines;
     if (!index.isValid() || !lines.isActive() || index.row() >= lines.recordCount())
         return {};
-    const QString field = lineGrid_->dataSetModel()->fieldName(index.column());
+    const QString field = detailGrid_->dataSetModel()->fieldName(index.column());
     const QVariant value = lines.rowValue(index.row(), lines.fieldIndex(field));
-    if (is(field, "54"))
+    if (isField(field, "54"))
         return note_.assortmentText(value);
-    if (is(field, "Pohyb"))
+    if (isField(field, "Pohyb"))
         return note_.movementText(value);
     return {};
 }

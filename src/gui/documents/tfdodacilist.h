@@ -1,18 +1,15 @@
 #pragma once
 
 #include "app/deliverynote.h"
-#include "widgets/screen.h"
+#include "documents/documentscreen.h"
 
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 
 namespace kmenak {
 
@@ -20,7 +17,6 @@ class ColumnCaptions;
 class DBCheckBox;
 class DBGrid;
 class DBNavigator;
-class PickListDelegate;
 class TFEditDodavka;
 class TFEditElPrejimka;
 class TFFakturaOdvoz;
@@ -29,24 +25,19 @@ class TFGlobal;
 class TFVyberExtLokalita;
 class TFVyberOdberatel;
 class TFVyberlokalita;
-class ZoomBar;
 
 // "Dodací a výkupní lístek": the delivery or purchase note under the
 // register's cursor, its header in three grids over its lines. The screen
 // shows and edits the working tables of DeliveryNote; saving, confirming,
 // the choices of supplier and customer and the correction by subtraction
 // are the note's own.
-class TFDodaciList : public QWidget, private ScreenBase {
+class TFDodaciList : public DocumentScreen {
     Q_OBJECT
 public:
     explicit TFDodaciList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFDodaciList() override;
 
-    // The windows the bottom buttons bring to the front, and the choosers
-    // the header's buttons open.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setSklady(QWidget* sklady) { sklady_ = sklady; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
+    // The choosers the header's buttons open.
     void setVyberOdberatel(TFVyberOdberatel* chooser);
     void setVyberlokalita(TFVyberlokalita* chooser);
     void setVyberExtLokalita(TFVyberExtLokalita* chooser);
@@ -60,26 +51,11 @@ public:
 
     DeliveryNote& note() { return note_; }
 
-    // Loads the current note into the working tables.
-    void NaplnDodList();
-    // Shows the screen on the current note, loaded afresh also when the
-    // screen is up already.
-    void showNote();
-
     // The controls' actions, as using them does.
     void BBOdberatelClick();
     void BBDodavatelClick();
-    void BBMinusClick();
-    void BBCopyDodListClick();
-    void BBUlozitClick();
-    void BBPotvrditClick();
-    void BBZpetClick();
-    void BBMainClick();
     // A kind radio clicked.
     void setKind(NoteKind kind);
-    // The line editor on the current line, or on a new one.
-    void BBDodavkaClick();
-    void insertLine();
     void BBElPrejClick();
     void BBFakturaOdvozClick();
     // The due-diligence export of the stored note.
@@ -92,57 +68,43 @@ public:
     DBGrid* DBGridHlav1() const { return headerGrids_[0]; }
     DBGrid* DBGridHlav2() const { return headerGrids_[1]; }
     DBGrid* DBGridHlav3() const { return headerGrids_[2]; }
-    DBGrid* DBGridDod() const { return lineGrid_; }
-    ColumnCaptions* headerCaptions(int grid) const { return headerCaptions_[grid]; }
-    ColumnCaptions* lineCaptions() const { return lineCaptions_; }
-    PickListDelegate* headerPickLists() const { return pickLists_; }
+    DBGrid* DBGridDod() const { return detailGrid_; }
+    ColumnCaptions* lineCaptions() const { return detailCaptions_; }
     DBNavigator* DBNavigatorDodavka() const { return navigator_; }
     // The supplier's and the customer's names beside the header.
     QLabel* placeNames() const { return placeNames_; }
     QPushButton* BBOdberatel() const { return odberatel_; }
     QPushButton* BBDodavatel() const { return dodavatel_; }
     QPushButton* BBDodavka() const { return dodavka_; }
-    QPushButton* BBMinus() const { return minus_; }
     QPushButton* BBElPrej() const { return elPrej_; }
     QPushButton* BBCopyDodList() const { return copy_; }
     DBCheckBox* DBCBoxDPH() const { return dph_; }
     QPushButton* BBFakturaOdvoz() const { return faktura_; }
     QPushButton* BBEudr() const { return eudr_; }
-    QPushButton* BBUlozit() const { return ulozit_; }
-    QPushButton* BBPotvrdit() const { return potvrdit_; }
-    QPushButton* BBZpet() const { return zpet_; }
-    QPushButton* BBMain() const { return hlavniOkno_; }
-    QPushButton* BBPodnik() const { return bPodnik_; }
-    QPushButton* BBSklady() const { return bSklady_; }
     QWidget* kindPanel() const { return kindPanel_; }
     QRadioButton* RBOdvoz() const { return rbOdvoz_; }
     QRadioButton* RBProdej() const { return rbProdej_; }
     QRadioButton* RBNakup() const { return rbNakup_; }
-    ZoomBar* zoomBar() const { return zoomBar_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Every way out asks about unsaved work first.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The controls as the current note allows.
-    void applyControls();
+    void loadWorking() override;
+    void saveDocument(bool confirm) override;
+    void correctDocument() override;
+    QString documentText(const QStringList& headerOrder, const QStringList& lineOrder) override;
+    void exportDocumentText(const QStringList& headerOrder, const QStringList& lineOrder) override;
+    bool openDetailEditor(bool insert) override;
+    void appendDetail() override;
+    // A deleted line is gone only once the note is saved, so nothing is
+    // asked.
+    void deleteDetail() override;
+    QString detailHint(const QModelIndex& index) const override { return lineHint(index); }
+    void applyState() override;
+    // The header grids as wide as their columns, side by side, one row high.
+    void fitHeader() override;
     // The supplier's and the customer's names for the header's numbers.
     void showPlaceNames();
-    // The grids' columns as the grid-layout file left them.
-    void restoreLayout();
-    // The header grids as wide as their columns, one row high.
-    void fitHeaderGrids();
-    // Settles typing still pending in either working table; false (the user
-    // told) when it cannot be saved.
-    bool postWorking();
-    bool inHeader(const QWidget* widget) const;
 
     DeliveryNote note_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> sklady_;
-    QPointer<QWidget> podnik_;
     QPointer<TFVyberOdberatel> vyberOdberatel_;
     QPointer<TFVyberlokalita> vyberLokalita_;
     QPointer<TFVyberExtLokalita> vyberExtLokalita_;
@@ -150,33 +112,18 @@ private:
     QPointer<TFEditElPrejimka> editElPrejimka_;
     QPointer<TFFakturaOdvoz> fakturaOdvoz_;
     QPointer<TFMapa> mapa_;
-    DBGrid* headerGrids_[3] = {};
-    ColumnCaptions* headerCaptions_[3] = {};
-    DBGrid* lineGrid_;
-    ColumnCaptions* lineCaptions_;
-    PickListDelegate* pickLists_;
-    DBNavigator* navigator_;
     QLabel* placeNames_;
     QPushButton* odberatel_;
     QPushButton* dodavatel_;
     QPushButton* dodavka_;
-    QPushButton* minus_;
     QPushButton* elPrej_;
-    QPushButton* copy_;
     DBCheckBox* dph_;
     QPushButton* faktura_;
     QPushButton* eudr_;
-    QPushButton* ulozit_;
-    QPushButton* potvrdit_;
-    QPushButton* zpet_;
-    QPushButton* hlavniOkno_;
-    QPushButton* bPodnik_;
-    QPushButton* bSklady_;
     QWidget* kindPanel_;
     QRadioButton* rbOdvoz_;
     QRadioButton* rbProdej_;
     QRadioButton* rbNakup_;
-    ZoomBar* zoomBar_;
 };
 
 } // namespace kmenak

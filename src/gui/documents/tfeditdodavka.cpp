@@ -9,10 +9,8 @@
 #include "widgets/dbedit.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +21,20 @@ namespace kmenak {
 namespace {
 
 constexpr int kNumberWidth = 90;
+
+// The line's fields as the editor shows them; only the quantities are
+// typed, the rest comes from the choosers and the price list.
+QList<FieldSpec> fields()
+{
+    return {
+        editorField("Id_Dodavka", "Číslo dodávky", kNumberWidth, true),
+        editorField("Vlhkost", "53 - Vlhkost", 40, true),
+        editorField("54", "54 - Sortiment", kNumberWidth, true),
+        editorField("56", "56 - m3", kNumberWidth, false),
+        editorField("57", "57 - prm", kNumberWidth, false),
+        editorField("58", "58- cena za m3", kNumberWidth, true),
+    };
+}
 
 // A computed quantity as the conversion gives it: two decimals.
 QString twoDecimals(const QVariant& v)
@@ -36,34 +48,25 @@ QString twoDecimals(const QVariant& v)
 
 } // namespace
 
-TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent) : QDialog(parent), ScreenBase(global)
+TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent)
+    : QDialog(parent), ScreenBase(global), form_(this, &global.dialogs(), fields())
 {
     setWindowTitle(QStringLiteral("Dodávka"));
     setModal(true);
-    Dialogs* dlg = &global.dialogs();
-    const auto edit = [this, dlg](bool readOnly, int width) {
-        auto* e = new DBEdit(this);
-        e->setDialogs(dlg);
-        e->setFieldReadOnly(readOnly);
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
-    };
 
-    idDodavka_ = edit(true, kNumberWidth);
-    vlhkost_ = new DBLookupCombo(this);
-    vlhkost_->setDialogs(dlg);
-    vlhkost_->setListSource(&global.FDQCVlhkost, QStringLiteral("ID_Vlhkost"), QStringLiteral("Popis"));
-    vlhkost_->setMinimumWidth(150);
-    idVlhkost_ = edit(true, 40);
-    sortimentKod_ = edit(true, kNumberWidth);
     sortiment_ = new QLineEdit(this);
     sortiment_->setReadOnly(true);
     sortiment_->setMinimumWidth(220);
     sortiment_->setPlaceholderText(QStringLiteral("Klepnutím vyberte sortiment"));
-    mnozstvi_ = edit(false, kNumberWidth);
-    prm_ = edit(false, kNumberWidth);
-    cena_ = edit(true, kNumberWidth);
+    idDodavka_ = form_.addEdit(QStringLiteral("Id_Dodavka"));
+    vlhkost_ = form_.addLookup(QStringLiteral("Vlhkost"), &global.FDQCVlhkost, QStringLiteral("ID_Vlhkost"),
+                               QStringLiteral("Popis"), &idVlhkost_);
+    vlhkost_->setMinimumWidth(150);
+    sortimentKod_ = form_.addEdit(QStringLiteral("54"), {{sortiment_, 0}});
+    form_.addRow(QStringLiteral("Množství"), {});
+    mnozstvi_ = form_.addEdit(QStringLiteral("56"));
+    prm_ = form_.addEdit(QStringLiteral("57"));
+    cena_ = form_.addEdit(QStringLiteral("58"));
 
     odvoz_ = new QGroupBox(QStringLiteral("Odvoz"), this);
     vlastnimi_ = new QRadioButton(QStringLiteral("Vlastními"), odvoz_);
@@ -78,37 +81,12 @@ TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent) : QDialog(parent
     ok_->setDefault(true);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
 
-    auto* grid = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString& caption, std::initializer_list<QWidget*> controls) {
-        if (!caption.isEmpty()) {
-            auto* label = new QLabel(caption, this);
-            if (controls.size() > 0)
-                label->setBuddy(*controls.begin());
-            grid->addWidget(label, row, 0);
-        }
-        auto* line = new QHBoxLayout;
-        for (QWidget* w : controls)
-            line->addWidget(w);
-        line->addStretch();
-        grid->addLayout(line, row, 1);
-        ++row;
-    };
-    addRow(QStringLiteral("Číslo dodávky"), {idDodavka_});
-    addRow(QStringLiteral("53 - Vlhkost"), {vlhkost_, idVlhkost_});
-    addRow(QStringLiteral("54 - Sortiment"), {sortimentKod_, sortiment_});
-    addRow(QStringLiteral("Množství"), {});
-    addRow(QStringLiteral("56 - m3"), {mnozstvi_});
-    addRow(QStringLiteral("57 - prm"), {prm_});
-    addRow(QStringLiteral("58- cena za m3"), {cena_});
-    grid->setColumnStretch(1, 1);
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(zpet_);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(form_.layout());
     layout->addWidget(odvoz_);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -135,14 +113,7 @@ void TFEditDodavka::setNote(DeliveryNote* note)
 {
     note_ = note;
     line_ = note ? std::make_unique<DeliveryLine>(global(), *note) : nullptr;
-    DataSet* lines = note ? &note->lines : nullptr;
-    const std::pair<DBEdit*, const char*> bound[] = {
-        {idDodavka_, "Id_Dodavka"}, {idVlhkost_, "Vlhkost"}, {sortimentKod_, "54"},
-        {mnozstvi_, "56"},          {prm_, "57"},            {cena_, "58"},
-    };
-    for (const auto& [box, column] : bound)
-        box->setField(lines, QLatin1String(column));
-    vlhkost_->setField(lines, QStringLiteral("Vlhkost"));
+    form_.bind(note ? &note->lines : nullptr);
 }
 
 QVariant TFEditDodavka::rowValue(const char* column) const

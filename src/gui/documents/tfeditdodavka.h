@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/fieldform.h"
 #include "widgets/screen.h"
 
 #include <QDialog>
@@ -87,6 +88,7 @@ private:
                  void (DeliveryLine::*step)());
     QVariant rowValue(const char* column) const;
 
+    EditorForm form_;
     QPointer<TFCisSortiment> cisSortiment_;
     DeliveryNote* note_ = nullptr;
     std::unique_ptr<DeliveryLine> line_;

@@ -82,36 +82,32 @@ QLineEdit* plainBox(QWidget* parent, bool readOnly = true)
     return box;
 }
 
-// A labelled row of a panel's form: the label, then the controls side by
-// side; a control given a stretch of 0 keeps its width.
-void addRow(QGridLayout* grid, const QString& caption, std::initializer_list<std::pair<QWidget*, int>> controls)
+// The record's fields as the editor shows them: typed, or filled by the
+// choosers and the record's rules.
+QList<FieldSpec> fields()
 {
-    const int row = grid->rowCount();
-    if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption);
-        if (controls.size() > 0)
-            label->setBuddy(controls.begin()->first);
-        grid->addWidget(label, row, 0);
-    }
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    bool stretched = false;
-    for (const auto& [control, stretch] : controls) {
-        line->addWidget(control, stretch);
-        stretched = stretched || stretch > 0;
-    }
-    // Boxes of a fixed width stay at the left.
-    if (!stretched)
-        line->addStretch();
-    grid->addLayout(line, row, 1);
-}
-
-QGridLayout* formGrid(QWidget* owner)
-{
-    auto* grid = new QGridLayout(owner);
-    grid->setColumnMinimumWidth(0, kLabelWidth);
-    grid->setColumnStretch(1, 1);
-    return grid;
+    return {
+        editorField("34", "Záznam", kCodeWidth, false),
+        editorField("98", "98 - Popis činnosti", 0, false),
+        editorField("33", "33 - Druh pohybu", kCodeWidth, true),
+        editorField("51", "51 -Výkon", kCodeWidth, true),
+        editorField("52", "52 - Podvýkon", kCodeWidth, true),
+        editorField("53", "53 - Prostředek", 0, false),
+        editorField("26", "26 - Expediční sklad", 0, true),
+        editorField("54", "54 - Lokalita", 0, true),
+        editorField("ID_Lokalita", "", kCodeWidth, true),
+        editorField("40", "40 - Oddělení", kCodeWidth, true),
+        editorField("41", "41 - Dílec", kCodeWidth, true),
+        editorField("Porost", "Porost", kCodeWidth, true),
+        editorField("43", "43 - Etáž", kCodeWidth, true),
+        editorField("57", "57 - Dřevina", kCodeWidth, false),
+        editorField("ZpusobProvedeni", "59 - Způsob provedení", 40, true),
+        editorField("62", "62 - m3", 90, false),
+        editorField("63", "63 - prm", 90, true),
+        editorField("61", "61 - Plocha", 90, false),
+        editorField("71", "71 - Sortiment", kCodeWidth, true),
+        editorField("72", "Manipulace", kCodeWidth, true),
+    };
 }
 
 QGroupBox* panel(QWidget* parent) { return new QGroupBox(parent); }
@@ -122,122 +118,19 @@ TFEditVykon::TFEditVykon(TFGlobal& global, QWidget* parent) : QDialog(parent), S
 {
     setWindowTitle(QStringLiteral("Výkony"));
     setModal(true);
-    Dialogs* dlg = &global.dialogs();
-    const auto edit = [dlg](QWidget* parent, bool readOnly, int width = 0) {
-        auto* e = new DBEdit(parent);
-        e->setDialogs(dlg);
-        e->setFieldReadOnly(readOnly);
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
-    };
-    const auto combo = [dlg, &global](QWidget* parent) {
-        auto* c = new DBLookupCombo(parent);
-        c->setDialogs(dlg);
-        c->setListSource(&global.FDQCZpusobProvedeni, QStringLiteral("ID_ZP"), QStringLiteral("Popis"));
-        return c;
-    };
-
-    // The record: always shown.
     auto* left = new QWidget(this);
+    // The record: always shown.
     auto* head = new QWidget(left);
-    QGridLayout* h = formGrid(head);
-    h->setContentsMargins(0, 0, 0, 0);
-    zaznam_ = edit(head, false, kCodeWidth);
-    popis_ = edit(head, false);
-    pohyb_ = edit(head, true, kCodeWidth);
-    pohybPopis_ = plainBox(head);
-    vykon_ = edit(head, true, kCodeWidth);
-    vykonPopis_ = plainBox(head);
-    podvykon_ = edit(head, true, kCodeWidth);
-    podvykonPopis_ = plainBox(head);
-    pvp_ = new QPushButton(QStringLiteral("Druh pohybu, výkon, podvýkon"), head);
-    pvp_->setToolTip(QStringLiteral("Vyplnění druhu pohybu, výkonu a podvýkonu."));
-    prostredek_ = edit(head, false);
-    lhc_ = plainBox(head);
-    sklad_ = edit(head, true);
-    addRow(h, QStringLiteral("Záznam"), {{zaznam_, 0}});
-    addRow(h, QStringLiteral("98 - Popis činnosti"), {{popis_, 1}});
-    addRow(h, QStringLiteral("33 - Druh pohybu"), {{pohyb_, 0}, {pohybPopis_, 1}});
-    addRow(h, QStringLiteral("51 -Výkon"), {{vykon_, 0}, {vykonPopis_, 1}});
-    addRow(h, QStringLiteral("52 - Podvýkon"), {{podvykon_, 0}, {podvykonPopis_, 1}});
-    addRow(h, {}, {{pvp_, 1}});
-    addRow(h, QStringLiteral("53 - Prostředek"), {{prostredek_, 1}});
-    addRow(h, QStringLiteral("23 - LHC"), {{lhc_, 1}});
-    addRow(h, QStringLiteral("26 - Expediční sklad"), {{sklad_, 1}});
-
+    buildRecord(head);
     // The place of the record.
     panelLokalita_ = panel(left);
-    QGridLayout* l = formGrid(panelLokalita_);
-    lokalita_ = edit(panelLokalita_, true);
-    idLokalita_ = edit(panelLokalita_, true, kCodeWidth);
-    etaz_ = new QPushButton(QStringLiteral("Vyhledat lokalitu"), panelLokalita_);
-    etaz_->setToolTip(QStringLiteral("Výběr skladu z aktuálního seznamu "));
-    odd_ = edit(panelLokalita_, true, kCodeWidth);
-    dil_ = edit(panelLokalita_, true, kCodeWidth);
-    porost_ = edit(panelLokalita_, true, kCodeWidth);
-    etazKod_ = edit(panelLokalita_, true, kCodeWidth);
-    addRow(l, QStringLiteral("54 - Lokalita"), {{lokalita_, 1}, {idLokalita_, 0}});
-    addRow(l, {}, {{etaz_, 1}});
-    addRow(l, QStringLiteral("40 - Oddělení"), {{odd_, 0}});
-    addRow(l, QStringLiteral("41 - Dílec"), {{dil_, 0}});
-    addRow(l, QStringLiteral("Porost"), {{porost_, 0}});
-    addRow(l, QStringLiteral("43 - Etáž"), {{etazKod_, 0}});
-
-    // The target of a skidding.
+    buildPlace();
+    // The target of a skidding: shown from the record, chosen by its button.
     panelCil_ = panel(left);
-    QGridLayout* c = formGrid(panelCil_);
-    cilNazev_ = plainBox(panelCil_);
-    cilId_ = plainBox(panelCil_);
-    cilId_->setFixedWidth(kCodeWidth);
-    cilButton_ = new QPushButton(QStringLiteral("Vyhledat lokalitu OM/VM"), panelCil_);
-    cilButton_->setToolTip(QStringLiteral("Výběr skladu z aktuálního seznamu "));
-    cilOdd_ = plainBox(panelCil_);
-    cilDil_ = plainBox(panelCil_);
-    cilPor_ = plainBox(panelCil_);
-    cilEtaz_ = plainBox(panelCil_);
-    for (QLineEdit* box : {cilOdd_, cilDil_, cilPor_, cilEtaz_})
-        box->setFixedWidth(kCodeWidth);
-    addRow(c, QStringLiteral("Cílová lokalita OM/VM"), {{cilNazev_, 1}, {cilId_, 0}});
-    addRow(c, {}, {{cilButton_, 1}});
-    const auto besideLabel = [this](const QString& caption, QWidget* box) {
-        auto* label = new QLabel(caption, panelCil_);
-        label->setBuddy(box);
-        return label;
-    };
-    addRow(c, QStringLiteral("Oddělení"),
-           {{cilOdd_, 0}, {besideLabel(QStringLiteral("Dílec"), cilDil_), 0}, {cilDil_, 0}});
-    addRow(c, QStringLiteral("Porost"),
-           {{cilPor_, 0}, {besideLabel(QStringLiteral("Etáž"), cilEtaz_), 0}, {cilEtaz_, 0}});
-
+    buildTarget();
     // The quantity of an ordinary record.
     panelMnozstvi_ = panel(left);
-    QGridLayout* q = formGrid(panelMnozstvi_);
-    drevina_ = edit(panelMnozstvi_, false, kCodeWidth);
-    zpusob_ = combo(panelMnozstvi_);
-    zpusobKod_ = edit(panelMnozstvi_, true, 40);
-    mnozstvi_ = edit(panelMnozstvi_, false, 90);
-    prm_ = edit(panelMnozstvi_, true, 90);
-    // prm follow m3 and are never typed; the hint says why.
-    prm_->setEnabled(false);
-    prmNote_ = new QLabel(panelMnozstvi_);
-    prmNote_->setWordWrap(true);
-    QFont small = prmNote_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    prmNote_->setFont(small);
-    // Room for the note from the start: the editor's height is fixed.
-    prmNote_->setMinimumHeight(3 * QFontMetrics(small).lineSpacing());
-    plocha_ = edit(panelMnozstvi_, false, 90);
-    sortiment_ = plainBox(panelMnozstvi_);
-    sortimentKod_ = edit(panelMnozstvi_, true, kCodeWidth);
-    addRow(q, QStringLiteral("57 - Dřevina"), {{drevina_, 0}});
-    addRow(q, QStringLiteral("59 - Způsob provedení"), {{zpusob_, 1}, {zpusobKod_, 0}});
-    addRow(q, QStringLiteral("Množství"), {});
-    addRow(q, QStringLiteral("62 - m3"), {{mnozstvi_, 0}});
-    addRow(q, QStringLiteral("63 - prm"), {{prm_, 0}, {prmNote_, 1}});
-    addRow(q, QStringLiteral("61 - Plocha"), {{plocha_, 0}});
-    addRow(q, QStringLiteral("71 - Sortiment"), {{sortiment_, 1}, {sortimentKod_, 0}});
-
+    buildQuantity();
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(head);
@@ -248,48 +141,7 @@ TFEditVykon::TFEditVykon(TFGlobal& global, QWidget* parent) : QDialog(parent), S
 
     // The manipulation: its issue and its receipts.
     panelManipulace_ = panel(this);
-    QGridLayout* m = formGrid(panelManipulace_);
-    idManip_ = edit(panelManipulace_, true, kCodeWidth);
-    drevinaManip_ = edit(panelManipulace_, false, kCodeWidth);
-    zpusobManip_ = combo(panelManipulace_);
-    zpusobKodManip_ = edit(panelManipulace_, true, 40);
-    vydejSort_ = plainBox(panelManipulace_);
-    vydejKod_ = plainBox(panelManipulace_);
-    vydejKod_->setFixedWidth(kCodeWidth);
-    vydejM3_ = plainBox(panelManipulace_, false);
-    vydejM3_->setFixedWidth(90);
-    vydejPrm_ = plainBox(panelManipulace_);
-    vydejPrm_->setEnabled(false);
-    vydejPrm_->setFixedWidth(90);
-    addRow(m, QStringLiteral("Manipulace"), {{idManip_, 0}});
-    addRow(m, QStringLiteral("57 - Dřevina"), {{drevinaManip_, 0}});
-    addRow(m, QStringLiteral("59 - Způsob provedení"), {{zpusobManip_, 1}, {zpusobKodManip_, 0}});
-    addRow(m, QStringLiteral("Výdej do manipulace"), {{vydejSort_, 1}});
-    addRow(m, QStringLiteral("71 - Sortiment"), {{vydejKod_, 0}});
-    addRow(m, QStringLiteral("62 - m3"), {{vydejM3_, 0}});
-    addRow(m, QStringLiteral("63 - prm"), {{vydejPrm_, 0}});
-    m->addWidget(new QLabel(QStringLiteral("Příjem z manipulace"), panelManipulace_), m->rowCount(), 0, 1, 2);
-    prijem_ = new QTableWidget(0, kReceiptColumns, panelManipulace_);
-    prijem_->setHorizontalHeaderLabels(
-        {QStringLiteral("Sortiment"), QStringLiteral("Kód"), QStringLiteral("m3"), QStringLiteral("prm")});
-    prijem_->verticalHeader()->hide();
-    prijem_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    prijem_->setSelectionMode(QAbstractItemView::SingleSelection);
-    prijem_->setColumnWidth(kSortiment, 170);
-    prijem_->setColumnWidth(kKod, 60);
-    prijem_->setColumnWidth(kM3, 80);
-    prijem_->horizontalHeader()->setStretchLastSection(true);
-    m->addWidget(prijem_, m->rowCount(), 0, 1, 2);
-    m->setRowStretch(m->rowCount() - 1, 1);
-    prijemInsert_ = new QPushButton(QStringLiteral("Vložit"), panelManipulace_);
-    prijemInsert_->setToolTip(QStringLiteral("Vložit příjem z manipulace"));
-    prijemDelete_ = new QPushButton(QStringLiteral("Vymazat"), panelManipulace_);
-    prijemDelete_->setToolTip(QStringLiteral("Vymazat příjem z manipulace"));
-    auto* receiptButtons = new QHBoxLayout;
-    receiptButtons->addWidget(prijemInsert_);
-    receiptButtons->addWidget(prijemDelete_);
-    receiptButtons->addStretch();
-    m->addLayout(receiptButtons, m->rowCount(), 0, 1, 2);
+    buildManipulation();
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
@@ -331,6 +183,151 @@ TFEditVykon::TFEditVykon(TFGlobal& global, QWidget* parent) : QDialog(parent), S
     setFixedSize(kNarrowWidth, fixedHeight_);
 }
 
+EditorForm& TFEditVykon::addForm(QWidget* owner)
+{
+    forms_.push_back(std::make_unique<EditorForm>(owner, &dialogs(), fields()));
+    EditorForm& form = *forms_.back();
+    owner->setLayout(form.layout());
+    // The label column as wide on every part.
+    form.layout()->setColumnMinimumWidth(0, kLabelWidth);
+    return form;
+}
+
+DBLookupCombo* TFEditVykon::addZpusob(EditorForm& form, DBEdit** code)
+{
+    return form.addLookup(QStringLiteral("ZpusobProvedeni"), &global().FDQCZpusobProvedeni, QStringLiteral("ID_ZP"),
+                          QStringLiteral("Popis"), code);
+}
+
+void TFEditVykon::buildRecord(QWidget* head)
+{
+    EditorForm& h = addForm(head);
+    h.layout()->setContentsMargins(0, 0, 0, 0);
+    pohybPopis_ = plainBox(head);
+    vykonPopis_ = plainBox(head);
+    podvykonPopis_ = plainBox(head);
+    pvp_ = new QPushButton(QStringLiteral("Druh pohybu, výkon, podvýkon"), head);
+    pvp_->setToolTip(QStringLiteral("Vyplnění druhu pohybu, výkonu a podvýkonu."));
+    lhc_ = plainBox(head);
+    zaznam_ = h.addEdit(QStringLiteral("34"));
+    popis_ = h.addEdit(QStringLiteral("98"));
+    pohyb_ = h.addEdit(QStringLiteral("33"), {{pohybPopis_, 1}});
+    vykon_ = h.addEdit(QStringLiteral("51"), {{vykonPopis_, 1}});
+    podvykon_ = h.addEdit(QStringLiteral("52"), {{podvykonPopis_, 1}});
+    h.addRow({}, {{pvp_, 1}});
+    prostredek_ = h.addEdit(QStringLiteral("53"));
+    h.addRow(QStringLiteral("23 - LHC"), {{lhc_, 1}});
+    sklad_ = h.addEdit(QStringLiteral("26"));
+}
+
+void TFEditVykon::buildPlace()
+{
+    EditorForm& l = addForm(panelLokalita_);
+    etaz_ = new QPushButton(QStringLiteral("Vyhledat lokalitu"), panelLokalita_);
+    etaz_->setToolTip(QStringLiteral("Výběr skladu z aktuálního seznamu "));
+    idLokalita_ = l.makeEdit(QStringLiteral("ID_Lokalita"));
+    lokalita_ = l.addEdit(QStringLiteral("54"), {{idLokalita_, 0}});
+    l.addRow({}, {{etaz_, 1}});
+    odd_ = l.addEdit(QStringLiteral("40"));
+    dil_ = l.addEdit(QStringLiteral("41"));
+    porost_ = l.addEdit(QStringLiteral("Porost"));
+    etazKod_ = l.addEdit(QStringLiteral("43"));
+}
+
+void TFEditVykon::buildTarget()
+{
+    EditorForm& c = addForm(panelCil_);
+    cilNazev_ = plainBox(panelCil_);
+    cilId_ = plainBox(panelCil_);
+    cilId_->setFixedWidth(kCodeWidth);
+    cilButton_ = new QPushButton(QStringLiteral("Vyhledat lokalitu OM/VM"), panelCil_);
+    cilButton_->setToolTip(QStringLiteral("Výběr skladu z aktuálního seznamu "));
+    cilOdd_ = plainBox(panelCil_);
+    cilDil_ = plainBox(panelCil_);
+    cilPor_ = plainBox(panelCil_);
+    cilEtaz_ = plainBox(panelCil_);
+    for (QLineEdit* box : {cilOdd_, cilDil_, cilPor_, cilEtaz_})
+        box->setFixedWidth(kCodeWidth);
+    c.addRow(QStringLiteral("Cílová lokalita OM/VM"), {{cilNazev_, 1}, {cilId_, 0}});
+    c.addRow({}, {{cilButton_, 1}});
+    const auto besideLabel = [this](const QString& caption, QWidget* box) {
+        auto* label = new QLabel(caption, panelCil_);
+        label->setBuddy(box);
+        return label;
+    };
+    c.addRow(QStringLiteral("Oddělení"),
+             {{cilOdd_, 0}, {besideLabel(QStringLiteral("Dílec"), cilDil_), 0}, {cilDil_, 0}});
+    c.addRow(QStringLiteral("Porost"),
+             {{cilPor_, 0}, {besideLabel(QStringLiteral("Etáž"), cilEtaz_), 0}, {cilEtaz_, 0}});
+}
+
+void TFEditVykon::buildQuantity()
+{
+    EditorForm& q = addForm(panelMnozstvi_);
+    prmNote_ = new QLabel(panelMnozstvi_);
+    prmNote_->setWordWrap(true);
+    QFont small = prmNote_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    prmNote_->setFont(small);
+    // Room for the note from the start: the editor's height is fixed.
+    prmNote_->setMinimumHeight(3 * QFontMetrics(small).lineSpacing());
+    sortiment_ = plainBox(panelMnozstvi_);
+    drevina_ = q.addEdit(QStringLiteral("57"));
+    zpusob_ = addZpusob(q, &zpusobKod_);
+    q.addRow(QStringLiteral("Množství"), {});
+    mnozstvi_ = q.addEdit(QStringLiteral("62"));
+    prm_ = q.addEdit(QStringLiteral("63"), {{prmNote_, 1}});
+    // prm follow m3 and are never typed; the hint says why.
+    prm_->setEnabled(false);
+    plocha_ = q.addEdit(QStringLiteral("61"));
+    sortimentKod_ = q.makeEdit(QStringLiteral("71"));
+    q.addRow(QStringLiteral("71 - Sortiment"), {{sortiment_, 1}, {sortimentKod_, 0}});
+}
+
+void TFEditVykon::buildManipulation()
+{
+    EditorForm& m = addForm(panelManipulace_);
+    vydejSort_ = plainBox(panelManipulace_);
+    vydejKod_ = plainBox(panelManipulace_);
+    vydejKod_->setFixedWidth(kCodeWidth);
+    vydejM3_ = plainBox(panelManipulace_, false);
+    vydejM3_->setFixedWidth(90);
+    vydejPrm_ = plainBox(panelManipulace_);
+    vydejPrm_->setEnabled(false);
+    vydejPrm_->setFixedWidth(90);
+    idManip_ = m.addEdit(QStringLiteral("72"));
+    drevinaManip_ = m.addEdit(QStringLiteral("57"));
+    zpusobManip_ = addZpusob(m, &zpusobKodManip_);
+    m.addRow(QStringLiteral("Výdej do manipulace"), {{vydejSort_, 1}});
+    m.addRow(QStringLiteral("71 - Sortiment"), {{vydejKod_, 0}});
+    m.addRow(QStringLiteral("62 - m3"), {{vydejM3_, 0}});
+    m.addRow(QStringLiteral("63 - prm"), {{vydejPrm_, 0}});
+    QGridLayout* receipts = m.layout();
+    receipts->addWidget(new QLabel(QStringLiteral("Příjem z manipulace"), panelManipulace_), receipts->rowCount(), 0, 1,
+                        2);
+    prijem_ = new QTableWidget(0, kReceiptColumns, panelManipulace_);
+    prijem_->setHorizontalHeaderLabels(
+        {QStringLiteral("Sortiment"), QStringLiteral("Kód"), QStringLiteral("m3"), QStringLiteral("prm")});
+    prijem_->verticalHeader()->hide();
+    prijem_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    prijem_->setSelectionMode(QAbstractItemView::SingleSelection);
+    prijem_->setColumnWidth(kSortiment, 170);
+    prijem_->setColumnWidth(kKod, 60);
+    prijem_->setColumnWidth(kM3, 80);
+    prijem_->horizontalHeader()->setStretchLastSection(true);
+    receipts->addWidget(prijem_, receipts->rowCount(), 0, 1, 2);
+    receipts->setRowStretch(receipts->rowCount() - 1, 1);
+    prijemInsert_ = new QPushButton(QStringLiteral("Vložit"), panelManipulace_);
+    prijemInsert_->setToolTip(QStringLiteral("Vložit příjem z manipulace"));
+    prijemDelete_ = new QPushButton(QStringLiteral("Vymazat"), panelManipulace_);
+    prijemDelete_->setToolTip(QStringLiteral("Vymazat příjem z manipulace"));
+    auto* receiptButtons = new QHBoxLayout;
+    receiptButtons->addWidget(prijemInsert_);
+    receiptButtons->addWidget(prijemDelete_);
+    receiptButtons->addStretch();
+    receipts->addLayout(receiptButtons, receipts->rowCount(), 0, 1, 2);
+}
+
 TFEditVykon::~TFEditVykon() = default;
 
 void TFEditVykon::setPoVyPo(TFPoVyPo* chooser) { poVyPo_ = chooser; }
@@ -342,19 +339,8 @@ void TFEditVykon::setDocument(ProductionDocument* document)
 {
     document_ = document;
     record_ = document ? std::make_unique<PerformanceRecord>(global(), *document) : nullptr;
-    DataSet* records = document ? &document->records : nullptr;
-    const std::pair<DBEdit*, const char*> bound[] = {
-        {zaznam_, "34"},        {popis_, "98"},           {pohyb_, "33"},           {vykon_, "51"},
-        {podvykon_, "52"},      {prostredek_, "53"},      {sklad_, "26"},           {lokalita_, "54"},
-        {idLokalita_, "ID_Lokalita"}, {odd_, "40"},       {dil_, "41"},             {porost_, "Porost"},
-        {etazKod_, "43"},       {drevina_, "57"},         {zpusobKod_, "ZpusobProvedeni"}, {mnozstvi_, "62"},
-        {prm_, "63"},           {plocha_, "61"},          {sortimentKod_, "71"},    {idManip_, "72"},
-        {drevinaManip_, "57"},  {zpusobKodManip_, "ZpusobProvedeni"},
-    };
-    for (const auto& [box, column] : bound)
-        box->setField(records, QLatin1String(column));
-    zpusob_->setField(records, QStringLiteral("ZpusobProvedeni"));
-    zpusobManip_->setField(records, QStringLiteral("ZpusobProvedeni"));
+    for (const auto& form : forms_)
+        form->bind(document ? &document->records : nullptr);
 }
 
 QVariant TFEditVykon::rowValue(const char* column) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/fieldform.h"
 #include "widgets/screen.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QEvent;
 class QGroupBox;
@@ -137,6 +139,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The editor's parts, each a form of the record's fields on its panel.
+    EditorForm& addForm(QWidget* owner);
+    // The way of working: a list and its code.
+    DBLookupCombo* addZpusob(EditorForm& form, DBEdit** code);
+    void buildRecord(QWidget* head);
+    void buildPlace();
+    void buildTarget();
+    void buildQuantity();
+    void buildManipulation();
     // OK's work without closing: whether the record was written.
     bool writeRecord();
     // What showing the editor does: the plain boxes from the record, the
@@ -162,6 +173,8 @@ private:
     std::optional<qint64> chooseSortiment(const QVariant& current, const QVariant& drevina);
     QVariant rowValue(const char* column) const;
 
+    // The forms of the record's parts, bound to the document's records.
+    std::vector<std::unique_ptr<EditorForm>> forms_;
     QPointer<TFPoVyPo> poVyPo_;
     QPointer<TFVyberlokalita> vyberLokalita_;
     QPointer<TFCisSortiment> cisSortiment_;

@@ -176,7 +176,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     // A date or batch typed in the list is what the open document shows.
     navVyroba_->clicked = [this](Button b) {
         if (b == Button::Post && vyrobniList_)
-            vyrobniList_->NaplnDataSet();
+            vyrobniList_->loadDocument();
     };
     navOdvoz_->beforeAction = [this](Button b) {
         if (b != Button::Insert)
@@ -184,7 +184,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         bool added = false;
         guard([&] { added = this->global().NovyDodaciList(); });
         if (added && dodaciList_)
-            dodaciList_->showNote();
+            dodaciList_->showDocument();
         return false;
     };
     vyrDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
@@ -446,7 +446,7 @@ void TFSklady::BBVyrDoklClick()
 void TFSklady::BBDodaciDoklClick()
 {
     if (dodaciList_ && hasRow(global().FDTDodaciList))
-        dodaciList_->showNote();
+        dodaciList_->showDocument();
 }
 
 QString TFSklady::localityHint(const QModelIndex& index) const

@@ -1,65 +1,40 @@
 #pragma once
 
 #include "app/productiondocument.h"
+#include "documents/documentscreen.h"
 #include "master/tfcissortiment.h"
-#include "widgets/screen.h"
 
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class QCloseEvent;
 class QPushButton;
-class QShowEvent;
 
 namespace kmenak {
 
 class ColumnCaptions;
 class DBGrid;
 class DBNavigator;
-class PickListDelegate;
 class TFEditVykon;
 class TFGlobal;
-class ZoomBar;
 
 // "Výrobní doklad": the production document under the register's cursor,
 // its header over its records. The screen shows and edits the working
 // tables of ProductionDocument; saving, confirming and the correction by
 // subtraction are the document's own.
-class TFVyrobniList : public QWidget, private ScreenBase {
+class TFVyrobniList : public DocumentScreen {
     Q_OBJECT
 public:
     explicit TFVyrobniList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFVyrobniList() override;
 
-    // The windows the bottom buttons bring to the front and the assortment
-    // chooser; all created after this screen.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setSklady(QWidget* sklady) { sklady_ = sklady; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
+    // The assortment chooser; created after this screen.
     void setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
     // The record editor behind "Výkon" and the navigator's insert.
     void setEditVykon(TFEditVykon* editor);
 
     ProductionDocument& document() { return document_; }
 
-    // Loads the current document into the working tables.
-    void NaplnDataSet();
-    // Shows the screen on the current document, loaded afresh also when the
-    // screen is up already.
-    void showDocument();
-
-    // The controls' actions, as using them does.
-    void BBUlozitClick();
-    void BBPotvrditClick();
-    void BBMinusClick();
-    void BBCopyVyrListClick();
-    void BBZpetClick();
-    void BBMainClick();
-    // The record editor on the current record, or on a new one.
-    void BBVykonClick();
-    void insertRecord();
     // The assortment chooser on the current record.
     void chooseAssortment();
 
@@ -67,60 +42,30 @@ public:
     // over "71", "33", "51" and "52", none elsewhere.
     QString recordHint(const QModelIndex& index) const;
 
-    DBGrid* DBGrid1() const { return headerGrid_; }
-    DBGrid* DBGrid2() const { return recordGrid_; }
-    ColumnCaptions* headerCaptions() const { return headerCaptions_; }
-    ColumnCaptions* recordCaptions() const { return recordCaptions_; }
-    PickListDelegate* headerPickLists() const { return pickLists_; }
+    DBGrid* DBGrid1() const { return headerGrids_.first(); }
+    DBGrid* DBGrid2() const { return detailGrid_; }
+    ColumnCaptions* recordCaptions() const { return detailCaptions_; }
     DBNavigator* DBNavigator2() const { return navigator_; }
-    QPushButton* BBUlozit() const { return ulozit_; }
-    QPushButton* BBPotvrdit() const { return potvrdit_; }
-    QPushButton* BBMinus() const { return minus_; }
     QPushButton* BBCopyVyrList() const { return copy_; }
     QPushButton* BBVykon() const { return vykon_; }
-    QPushButton* BBSklady() const { return bSklady_; }
-    QPushButton* BBPodnik() const { return bPodnik_; }
-    QPushButton* BBMain() const { return hlavniOkno_; }
-    QPushButton* BBZpet() const { return zpet_; }
-    ZoomBar* zoomBar() const { return zoomBar_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Every way out asks about unsaved work first.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The buttons as the current document allows.
-    void applyLock();
-    void fillPickLists();
-    // The grids' columns as the grid-layout file left them.
-    void restoreLayout();
-    // Settles typing still pending in either working table; false (the user
-    // told) when it cannot be saved.
-    bool postWorking();
+    void loadWorking() override;
+    void saveDocument(bool confirm) override;
+    void correctDocument() override;
+    QString documentText(const QStringList& headerOrder, const QStringList& recordOrder) override;
+    void exportDocumentText(const QStringList& headerOrder, const QStringList& recordOrder) override;
+    bool openDetailEditor(bool insert) override;
+    void appendDetail() override;
+    // The document deletes a manipulation whole, asking first.
+    void deleteDetail() override;
+    QString detailHint(const QModelIndex& index) const override { return recordHint(index); }
+    void applyState() override;
 
     ProductionDocument document_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> sklady_;
-    QPointer<QWidget> podnik_;
     QPointer<TFCisSortiment> cisSortiment_;
     QPointer<TFEditVykon> editVykon_;
-    DBGrid* headerGrid_;
-    DBGrid* recordGrid_;
-    ColumnCaptions* headerCaptions_;
-    ColumnCaptions* recordCaptions_;
-    PickListDelegate* pickLists_;
-    DBNavigator* navigator_;
-    QPushButton* ulozit_;
-    QPushButton* potvrdit_;
-    QPushButton* minus_;
-    QPushButton* copy_;
     QPushButton* vykon_;
-    QPushButton* bSklady_;
-    QPushButton* bPodnik_;
-    QPushButton* hlavniOkno_;
-    QPushButton* zpet_;
-    ZoomBar* zoomBar_;
 };
 
 } // namespace kmenak

@@ -6,6 +6,7 @@
 #include "widgets/keyboard.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace kmenak {
@@ -110,5 +111,100 @@ void FieldForm::addWide(QWidget* widget)
 void FieldForm::chain(QWidget* control) { lastControl_ = appendToTabChain(lastControl_, control); }
 
 void FieldForm::finish() { layout_->setRowStretch(row_, 1); }
+
+FieldSpec editorField(const char* name, const char* caption, int width, bool readOnly)
+{
+    FieldSpec f{QString::fromUtf8(name), {}, QString::fromUtf8(caption)};
+    f.width = width;
+    f.readOnly = readOnly;
+    return f;
+}
+
+EditorForm::EditorForm(QWidget* owner, Dialogs* dialogs, const QList<FieldSpec>& fields)
+    : owner_(owner), dialogs_(dialogs), fields_(fields), layout_(new QGridLayout)
+{
+    layout_->setColumnStretch(1, 1);
+}
+
+const FieldSpec& EditorForm::spec(const QString& field) const
+{
+    for (const FieldSpec& f : fields_)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return f;
+    // A form names only the fields its editor states.
+    qFatal("EditorForm: the field %s is not stated", qPrintable(field));
+}
+
+DBEdit* EditorForm::newEdit(const FieldSpec& f)
+{
+    auto* edit = new DBEdit(owner_);
+    edit->setDialogs(dialogs_);
+    edit->setFieldReadOnly(f.readOnly);
+    if (f.width > 0)
+        edit->setFixedWidth(f.width);
+    edits_.append({edit, f.name});
+    return edit;
+}
+
+DBEdit* EditorForm::addEdit(const QString& field, std::initializer_list<RowControl> beside)
+{
+    const FieldSpec& f = spec(field);
+    DBEdit* edit = newEdit(f);
+    QList<RowControl> controls{{edit, f.width > 0 ? 0 : 1}};
+    controls.append(QList<RowControl>(beside));
+    addLine(captionOf(f), controls);
+    return edit;
+}
+
+DBLookupCombo* EditorForm::addLookup(const QString& field, DataSet* list, const QString& keyField,
+                                     const QString& textField, DBEdit** code)
+{
+    const FieldSpec& f = spec(field);
+    auto* combo = new DBLookupCombo(owner_);
+    combo->setDialogs(dialogs_);
+    combo->setListSource(list, keyField, textField);
+    lookups_.append({combo, f.name});
+    FieldSpec codeSpec = f;
+    codeSpec.readOnly = true;
+    *code = newEdit(codeSpec);
+    addLine(captionOf(f), {{combo, 1}, {*code, 0}});
+    return combo;
+}
+
+void EditorForm::addRow(const QString& caption, std::initializer_list<RowControl> controls)
+{
+    addLine(caption, QList<RowControl>(controls));
+}
+
+void EditorForm::addLine(const QString& caption, const QList<RowControl>& controls)
+{
+    const int row = layout_->rowCount();
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, owner_);
+        if (!controls.isEmpty())
+            label->setBuddy(controls.first().first);
+        layout_->addWidget(label, row, 0);
+    }
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    bool stretched = false;
+    for (const auto& [control, stretch] : controls) {
+        line->addWidget(control, stretch);
+        stretched = stretched || stretch > 0;
+        lastControl_ = appendToTabChain(lastControl_, control);
+    }
+    // Boxes of a fixed width stay at the left.
+    if (!stretched)
+        line->addStretch();
+    layout_->addLayout(line, row, 1);
+}
+
+void EditorForm::bind(DataSet* dataSet)
+{
+    for (const auto& [edit, field] : std::as_const(edits_))
+        edit->setField(dataSet, field);
+    for (const auto& [combo, field] : std::as_const(lookups_))
+        combo->setField(dataSet, field);
+}
 
 } // namespace kmenak

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -15,6 +18,7 @@ class DataSet;
 class DBCheckBox;
 class DBEdit;
 class DBGrid;
+class DBLookupCombo;
 class Dialogs;
 
 // One field of a screen, stated once for its grid column and its form row.
@@ -65,6 +69,51 @@ private:
     QList<FieldSpec> fields_;
     QGridLayout* layout_;
     int row_ = 0;
+    QWidget* lastControl_ = nullptr;
+};
+
+// A field of an editor's form: its label, its box's fixed width (0
+// stretches the box) and whether it is typed.
+FieldSpec editorField(const char* name, const char* caption, int width, bool readOnly);
+
+// A control of an editor's row and its stretch; 0 keeps the control's width.
+using RowControl = std::pair<QWidget*, int>;
+
+// A record editor's form: rows of a label and one line of controls on
+// owner, over a dataset the editor gets only later. A row's edit is made from its
+// field's spec: the caption as its label, the width as the box's fixed
+// width (0 stretches it), read-only as stated. bind() puts every edit and
+// list on its field. Tab goes through the controls in the order they are
+// added.
+class EditorForm {
+public:
+    EditorForm(QWidget* owner, Dialogs* dialogs, const QList<FieldSpec>& fields);
+
+    QGridLayout* layout() const { return layout_; }
+    // A row of the field's edit with the controls beside it.
+    DBEdit* addEdit(const QString& field, std::initializer_list<RowControl> beside = {});
+    // A row of a look-up list over the field (its choices from list) with
+    // the field's code beside it, read-only, as wide as the field's spec.
+    DBLookupCombo* addLookup(const QString& field, DataSet* list, const QString& keyField, const QString& textField,
+                             DBEdit** code);
+    // The field's edit for a row still to come, beside another control.
+    DBEdit* makeEdit(const QString& field) { return newEdit(spec(field)); }
+    // A row of controls stated by the caller; no label when caption is empty.
+    void addRow(const QString& caption, std::initializer_list<RowControl> controls);
+    // Every edit and list on its field of dataSet; unbound when null.
+    void bind(DataSet* dataSet);
+
+private:
+    const FieldSpec& spec(const QString& field) const;
+    DBEdit* newEdit(const FieldSpec& f);
+    void addLine(const QString& caption, const QList<RowControl>& controls);
+
+    QWidget* owner_;
+    Dialogs* dialogs_;
+    QList<FieldSpec> fields_;
+    QGridLayout* layout_;
+    QList<std::pair<DBEdit*, QString>> edits_;
+    QList<std::pair<DBLookupCombo*, QString>> lookups_;
     QWidget* lastControl_ = nullptr;
 };
 
