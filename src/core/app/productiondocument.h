@@ -25,7 +25,7 @@ class ProductionDocument : public DocumentEditor {
 public:
     explicit ProductionDocument(TFGlobal& global);
 
-    // The working tables: one header row, the records ordered by "34".
+    // The working tables: one header row, the records ordered by number.
     TableDataSet header;
     TableDataSet records;
 
@@ -37,11 +37,12 @@ public:
 
     using SaveResult = kmenak::SaveResult;
     // Writes the working tables back (the header, every record anew) in one
-    // transaction; stamps it when potvrdit. The user has been told of
-    // everything but Saved and Confirmed, and of a confirmation refused for
-    // a missing year or month (then Saved). The stock is rebuilt after it,
-    // whatever the result; a failure after the commit is a warning and the
-    // result stands.
+    // transaction; stamps it when potvrdit. A save refused (a stamped
+    // document, a record that cannot be written, a number used) throws
+    // AppError and writes nothing; a confirmation refused for a missing
+    // year or month is told and the document saved open. The stock is
+    // rebuilt after it, whatever the result; a failure after the commit is
+    // a warning and the result stands.
     SaveResult ZapisDoklad(bool potvrdit);
     // Whether the working header has the year and month a confirmation
     // stamps; without them a confirming save writes the document open.
@@ -115,8 +116,8 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    void createWorkingTables() override;
     PlaceAssortments stockPlaces(const QVariantList& key) override;
-    void ensureTables();
 
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_, drevina_;
 };

@@ -39,6 +39,9 @@ namespace kmenak {
 
 namespace {
 
+const DeliveryHeaderColumns& headerField = deliveryHeader();
+const DeliveryLineColumns& lineField = deliveryLine();
+
 using Button = DBNavigator::Button;
 
 const QString kHeaderSections[3] = {QStringLiteral("DBGridHlav1"), QStringLiteral("DBGridHlav2"),
@@ -47,16 +50,16 @@ const QString kLineSection = QStringLiteral("DBGridDod");
 
 // Only the year and the month are typed; the rest comes from the register,
 // the choosers and the correction.
-const QStringList kHeaderTyped = {QStringLiteral("7"), QStringLiteral("8")};
+const QStringList kHeaderTyped = {headerField.year.name, headerField.month.name};
 
 // About as wide as the figures the columns hold; their captions stand
 // upright above them.
 int columnWidth(const WorkingColumn& c)
 {
     static const QHash<QString, int> widths = {
-        {QStringLiteral("7"), 52},  {QStringLiteral("10"), 52}, {QStringLiteral("18"), 52},
-        {QStringLiteral("19"), 52}, {QStringLiteral("29"), 76}, {QStringLiteral("15"), 76},
-        {QStringLiteral("53"), 90}, {QStringLiteral("59"), 100},
+        {headerField.year.name, 52},     {headerField.enterprise.name, 52}, {headerField.document.name, 52},
+        {headerField.batch.name, 52},    {headerField.supplier.name, 76},   {headerField.customer.name, 76},
+        {lineField.moisture.name, 90},   {lineField.price.name, 100},
     };
     return widths.value(c.name, c.kind == WorkingColumn::Float ? 76 : 44);
 }
@@ -80,7 +83,7 @@ QVariant headerValue(const DataSet& header, const QString& field)
 
 bool hasHeader(const DataSet& header) { return header.isActive() && header.recordCount() > 0; }
 
-bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool is(const QString& field, const QString& name) { return field.compare(name, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -105,7 +108,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     }
     pickLists_ = new PickListDelegate(headerGrids_[0]);
     headerGrids_[0]->setItemDelegate(pickLists_);
-    setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
+    setYearMonthPickLists(*pickLists_, headerField.year.name, headerField.month.name);
 
     // Lines change only through the line editor and the navigator.
     lineGrid_ = workingGrid(this, note_.lines, &dialogs(), workingFields(deliveryLineColumns(), {}, columnWidth));
@@ -331,7 +334,7 @@ void TFDodaciList::applyControls()
         rb->setToolTip(c.radios ? hint : c.radiosHint);
     }
     // The year may have turned since the last load.
-    setYearMonthPickLists(*pickLists_, QStringLiteral("7"), QStringLiteral("8"));
+    setYearMonthPickLists(*pickLists_, headerField.year.name, headerField.month.name);
 }
 
 void TFDodaciList::showPlaceNames()
@@ -378,7 +381,7 @@ void TFDodaciList::BBOdberatelClick()
     const DeliveryNote::Controls c = note_.NastavOvladani();
     chooser.BBOK()->setEnabled(c.choosersOk);
     chooser.BBOK()->setToolTip(c.choosersOkHint);
-    const std::optional<qint64> chosen = chooser.choose(headerValue(note_.header, QStringLiteral("15")).toLongLong());
+    const std::optional<qint64> chosen = chooser.choose(headerValue(note_.header, headerField.customer.name).toLongLong());
     chooser.BBOK()->setEnabled(true);
     chooser.BBOK()->setToolTip({});
     if (chosen)
@@ -391,7 +394,7 @@ void TFDodaciList::BBDodavatelClick()
         return;
     const DeliveryNote::Controls c = note_.NastavOvladani();
     const bool okAllowed = c.choosersOk;
-    const QVariant current = headerValue(note_.header, QStringLiteral("29"));
+    const QVariant current = headerValue(note_.header, headerField.supplier.name);
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
         if (!vyberExtLokalita_)
@@ -543,9 +546,9 @@ QString TFDodaciList::lineHint(const QModelIndex& index) const
         return {};
     const QString field = lineGrid_->dataSetModel()->fieldName(index.column());
     const QVariant value = lines.rowValue(index.row(), lines.fieldIndex(field));
-    if (is(field, "54"))
+    if (is(field, lineField.assortment.name))
         return note_.assortmentText(value);
-    if (is(field, "Pohyb"))
+    if (is(field, lineField.acceptanceMovement.name))
         return note_.movementText(value);
     return {};
 }

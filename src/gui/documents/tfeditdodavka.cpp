@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
+#include "documents/delivery.h"
 #include "master/tfcissortiment.h"
 #include "widgets/dbedit.h"
 
@@ -21,6 +22,8 @@
 namespace kmenak {
 
 namespace {
+
+const DeliveryLineColumns& lineField = deliveryLine();
 
 constexpr int kNumberWidth = 90;
 
@@ -136,23 +139,23 @@ void TFEditDodavka::setNote(DeliveryNote* note)
     note_ = note;
     line_ = note ? std::make_unique<DeliveryLine>(global(), *note) : nullptr;
     DataSet* lines = note ? &note->lines : nullptr;
-    const std::pair<DBEdit*, const char*> bound[] = {
-        {idDodavka_, "Id_Dodavka"}, {idVlhkost_, "Vlhkost"}, {sortimentKod_, "54"},
-        {mnozstvi_, "56"},          {prm_, "57"},            {cena_, "58"},
+    const std::pair<DBEdit*, const WorkingColumn&> bound[] = {
+        {idDodavka_, lineField.lineId}, {idVlhkost_, lineField.moistureId}, {sortimentKod_, lineField.assortment},
+        {mnozstvi_, lineField.m3},      {prm_, lineField.prm},              {cena_, lineField.pricePerM3},
     };
     for (const auto& [box, column] : bound)
-        box->setField(lines, QLatin1String(column));
+        box->setField(lines, column.name);
     vlhkost_->setField(lines, QStringLiteral("Vlhkost"));
 }
 
-QVariant TFEditDodavka::rowValue(const char* column) const
+QVariant TFEditDodavka::rowValue(const WorkingColumn& column) const
 {
     if (!note_)
         return {};
     const DataSet& lines = note_->lines;
     if (!lines.isActive() || lines.currentRow() < 0)
         return {};
-    return lines.value(QLatin1String(column));
+    return lines.value(column.name);
 }
 
 int TFEditDodavka::editLine(bool insert)
@@ -183,8 +186,8 @@ void TFEditDodavka::FormShow()
     (own ? vlastnimi_ : cizimi_)->setChecked(true);
     line_->ownMeans = own;
     showSortiment();
-    lastM3_ = rowValue("56");
-    lastPrm_ = rowValue("57");
+    lastM3_ = rowValue(lineField.m3);
+    lastPrm_ = rowValue(lineField.prm);
     ok_->setEnabled(line_->mayWrite());
     ok_->setToolTip(line_->mayWriteHint());
     mnozstvi_->setFocus();
@@ -205,12 +208,12 @@ void TFEditDodavka::showSortiment()
     prm_->setToolTip(hint);
 }
 
-void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, "57", lastM3_, "56", &DeliveryLine::m3Changed); }
+void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, lineField.prm, lastM3_, lineField.m3, &DeliveryLine::m3Changed); }
 
-void TFEditDodavka::prmEdited() { convert(prm_, mnozstvi_, "56", lastPrm_, "57", &DeliveryLine::prmChanged); }
+void TFEditDodavka::prmEdited() { convert(prm_, mnozstvi_, lineField.m3, lastPrm_, lineField.prm, &DeliveryLine::prmChanged); }
 
-void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const char* computedColumn, QVariant& last,
-                            const char* typedColumn, void (DeliveryLine::*step)())
+void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const WorkingColumn& computedColumn, QVariant& last,
+                            const WorkingColumn& typedColumn, void (DeliveryLine::*step)())
 {
     if (!line_ || !note_->lines.isEditing())
         return;
@@ -240,7 +243,7 @@ void TFEditDodavka::ESortimentClick()
         return;
     TFCisSortiment& chooser = *cisSortiment_;
     bool number = false;
-    const qint64 kod = rowValue("54").toString().trimmed().toLongLong(&number);
+    const qint64 kod = rowValue(lineField.assortment).toString().trimmed().toLongLong(&number);
     chooser.VybrSort = number ? kod : -1;
     if (chooser.exec() != QDialog::Accepted)
         return;
@@ -251,8 +254,8 @@ void TFEditDodavka::ESortimentClick()
         line_->chooseSortiment(chosen->Kod, chosen->Popis, chosen->CenaF ? QVariant(*chosen->CenaF) : QVariant());
     });
     showSortiment();
-    lastM3_ = rowValue("56");
-    lastPrm_ = rowValue("57");
+    lastM3_ = rowValue(lineField.m3);
+    lastPrm_ = rowValue(lineField.prm);
     if (prm_->isEnabled())
         prm_->setText(twoDecimals(lastPrm_));
 }

@@ -17,6 +17,7 @@ class QRadioButton;
 namespace kmenak {
 
 class DBEdit;
+struct WorkingColumn;
 class DBLookupCombo;
 class DeliveryLine;
 class DeliveryNote;
@@ -83,9 +84,10 @@ private:
     void prmEdited();
     // Runs the conversion the core does on a typed box, keeping the typist's
     // text and place, and shows the computed box with two decimals.
-    void convert(DBEdit* typed, DBEdit* computed, const char* computedColumn, QVariant& last, const char* typedColumn,
+    void convert(DBEdit* typed, DBEdit* computed, const WorkingColumn& computedColumn, QVariant& last,
+                 const WorkingColumn& typedColumn,
                  void (DeliveryLine::*step)());
-    QVariant rowValue(const char* column) const;
+    QVariant rowValue(const WorkingColumn& column) const;
 
     QPointer<TFCisSortiment> cisSortiment_;
     DeliveryNote* note_ = nullptr;

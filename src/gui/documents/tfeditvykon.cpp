@@ -6,6 +6,7 @@
 #include "data/fieldvalue.h"
 #include "data/sqlite.h"
 #include "documents/performance.h"
+#include "documents/production.h"
 #include "documents/tfpovypo.h"
 #include "master/tfcissortiment.h"
 #include "master/tfvyberlokalita.h"
@@ -31,6 +32,8 @@
 namespace kmenak {
 
 namespace {
+
+const ProductionRecordColumns& field = productionRecord();
 
 constexpr int kNarrowWidth = 440;
 constexpr int kWideWidth = 900;
@@ -343,28 +346,30 @@ void TFEditVykon::setDocument(ProductionDocument* document)
     document_ = document;
     record_ = document ? std::make_unique<PerformanceRecord>(global(), *document) : nullptr;
     DataSet* records = document ? &document->records : nullptr;
-    const std::pair<DBEdit*, const char*> bound[] = {
-        {zaznam_, "34"},        {popis_, "98"},           {pohyb_, "33"},           {vykon_, "51"},
-        {podvykon_, "52"},      {prostredek_, "53"},      {sklad_, "26"},           {lokalita_, "54"},
-        {idLokalita_, "ID_Lokalita"}, {odd_, "40"},       {dil_, "41"},             {porost_, "Porost"},
-        {etazKod_, "43"},       {drevina_, "57"},         {zpusobKod_, "ZpusobProvedeni"}, {mnozstvi_, "62"},
-        {prm_, "63"},           {plocha_, "61"},          {sortimentKod_, "71"},    {idManip_, "72"},
-        {drevinaManip_, "57"},  {zpusobKodManip_, "ZpusobProvedeni"},
+    const std::pair<DBEdit*, const WorkingColumn&> bound[] = {
+        {zaznam_, field.number},         {popis_, field.description},      {pohyb_, field.movementKind},
+        {vykon_, field.performance},     {podvykon_, field.subPerformance}, {prostredek_, field.means},
+        {sklad_, field.expeditionWarehouse}, {lokalita_, field.locality},  {idLokalita_, field.localityId},
+        {odd_, field.compartment},       {dil_, field.subCompartment},     {porost_, field.stand},
+        {etazKod_, field.storey},        {drevina_, field.species},        {zpusobKod_, field.execution},
+        {mnozstvi_, field.m3},           {prm_, field.prm},                {plocha_, field.area},
+        {sortimentKod_, field.assortment}, {idManip_, field.manipulation}, {drevinaManip_, field.species},
+        {zpusobKodManip_, field.execution},
     };
     for (const auto& [box, column] : bound)
-        box->setField(records, QLatin1String(column));
+        box->setField(records, column.name);
     zpusob_->setField(records, QStringLiteral("ZpusobProvedeni"));
     zpusobManip_->setField(records, QStringLiteral("ZpusobProvedeni"));
 }
 
-QVariant TFEditVykon::rowValue(const char* column) const
+QVariant TFEditVykon::rowValue(const WorkingColumn& column) const
 {
     if (!document_)
         return {};
     const DataSet& records = document_->records;
     if (!records.isActive() || records.currentRow() < 0)
         return {};
-    return records.value(QLatin1String(column));
+    return records.value(column.name);
 }
 
 int TFEditVykon::editRecord(bool insert)
@@ -396,7 +401,7 @@ void TFEditVykon::FormShow()
     const bool es = global().StrediskoJeES();
     // An expedition warehouse has no area of its own.
     plocha_->setFieldReadOnly(es);
-    lastM3_ = rowValue("62");
+    lastM3_ = rowValue(field.m3);
     PopisyKodu();
     NastavPanely(false);
     showPrmNote();
@@ -428,7 +433,7 @@ void TFEditVykon::NastavPanely(bool reload)
 
 void TFEditVykon::showSortiment()
 {
-    const QVariant kod = rowValue("71");
+    const QVariant kod = rowValue(field.assortment);
     QString popis;
     if (!kod.isNull())
         guard([&] { popis = sortimentPopis(global().FDConnectionKmenak, kod); });
@@ -502,7 +507,7 @@ void TFEditVykon::m3Edited()
 {
     if (!record_ || !document_->records.isEditing())
         return;
-    const QVariant m3 = rowValue("62");
+    const QVariant m3 = rowValue(field.m3);
     if (sameValue(m3, lastM3_))
         return;
     lastM3_ = m3;
@@ -576,15 +581,15 @@ void TFEditVykon::BBPvpClick()
     if (!poVyPo_ || !record_ || !document_->records.isEditing())
         return;
     TFPoVyPo& chooser = *poVyPo_;
-    chooser.sPohyb = str(rowValue("33"));
-    chooser.sVykon = str(rowValue("51"));
-    chooser.sPodvykon = str(rowValue("Podvykon"));
+    chooser.sPohyb = str(rowValue(field.movementKind));
+    chooser.sVykon = str(rowValue(field.performance));
+    chooser.sPodvykon = str(rowValue(field.subPerformanceCode));
     if (chooser.exec() != QDialog::Accepted)
         return;
-    const QVariant before = rowValue("33");
+    const QVariant before = rowValue(field.movementKind);
     guard([&] { record_->setCodes(chooser.sPohyb, chooser.sVykon, chooser.sPodvykon); });
     PopisyKodu();
-    if (!sameValue(before, rowValue("33")))
+    if (!sameValue(before, rowValue(field.movementKind)))
         NastavPanely(true);
 }
 
@@ -595,7 +600,7 @@ void TFEditVykon::BBEtazClick()
     TFVyberlokalita& chooser = *vyberLokalita_;
     const int type = record_->localityType();
     chooser.setTypeFilter(type > 0 ? std::optional<int>(type) : std::nullopt);
-    if (chooser.choose(rowValue("ID_Lokalita").toLongLong()))
+    if (chooser.choose(rowValue(field.localityId).toLongLong()))
         guard([&] { record_->takeLocality(chooser.list()); });
     lhc_->setText(str(record_->lhc));
     chooser.setTypeFilter(std::nullopt);
@@ -607,7 +612,7 @@ void TFEditVykon::BBEtazClick()
 
 void TFEditVykon::BBLokOMVMClick()
 {
-    if (!vyberLokalita_ || !record_ || whole(rowValue("33")) != 2 || !document_->records.isEditing())
+    if (!vyberLokalita_ || !record_ || whole(rowValue(field.movementKind)) != 2 || !document_->records.isEditing())
         return;
     TFVyberlokalita& chooser = *vyberLokalita_;
     const int type = record_->targetType();
@@ -627,24 +632,24 @@ void TFEditVykon::DrevinaClick()
 {
     if (!porostyXml_ || !record_ || !document_->records.isEditing())
         return;
-    const QVariant etaz = rowValue("ID_Etaz");
-    const QVariant drevina = rowValue("57");
+    const QVariant etaz = rowValue(field.standId);
+    const QVariant drevina = rowValue(field.species);
     const std::optional<int> chosen =
         porostyXml_->chooseSpecies(etaz.isNull() ? 1 : etaz.toLongLong(), drevina.isNull() ? 0 : drevina.toInt());
     if (chosen)
-        guard([&] { document_->records.setValue(QStringLiteral("57"), *chosen); });
+        guard([&] { document_->records.setValue(field.species.name, *chosen); });
 }
 
 void TFEditVykon::SortimentClick()
 {
     if (!record_ || !document_->records.isEditing())
         return;
-    const QVariant kod = rowValue("71");
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(-1) : kod, rowValue("57"));
+    const QVariant kod = rowValue(field.assortment);
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(-1) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setSortiment(*chosen); });
-    lastM3_ = rowValue("62");
+    lastM3_ = rowValue(field.m3);
     showSortiment();
     showPrmNote();
 }
@@ -654,7 +659,7 @@ void TFEditVykon::VydejSortClick()
     if (!record_ || panelManipulace_->isHidden())
         return;
     const QVariant kod = record_->issue.kod;
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue("57"));
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setIssueSortiment(*chosen); });
@@ -671,7 +676,7 @@ void TFEditVykon::PrijemSortClick(int row)
     else if (row < 0 || row >= receipts.size())
         return;
     const QVariant kod = row < receipts.size() ? receipts[row].kod : QVariant();
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue("57"));
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setReceiptSortiment(row, *chosen); });

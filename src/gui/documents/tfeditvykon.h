@@ -21,6 +21,7 @@ class QWidget;
 namespace kmenak {
 
 class DBEdit;
+struct WorkingColumn;
 class DBLookupCombo;
 class PerformanceRecord;
 class ProductionDocument;
@@ -160,7 +161,7 @@ private:
     // Runs the assortment chooser on a code for the species; the chosen
     // code, or nothing after "Zpět".
     std::optional<qint64> chooseSortiment(const QVariant& current, const QVariant& drevina);
-    QVariant rowValue(const char* column) const;
+    QVariant rowValue(const WorkingColumn& column) const;
 
     QPointer<TFPoVyPo> poVyPo_;
     QPointer<TFVyberlokalita> vyberLokalita_;

@@ -27,6 +27,9 @@ namespace kmenak {
 
 namespace {
 
+const ProductionHeaderColumns& headerField = productionHeader();
+const ProductionRecordColumns& field = productionRecord();
+
 using Button = DBNavigator::Button;
 
 const QString kHeaderSection = QStringLiteral("DBGrid1");
@@ -34,23 +37,23 @@ const QString kRecordSection = QStringLiteral("DBGrid2");
 
 // Only the date, the batch and the kind of administration are typed in the
 // header; the rest comes from the section and the records.
-const QStringList kHeaderTyped = {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("10"),
-                                  QStringLiteral("22")};
+const QStringList kHeaderTyped = {headerField.year.name, headerField.month.name, headerField.batch.name,
+                                  headerField.management.name};
 
 // The narrow numbered columns are about as wide as their figures; their
 // captions stand upright above them.
 int columnWidth(const WorkingColumn& c)
 {
-    if (c.name == QLatin1String("98"))
+    if (c.name == field.description.name)
         return 80;
-    if (c.name == QLatin1String("59"))
+    if (c.name == field.executionText.name)
         return 90;
-    if (c.name == QLatin1String("23"))
+    if (c.name == headerField.lhc.name)
         return 60;
     return c.kind == WorkingColumn::Float ? 56 : 44;
 }
 
-bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool is(const QString& name, const WorkingColumn& column) { return name.compare(column.name, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -82,7 +85,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     });
     recordGrid_->setCellHint([this](const QModelIndex& index) { return recordHint(index); });
     connect(recordGrid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && is(recordGrid_->dataSetModel()->fieldName(index.column()), "71"))
+        if (index.isValid() && is(recordGrid_->dataSetModel()->fieldName(index.column()), field.assortment))
             chooseAssortment();
     });
     recordCaptions_ = new ColumnCaptions(recordGrid_, this);
@@ -174,7 +177,7 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
 
 TFVyrobniList::~TFVyrobniList() = default;
 
-void TFVyrobniList::fillPickLists() { setYearMonthPickLists(*pickLists_, QStringLiteral("12"), QStringLiteral("13")); }
+void TFVyrobniList::fillPickLists() { setYearMonthPickLists(*pickLists_, headerField.year.name, headerField.month.name); }
 
 void TFVyrobniList::restoreLayout()
 {
@@ -296,11 +299,11 @@ void TFVyrobniList::chooseAssortment()
     if (!cisSortiment_ || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
         return;
     TFCisSortiment& chooser = *cisSortiment_;
-    const qint64 druh = records.value(QStringLiteral("57")).toLongLong();
+    const qint64 druh = records.value(field.species.name).toLongLong();
     const bool listnate = druh > 39;
     chooser.RBJehlicnate()->setChecked(!listnate);
     chooser.RBListnate()->setChecked(listnate);
-    chooser.VybrSort = records.value(QStringLiteral("71")).toLongLong();
+    chooser.VybrSort = records.value(field.assortment.name).toLongLong();
     if (chooser.exec() != QDialog::Accepted)
         return;
     const auto chosen = chooser.vybrany();
@@ -309,7 +312,7 @@ void TFVyrobniList::chooseAssortment()
     guard([&] {
         if (!records.isEditing() && !records.edit())
             return;
-        records.setValue(QStringLiteral("71"), chosen->Kod);
+        records.setValue(field.assortment.name, chosen->Kod);
         records.post();
     });
 }
@@ -319,24 +322,24 @@ QString TFVyrobniList::recordHint(const QModelIndex& index) const
     const DataSet& records = document_.records;
     if (!index.isValid() || !records.isActive() || index.row() >= records.recordCount())
         return {};
-    const QString field = recordGrid_->dataSetModel()->fieldName(index.column());
+    const QString name = recordGrid_->dataSetModel()->fieldName(index.column());
     const auto value = [&](const QString& name) { return records.rowValue(index.row(), records.fieldIndex(name)); };
-    if (is(field, "71"))
-        return document_.assortmentText(value(field));
-    if (is(field, "33"))
-        return document_.movementText(value(field));
-    if (is(field, "51"))
-        return document_.performanceText(value(field));
-    if (is(field, "52"))
-        return document_.subPerformanceText(value(QStringLiteral("Podvykon")));
-    if (is(field, "57"))
-        return document_.speciesText(value(field));
-    if (is(field, "54"))
-        return document_.localityText(value(QStringLiteral("ID_Lokalita")));
-    if (is(field, "55"))
-        return document_.localityText(value(QStringLiteral("ID_Lokalita_Cil")));
-    if (is(field, "26"))
-        return document_.warehouseText(value(field));
+    if (is(name, field.assortment))
+        return document_.assortmentText(value(name));
+    if (is(name, field.movementKind))
+        return document_.movementText(value(name));
+    if (is(name, field.performance))
+        return document_.performanceText(value(name));
+    if (is(name, field.subPerformance))
+        return document_.subPerformanceText(value(field.subPerformanceCode.name));
+    if (is(name, field.species))
+        return document_.speciesText(value(name));
+    if (is(name, field.locality))
+        return document_.localityText(value(field.localityId.name));
+    if (is(name, field.targetLocality))
+        return document_.localityText(value(field.targetLocalityId.name));
+    if (is(name, field.expeditionWarehouse))
+        return document_.warehouseText(value(name));
     return {};
 }
 
