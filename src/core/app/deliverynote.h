@@ -99,8 +99,9 @@ public:
     // "Oprava odpočtem" on the current stamped note with lines: asks (unless
     // told not to), then in one transaction supersedes it, adds the stamped
     // correction note with the m3 negated and the open replacement, and
-    // removes the invoice link of the first two. None when declined or
-    // refused.
+    // removes the invoice link of the first two. None when it may not be
+    // corrected or the question is declined; AppError when a save of the
+    // three is refused (nothing changed).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
 
     // Electronic acceptance. The first identifier no issued or received

@@ -68,8 +68,9 @@ public:
     // "Oprava odpočtem" on the current stamped document: asks (unless told
     // not to), then in one transaction supersedes it, adds the stamped
     // correction document with the m3 negated and the open replacement; the
-    // data module's cursor ends on the replacement. None when declined or
-    // refused (nothing changed; the user has been told why).
+    // data module's cursor ends on the replacement. None when it may not
+    // be corrected or the question is declined; AppError when a save of
+    // the three is refused (nothing changed).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
 
     // Replaces the working header's year, month, batch and kind of
