@@ -257,9 +257,9 @@ int noteAccept(TFGlobal& g, const QString& text, const QString& id, const QStrin
     goToDocument(g, text, true);
     DeliveryNote note(g);
     note.NaplnDodList();
-    QList<QVariant> received;
+    QList<double> received;
     for (const QString& m3 : accepted)
-        received.append(m3);
+        received.append(DeliveryNote::receivedQuantity(int(received.size()) + 1, m3));
     // Naming the note is the answer to the question.
     const auto made = note.ZapisElPrejimku(id, received, false);
     return printed(made, out);

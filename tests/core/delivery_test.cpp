@@ -370,8 +370,8 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
         n.cis().exec(QString::fromUtf8(c.change));
         const QStringList documents = n.documents();
         const QStringList working = n.working();
-        EXPECT_EQ(n.note->ZapisDodList(true), SaveResult::Refused);
-        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(thrownMessage([&] { n.note->ZapisDodList(true); }), QString::fromUtf8(c.message));
+        EXPECT_TRUE(n.dialogs().messages.isEmpty());
         EXPECT_EQ(n.documents(), documents);
         EXPECT_EQ(n.working(), working);
     }
@@ -406,8 +406,8 @@ TEST(Delivery, CustomerChoice)
     ASSERT_TRUE(n.note->chooseCustomer(45678901));
     EXPECT_EQ(rowTexts(n.cis(), QStringLiteral("select \"12\", \"13\", \"14\", \"15\" from DodListHlavPrac")),
               QStringList{QStringLiteral("0|0|0|45678901")});
-    EXPECT_FALSE(n.note->chooseCustomer(2));
-    EXPECT_EQ(n.dialogs().messages, QStringList{QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný.")});
+    EXPECT_EQ(thrownMessage([&] { n.note->chooseCustomer(2); }),
+              QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
     EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"15\" from DodListHlavPrac")).toLongLong(), 45678901);
     EXPECT_EQ(n.note->supplierType(), std::optional<int>(2));
 }
@@ -537,8 +537,8 @@ TEST(DeliveryLine, RefusedLineStaysInTheEditor)
         editor.chooseSortiment(101, QStringLiteral("Kulatina"), 1500.0);
         n.note->lines.setValue(QStringLiteral("56"), 3);
         n.note->lines.setValue(QLatin1String(c.column), c.value);
-        EXPECT_FALSE(editor.write());
-        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(thrownMessage([&] { editor.write(); }), QString::fromUtf8(c.message));
+        EXPECT_TRUE(n.dialogs().messages.isEmpty());
         EXPECT_TRUE(n.note->lines.isEditing());
         editor.cancel();
         EXPECT_EQ(n.working(), working);
@@ -627,8 +627,17 @@ TEST(Acceptance, RefusedAcceptanceWritesNothing)
         Notes n(c.sql, 1);
         n.dialogs().answers = {true};
         const QStringList documents = n.documents();
-        EXPECT_FALSE(n.note->ZapisElPrejimku(c.id, c.received));
-        EXPECT_EQ(n.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        // A typed text is read as the dialog and the command line read it.
+        const QString refusal = thrownMessage([&] {
+            QList<double> received;
+            for (const QVariant& m3 : c.received)
+                received.append(m3.typeId() == QMetaType::QString
+                                    ? DeliveryNote::receivedQuantity(int(received.size()) + 1, m3.toString())
+                                    : m3.toDouble());
+            n.note->ZapisElPrejimku(c.id, received);
+        });
+        EXPECT_EQ(refusal, QString::fromUtf8(c.message));
+        EXPECT_TRUE(n.dialogs().messages.isEmpty());
         EXPECT_EQ(n.documents(), documents);
     }
 }
@@ -667,7 +676,6 @@ TEST(Delivery, StatusLineSaysWhatWasWritten)
     // A refused save says nothing there: its message says why.
     Notes refused(open, 1);
     refused.cis().exec(QStringLiteral("update DodListHlavPrac set \"8\"=13"));
-    EXPECT_EQ(refused.note->ZapisDodList(false), SaveResult::Refused);
+    EXPECT_FALSE(thrownMessage([&] { refused.note->ZapisDodList(false); }).isEmpty());
     EXPECT_TRUE(refused.dialogs().statuses.isEmpty());
-    EXPECT_EQ(refused.dialogs().errors.size(), 1);
 }

@@ -1,10 +1,13 @@
 #include "app/documentregister.h"
+#include "documents/delivery.h"
+#include "documents/production.h"
 #include "documents/register.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QSet>
 
 using namespace kmenak;
 using namespace kmenak::test;
@@ -298,4 +301,29 @@ TEST(DocumentRegister, HintsAndTheExpeditionWarehouseGuard)
     EXPECT_FALSE(reg.mayEditWarehouse());
     EXPECT_EQ(e.dialogs().messages,
               QStringList{QStringLiteral("Expediční sklad střediska se generuje automaticky,\r\nnelze jej měnit.")});
+}
+
+// Each working table's list in table order holds every named column once:
+// a column declared but left out of its table, or listed twice, shows.
+TEST(WorkingColumns, EveryNamedColumnIsInItsTableOnce)
+{
+    struct Table {
+        const char* name;
+        size_t named;
+        const QList<WorkingColumn>& columns;
+    };
+    const Table tables[] = {
+        {"production header", sizeof(ProductionHeaderColumns) / sizeof(WorkingColumn), productionHeaderColumns()},
+        {"production records", sizeof(ProductionRecordColumns) / sizeof(WorkingColumn), productionRecordColumns()},
+        {"delivery header", sizeof(DeliveryHeaderColumns) / sizeof(WorkingColumn), deliveryHeaderColumns()},
+        {"delivery lines", sizeof(DeliveryLineColumns) / sizeof(WorkingColumn), deliveryLineColumns()},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        QSet<QString> names;
+        for (const WorkingColumn& c : t.columns)
+            names.insert(c.name.toUpper());
+        EXPECT_EQ(size_t(t.columns.size()), t.named);
+        EXPECT_EQ(size_t(names.size()), t.named);
+    }
 }

@@ -165,8 +165,7 @@ TEST(Invoices, NotOfferedForPurchasesAndExpeditionWarehouses)
     for (const QString& sql : {note(1, "1", "NULL", "91200000"), note(1, "1", "NULL", "NULL", 10)}) {
         Invoicing inv(sql + line(1, 1, 101, 1, 1000));
         NoteInvoice invoice(inv.global(), *inv.note);
-        EXPECT_FALSE(invoice.open());
-        EXPECT_EQ(inv.dialogs().messages.size(), 1);
+        EXPECT_FALSE(thrownMessage([&] { invoice.open(); }).isEmpty());
         EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 0);
     }
 }
@@ -196,9 +195,7 @@ TEST(Invoices, NoteNotStoredYetIsNotInvoiced)
     ASSERT_TRUE(inv.note->chooseCustomer(45678901));
     ASSERT_TRUE(inv.note->appendLine());
     NoteInvoice invoice(inv.global(), *inv.note);
-    EXPECT_FALSE(invoice.open());
-    ASSERT_EQ(inv.dialogs().messages.size(), 1);
-    EXPECT_TRUE(inv.dialogs().messages[0].contains(QStringLiteral("zapsanému dodacímu listu")));
+    EXPECT_TRUE(thrownMessage([&] { invoice.open(); }).contains(QStringLiteral("zapsanému dodacímu listu")));
     EXPECT_FALSE(invoice.mayLink());
     EXPECT_EQ(invoice.mayLinkHint(), QStringLiteral("Faktura se zapisuje k zapsanému dodacímu listu; list nejdřív zapište."));
     EXPECT_FALSE(inv.global().FDTFaktura.isEditing());
@@ -248,8 +245,7 @@ TEST(Invoices, EmptyDatesTakeThePickersAndTheDateOfIssueIsRequired)
     Invoicing inv(note(1, "1") + line(1, 1, 101, 10, 1000));
     NoteInvoice invoice(inv.global(), *inv.note);
     ASSERT_TRUE(invoice.open());
-    EXPECT_FALSE(invoice.link());
-    EXPECT_EQ(inv.dialogs().messages, QStringList{QStringLiteral("Faktura nemá datum vystavení; zadejte ho.")});
+    EXPECT_EQ(thrownMessage([&] { invoice.link(); }), QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
     EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 0);
     EXPECT_TRUE(inv.db().scalar(QStringLiteral("select ID_Faktura from DodaciList")).isNull());
 
@@ -283,8 +279,7 @@ TEST(Invoices, ExportWritesOnlyTheStoredInvoice)
     ASSERT_TRUE(invoice.open());
     invoice.pickDate(NoteInvoice::Date::Vystaveno, QDate(2024, 7, 1));
     EXPECT_FALSE(invoice.mayExport());
-    ASSERT_EQ(inv.dialogs().messages.size(), 1);
-    EXPECT_TRUE(inv.dialogs().messages[0].startsWith(QStringLiteral("Exportovat lze jen zapsanou fakturu")));
+    EXPECT_TRUE(thrownMessage([&] { invoice.saveWorkbook(); }).startsWith(QStringLiteral("Exportovat lze jen zapsanou fakturu")));
     EXPECT_THROW(invoice.exportWorkbook(file), AppError);
     EXPECT_FALSE(QFile::exists(file));
 
@@ -300,5 +295,5 @@ TEST(Invoices, ExportWritesOnlyTheStoredInvoice)
     EXPECT_TRUE(again.mayExport());
     again.pickDate(NoteInvoice::Date::Vystaveno, QDate(2024, 7, 2));
     EXPECT_FALSE(again.mayExport());
-    EXPECT_EQ(inv.dialogs().messages.size(), 2);
+    EXPECT_FALSE(thrownMessage([&] { again.saveWorkbook(); }).isEmpty());
 }

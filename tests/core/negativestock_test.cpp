@@ -158,14 +158,15 @@ TEST(NegativeStock, SaveTellsThePlacesItLeftBelowZero)
             if (c.act == Act::Correct)
                 written = document.OpravaOdpoctem(false).has_value();
             else
-                written = document.ZapisDoklad(c.act == Act::Confirm) != SaveResult::Failed;
+                written = thrownMessage([&] { document.ZapisDoklad(c.act == Act::Confirm); }).isEmpty();
         } else {
             DeliveryNote note(g);
             note.NaplnDodList();
             if (c.act == Act::Accept)
-                written = note.ZapisElPrejimku(7, {QStringLiteral("10,15")}, false).has_value();
+                written = note.ZapisElPrejimku(7, {DeliveryNote::receivedQuantity(1, QStringLiteral("10,15"))}, false)
+                              .has_value();
             else
-                written = note.ZapisDodList(c.act == Act::Confirm) != SaveResult::Failed;
+                written = thrownMessage([&] { note.ZapisDodList(c.act == Act::Confirm); }).isEmpty();
         }
         EXPECT_TRUE(written);
         EXPECT_EQ(app.dialogs.messages,

@@ -252,8 +252,8 @@ TEST(Performance, RefusedRecordStaysInTheEditorAndWritesNothing)
              {std::pair{"33", QVariant(1)}, {"51", 111}, {"52", 1}, {"71", 101}, {"62", 4}, {"ID_Lokalita", 1}})
             e.records().setValue(QLatin1String(column), value);
         c.change(e);
-        EXPECT_FALSE(e.record->write());
-        EXPECT_EQ(e.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(thrownMessage([&] { e.record->write(); }), QString::fromUtf8(c.message));
+        EXPECT_TRUE(e.dialogs().messages.isEmpty());
         EXPECT_TRUE(e.records().isEditing());
         e.record->cancel();
         EXPECT_EQ(e.working(), before);

@@ -165,8 +165,8 @@ TEST(Production, ConfirmingStampsAndLocks)
     // Saving the stamped document writes nothing.
     p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=99"));
     const QByteArray before = p.stockHash();
-    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Locked);
-    EXPECT_TRUE(p.dialogs().messages.last().startsWith(QStringLiteral("Formulář je pro úpravy uzamčen")));
+    EXPECT_TRUE(thrownMessage([&] { p.document->ZapisDoklad(false); })
+                    .startsWith(QStringLiteral("Formulář je pro úpravy uzamčen")));
     EXPECT_EQ(p.db().scalar(QStringLiteral("select Mnozstvi from Vykon")).toDouble(), 5.0);
     EXPECT_EQ(p.stockHash(), before);
 }
@@ -230,8 +230,8 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
         p.cis().exec(QString::fromUtf8(c.change));
         const QStringList working = p.working();
         const QByteArray before = p.stockHash();
-        EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Refused);
-        EXPECT_EQ(p.dialogs().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(true); }), QString::fromUtf8(c.message));
+        EXPECT_TRUE(p.dialogs().messages.isEmpty());
         EXPECT_EQ(p.stockHash(), before);
         EXPECT_EQ(p.working(), working);
     }
@@ -255,8 +255,7 @@ TEST(Production, StoredRecordsStayWritableAfterTheirCodesAreGone)
     for (const auto& [m3, refusal] : {std::pair{"4.5", "Záznam 1: Sortiment 101 není v ceníku."},
                                       std::pair{"-4", "Záznam 1: Množství nesmí být záporné."}}) {
         p.cis().exec(QStringLiteral("update VyrListDetPrac set \"62\"=%1").arg(QLatin1String(m3)));
-        EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused) << m3;
-        EXPECT_EQ(p.dialogs().messages.last(), QString::fromUtf8(refusal)) << m3;
+        EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(false); }), QString::fromUtf8(refusal)) << m3;
     }
 }
 
@@ -281,8 +280,8 @@ TEST(Production, StampedRecordWithoutAssortmentCanBeCorrected)
 
     // The replacement is the user's to mend: saved as it is, it is refused.
     p.document->NaplnDataSet();
-    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Refused);
-    EXPECT_EQ(p.dialogs().messages.last(), QStringLiteral("Záznam 2: chybí sortiment (sloupec 71)."));
+    EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(false); }),
+              QStringLiteral("Záznam 2: chybí sortiment (sloupec 71)."));
     p.cis().exec(QStringLiteral("update VyrListDetPrac set \"71\"=101 where \"34\"=2"));
     EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Saved);
 }
@@ -299,8 +298,9 @@ TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
                                   {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101}}});
     const QStringList working = p.working();
     const QByteArray before = p.stockHash();
-    EXPECT_EQ(p.document->ZapisDoklad(false), ProductionDocument::SaveResult::Failed);
-    EXPECT_EQ(p.dialogs().messages, QStringList{QStringLiteral("Doklad 2 v úseku už je; doklad se nezapsal.")});
+    EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(false); }),
+              QStringLiteral("Doklad 2 v úseku už je; doklad se nezapsal."));
+    EXPECT_TRUE(p.dialogs().messages.isEmpty());
     EXPECT_EQ(p.stockHash(), before);
     EXPECT_EQ(p.working(), working);
     EXPECT_EQ(p.global().FDTVyrobniList.state(), DataSet::State::Insert);

@@ -213,7 +213,7 @@ std::string step(Ledger& l, Random& r)
         if (!toStoredNote(l, r, true))
             return "no stamped note";
         const qint64 id = l.note->NoveIdPrejimka();
-        QList<QVariant> received;
+        QList<double> received;
         for (const DeliveryNote::AcceptanceRow& row : l.note->acceptanceRows())
             received.append(row.prijemM3.toDouble() * r.of({0.5, 1.0, 1.25}));
         l.note->ZapisElPrejimku(id, received, false);
@@ -260,7 +260,13 @@ TEST(StockUpkeep, SavesKeepTheStockAFullRebuildMakes)
         int rebuilt = 0;
         for (int i = 0; i < 60; ++i) {
             const qsizetype rebuildsBefore = l.app->dialogs.progressTitles.count(QStringLiteral("Přepočet stavu"));
-            const std::string did = step(l, r);
+            std::string did;
+            // A refused write leaves the stock as it was, which is checked too.
+            try {
+                did = step(l, r);
+            } catch (const Error& e) {
+                did = "refused: " + e.message().toStdString();
+            }
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << i << ": " << did);
             if (did.rfind("no ", 0) == 0)
                 continue;

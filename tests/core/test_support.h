@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/dialogs.h"
+#include "base/error.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
@@ -214,5 +215,17 @@ struct Started {
     }
     bool working() const { return result == StartResult::Working; }
 };
+
+// The message of the Error that act throws; empty when it throws none.
+template <class Act>
+QString thrownMessage(Act&& act)
+{
+    try {
+        act();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
 
 } // namespace kmenak::test

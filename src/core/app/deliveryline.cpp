@@ -2,10 +2,18 @@
 
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/delivery.h"
 #include "documents/performance.h"
 
 namespace kmenak {
+
+namespace {
+
+const DeliveryHeaderColumns& headerField = deliveryHeader();
+const DeliveryLineColumns& lineField = deliveryLine();
+
+} // namespace
 
 DeliveryLine::DeliveryLine(TFGlobal& global, DeliveryNote& note) : global_(global), note_(note) {}
 
@@ -28,9 +36,9 @@ bool DeliveryLine::begin(bool insert)
     } else {
         if (lines.currentRow() < 0 || (!lines.isEditing() && !lines.edit()))
             return false;
-        sortimentPopis = kmenak::sortimentPopis(global_.FDConnectionKmenak, lines.value(QStringLiteral("54")));
+        sortimentPopis = kmenak::sortimentPopis(global_.FDConnectionKmenak, lines.value(lineField.assortment.name));
     }
-    ownMeans = note_.header.value(QStringLiteral("36")).toLongLong() != 132;
+    ownMeans = note_.header.value(headerField.performance.name).toLongLong() != 132;
     opened_ = content();
     return true;
 }
@@ -50,7 +58,7 @@ bool DeliveryLine::changed() const { return mayWrite() && note_.lines.isEditing(
 
 double DeliveryLine::rfp() const
 {
-    const QVariant kod = note_.lines.value(QStringLiteral("54"));
+    const QVariant kod = note_.lines.value(lineField.assortment.name);
     return kod.toLongLong() > 0 ? sortimentRfp(global_.FDConnectionKmenak, kod) : 0.0;
 }
 
@@ -60,7 +68,7 @@ QString DeliveryLine::prmHint() const
 {
     if (prmEnabled())
         return {};
-    const qint64 kod = note_.lines.value(QStringLiteral("54")).toLongLong();
+    const qint64 kod = note_.lines.value(lineField.assortment.name).toLongLong();
     if (kod <= 0)
         return QStringLiteral("prm se přepočítávají z m3 podle sortimentu; nejdřív vyberte sortiment.");
     return QStringLiteral("Sortiment %1 nemá v ceníku přepočet na prm (RFP), prm se nepočítají.").arg(kod);
@@ -69,11 +77,11 @@ QString DeliveryLine::prmHint() const
 void DeliveryLine::chooseSortiment(const QVariant& kod, const QString& popis, const QVariant& cenaF)
 {
     DataSet& lines = note_.lines;
-    lines.setValue(QStringLiteral("54"), kod);
-    lines.setValue(QStringLiteral("58"), cenaF);
+    lines.setValue(lineField.assortment.name, kod);
+    lines.setValue(lineField.pricePerM3.name, cenaF);
     sortimentPopis = popis;
     if (!prmEnabled())
-        lines.setValue(QStringLiteral("57"), QVariant());
+        lines.setValue(lineField.prm.name, QVariant());
     else
         m3Changed();
 }
@@ -82,14 +90,14 @@ void DeliveryLine::m3Changed()
 {
     const double r = rfp();
     if (r > 0)
-        note_.lines.setValue(QStringLiteral("57"), prmFromM3(note_.lines.value(QStringLiteral("56")), r));
+        note_.lines.setValue(lineField.prm.name, prmFromM3(note_.lines.value(lineField.m3.name), r));
 }
 
 void DeliveryLine::prmChanged()
 {
     const double r = rfp();
     if (r > 0)
-        note_.lines.setValue(QStringLiteral("56"), m3FromPrm(note_.lines.value(QStringLiteral("57")), r));
+        note_.lines.setValue(lineField.m3.name, m3FromPrm(note_.lines.value(lineField.prm.name), r));
 }
 
 bool DeliveryLine::write()
@@ -98,28 +106,24 @@ bool DeliveryLine::write()
     DataSet& header = note_.header;
     if (!mayWrite() || !lines.isEditing())
         return false;
-    if (lines.value(QStringLiteral("54")).toLongLong() <= 0) {
-        global_.dialogs().error(QStringLiteral("Vyberte sortiment."));
-        return false;
-    }
+    if (lines.value(lineField.assortment.name).toLongLong() <= 0)
+        throw AppError(QStringLiteral("Vyberte sortiment."));
     // The line as every save of the note checks it.
     QVariantMap line;
     for (const WorkingColumn& c : deliveryLineColumns())
         line.insert(c.name, lines.value(c.name));
     const QString wrong = deliveryLineProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, line,
-                                              header.value(QStringLiteral("Oprava")).toLongLong() != 0, {});
-    if (!wrong.isEmpty()) {
-        global_.dialogs().error(wrong);
-        return false;
-    }
-    const QVariant vlhkost = lines.value(QStringLiteral("Vlhkost"));
-    lines.setValue(QStringLiteral("53"),
+                                              header.value(headerField.correction.name).toLongLong() != 0, {});
+    if (!wrong.isEmpty())
+        throw AppError(wrong);
+    const QVariant vlhkost = lines.value(lineField.moistureId.name);
+    lines.setValue(lineField.moisture.name,
                    vlhkost.isNull() ? QVariant()
                                     : global_.FDConnectionCiselnik.scalar(
                                           QStringLiteral("select Popis from C_Vlhkost where ID_Vlhkost=?"), {vlhkost}));
-    const QVariant m3 = lines.value(QStringLiteral("56"));
+    const QVariant m3 = lines.value(lineField.m3.name);
     if (!m3.isNull())
-        lines.setValue(QStringLiteral("59"), m3.toDouble() * lines.value(QStringLiteral("58")).toDouble());
+        lines.setValue(lineField.price.name, m3.toDouble() * lines.value(lineField.pricePerM3.name).toDouble());
     // The database rolls back together; the tables read it again.
     const auto failed = [&header, &lines] {
         for (DataSet* ds : {&header, &lines}) {
@@ -137,7 +141,7 @@ bool DeliveryLine::write()
                 failed();
                 return false;
             }
-            header.setValue(QStringLiteral("36"), ownMeans ? 131 : 132);
+            header.setValue(headerField.performance.name, ownMeans ? 131 : 132);
             if (!header.post()) {
                 failed();
                 return false;

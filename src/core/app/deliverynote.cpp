@@ -2,14 +2,13 @@
 
 #include "app/tfglobal.h"
 #include "base/error.h"
-#include "base/safefile.h"
 #include "documents/performance.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"
 #include "master/hierarchy.h"
 #include "master/places.h"
 
-#include <QDir>
+#include <QLocale>
 
 namespace kmenak {
 
@@ -31,6 +30,9 @@ std::pair<QVariant, QVariant> customerUnit(Database& stock, const QVariant& idSk
     return {qlonglong(0), qlonglong(0)};
 }
 
+const DeliveryHeaderColumns& headerField = deliveryHeader();
+const DeliveryLineColumns& lineField = deliveryLine();
+
 } // namespace
 
 DeliveryNote::DeliveryNote(TFGlobal& global)
@@ -40,31 +42,18 @@ DeliveryNote::DeliveryNote(TFGlobal& global)
 {
 }
 
-void DeliveryNote::ensureTables()
-{
-    if (tablesReady_)
-        return;
-    createDeliveryWorkingTables(global_.FDConnectionCiselnik);
-    header.open();
-    lines.open();
-    tablesReady_ = true;
-}
+void DeliveryNote::createWorkingTables() { createDeliveryWorkingTables(global_.FDConnectionCiselnik); }
 
-bool DeliveryNote::stamped() const
-{
-    return !currentKey().isEmpty() && !global_.FDTDodaciList.storedValue(QStringLiteral("Razitko")).isNull();
-}
-
-QVariant DeliveryNote::headerValue(const char* column) const
+QVariant DeliveryNote::headerValue(const WorkingColumn& column) const
 {
     if (!header.isActive() || header.isEmpty())
         return {};
-    return header.value(QLatin1String(column));
+    return header.value(column.name);
 }
 
 NoteKind DeliveryNote::kind() const
 {
-    switch (headerValue("20").toLongLong()) {
+    switch (headerValue(headerField.movementKind).toLongLong()) {
     case qint64(NoteKind::Sale):
         return NoteKind::Sale;
     case qint64(NoteKind::Purchase):
@@ -162,7 +151,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.invoiceHint = QStringLiteral("Nahrazený ani opravný dodací list se nefakturuje; fakturuje se náhradní list.");
     else if (!hasLines)
         c.invoiceHint = QStringLiteral("Dodací list nemá žádný řádek k fakturaci.");
-    c.invoiceVisible = isCustomer(headerValue("15").toLongLong());
+    c.invoiceVisible = isCustomer(headerValue(headerField.customer).toLongLong());
     if (kind() == NoteKind::Purchase) {
         c.supplierVisible = true;
         c.customerVisible = false;
@@ -205,7 +194,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.choosersOkHint = QStringLiteral("Potvrzenému dodacímu listu se dodavatel ani odběratel nemění.");
         c.vatHint = QStringLiteral("Potvrzenému dodacímu listu se DPH nemění.");
         c.radiosHint = QStringLiteral("Potvrzenému dodacímu listu se druh nemění.");
-        const qint64 druh = headerValue("20").toLongLong();
+        const qint64 druh = headerValue(headerField.movementKind).toLongLong();
         if (druh == 6 || druh == 7) {
             c.acceptanceOk = false;
             c.acceptanceOkHint = QStringLiteral("Dodací list je sám dokladem elektronické přejímky; znovu se nepřejímá.");
@@ -219,17 +208,15 @@ bool DeliveryNote::chooseCustomer(qint64 idSklad)
     ensureTables();
     if (header.isEmpty())
         return false;
-    if (idSklad == headerValue("29").toLongLong()) {
-        global_.dialogs().error(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
-        return false;
-    }
+    if (idSklad == headerValue(headerField.supplier).toLongLong())
+        throw AppError(QStringLiteral("Sklad dodavatele a odběratele nemůže být stejný."));
     const auto [zavod, stredisko] = customerUnit(global_.FDConnectionKmenak, idSklad);
     if (!header.isEditing() && !header.edit())
         return false;
-    header.setValue(QStringLiteral("15"), idSklad);
-    header.setValue(QStringLiteral("12"), zavod);
-    header.setValue(QStringLiteral("13"), stredisko);
-    header.setValue(QStringLiteral("14"), 0);
+    header.setValue(headerField.customer.name, idSklad);
+    header.setValue(headerField.customerPlant.name, zavod);
+    header.setValue(headerField.customerCentre.name, stredisko);
+    header.setValue(headerField.customerSection.name, 0);
     const bool posted = header.post();
     if (!posted)
         header.cancel();
@@ -242,7 +229,7 @@ bool DeliveryNote::chooseSupplier(qint64 id)
     ensureTables();
     if (header.isEmpty() || (!header.isEditing() && !header.edit()))
         return false;
-    header.setValue(QStringLiteral("29"), id);
+    header.setValue(headerField.supplier.name, id);
     if (header.post())
         return true;
     header.cancel();
@@ -259,7 +246,7 @@ bool DeliveryNote::setKind(NoteKind to)
     if (to == NoteKind::Haulage) {
         // Own or contracted means, as the stored note or the line editor set them.
         const qint64 stored = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Vykon")).toLongLong();
-        const qint64 shown = headerValue("36").toLongLong();
+        const qint64 shown = headerValue(headerField.performance).toLongLong();
         for (const qint64 means : {shown, stored})
             if (notePerformances(qint64(NoteKind::Haulage)).contains(means)) {
                 performance = means;
@@ -268,14 +255,14 @@ bool DeliveryNote::setKind(NoteKind to)
     }
     if (!header.isEditing() && !header.edit())
         return false;
-    header.setValue(QStringLiteral("20"), qint64(to));
-    header.setValue(QStringLiteral("36"), performance);
+    header.setValue(headerField.movementKind.name, qint64(to));
+    header.setValue(headerField.performance.name, performance);
     if ((from == NoteKind::Purchase) != (to == NoteKind::Purchase)) {
         const qint64 es = to == NoteKind::Purchase ? 0
                                                    : centreExpeditionWarehouse(global_.FDConnectionKmenak,
-                                                                               {headerValue("ID_Podnik"), headerValue("11"),
-                                                                                headerValue("26")});
-        header.setValue(QStringLiteral("29"), es > 0 ? QVariant(es) : QVariant());
+                                                                               {headerValue(headerField.enterpriseId), headerValue(headerField.plant),
+                                                                                headerValue(headerField.centre)});
+        header.setValue(headerField.supplier.name, es > 0 ? QVariant(es) : QVariant());
     }
     const bool posted = header.post();
     if (!posted)
@@ -293,12 +280,7 @@ std::optional<int> DeliveryNote::supplierType() const
 
 SaveResult DeliveryNote::ZapisDodList(bool potvrdit) { return saveAndFinish(potvrdit); }
 
-bool DeliveryNote::confirmable()
-{
-    ensureTables();
-    const QVariantMap h = workingRow(global_.FDConnectionCiselnik, kDeliveryHeader);
-    return h.value(QStringLiteral("7")).toLongLong() >= 1 && h.value(QStringLiteral("8")).toLongLong() >= 1;
-}
+bool DeliveryNote::confirmable() { return hasYearAndMonth(headerField.year, headerField.month); }
 
 void DeliveryNote::finishSave()
 {
@@ -311,119 +293,89 @@ void DeliveryNote::finishSave()
 SaveResult DeliveryNote::save(bool potvrdit)
 {
     ensureTables();
-    TableDataSet& dl = global_.FDTDodaciList;
     Database& stock = global_.FDConnectionKmenak;
     Database& cis = global_.FDConnectionCiselnik;
-    Dialogs& dialogs = global_.dialogs();
-    if (header.isEditing() && !header.post())
+    const std::optional<SaveStart> start = beginSave();
+    if (!start)
         return SaveResult::Refused;
-    if (lines.isEditing() && !lines.post())
-        return SaveResult::Refused;
-    const QVariantMap h = workingRow(cis, kDeliveryHeader);
-    if (!dl.isActive() || h.isEmpty())
-        return SaveResult::Refused;
-    if (dl.state() == DataSet::State::Edit && !dl.post())
-        return SaveResult::Refused;
-    const bool inserting = dl.state() == DataSet::State::Insert;
-    if (!correcting_ && stamped()) {
-        dialogs.error(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
-                                       "odpočtem chybného a novým záznamem správného množství."));
-        return SaveResult::Locked;
-    }
+    const QVariantMap& h = start->header;
     const QString problem = deliveryNoteProblem(cis, stock, currentKey());
-    if (!problem.isEmpty()) {
-        dialogs.error(problem);
-        return SaveResult::Refused;
-    }
+    if (!problem.isEmpty())
+        throw AppError(problem);
 
-    const auto v = [&h](const char* column) { return h.value(QString::fromLatin1(column).toUpper()); };
-    const QVariantList key = {v("ID_Podnik"), v("11"), v("26"), v("27"), v("18")};
-    const qint64 oprava = v("Oprava").toLongLong();
+    const auto v = [&h](const WorkingColumn& column) { return h.value(column.name.toUpper()); };
+    const QVariantList key = {v(headerField.enterpriseId), v(headerField.plant), v(headerField.centre), v(headerField.section), v(headerField.document)};
+    const qint64 oprava = v(headerField.correction).toLongLong();
     const QVariantList oldKey = currentKey();
-    const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
-    const bool purchase = v("20").toLongLong() == qint64(NoteKind::Purchase);
+    const bool appendNew = correcting_ ? oprava >= 0 : start->inserting || oldKey.isEmpty();
+    const bool purchase = v(headerField.movementKind).toLongLong() == qint64(NoteKind::Purchase);
     const bool confirmable = this->confirmable();
     const QVariant podvykon = stock
                                   .scalar(QStringLiteral("select 1 from Stredisko where ID_Podnik=? and ID_Zavod=? and "
                                                          "ID_Stredisko=? and ES>0"),
-                                          {v("ID_Podnik"), v("11"), v("26")})
+                                          {v(headerField.enterpriseId), v(headerField.plant), v(headerField.centre)})
                                   .isNull()
                                   ? 1
                                   : 2;
-    const QVariant faktura = v("ID_Faktura").isNull() || v("ID_Faktura").toLongLong() == 0 ? QVariant() : v("ID_Faktura");
-    const QVariantList values = {v("7"), v("8"), purchase ? QVariant() : v("29"), v("19"), v("20"),
-                                 purchase ? v("29") : QVariant(), v("36"), podvykon, v("12"), v("13"), v("14"),
-                                 v("15"), v("DPH").toBool(), oprava, faktura};
+    const QVariant faktura = v(headerField.invoiceId).isNull() || v(headerField.invoiceId).toLongLong() == 0 ? QVariant() : v(headerField.invoiceId);
+    const QVariantList values = {v(headerField.year), v(headerField.month), purchase ? QVariant() : v(headerField.supplier), v(headerField.batch), v(headerField.movementKind),
+                                 purchase ? v(headerField.supplier) : QVariant(), v(headerField.performance), podvykon, v(headerField.customerPlant), v(headerField.customerCentre), v(headerField.customerSection),
+                                 v(headerField.customer), v(headerField.withVat).toBool(), oprava, faktura};
     const QString columns = QStringLiteral("Rok, Mesic, Dodavatel_ID_Sklad, Davka, DruhPohybu, ID_ExterniSklad, Vykon, "
                                            "Podvykon, Odberatel_ID_Zavod, Odberatel_ID_Stredisko, Odberatel_ID_Usek, "
                                            "Odberatel_ID_Sklad, DPH, Oprava, ID_Faktura");
-    try {
-        Transaction t(stock);
-        QVariantMap written{{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
-                            {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
-        for (qsizetype c = 0; c < values.size(); ++c)
-            written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
-        const auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
-        if (appendNew) {
-            stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
-                                         "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                              .arg(columns),
-                          key + values);
-        } else {
-            // The lines go first, so none is ever left under a number the
-            // note gives up.
-            stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, oldKey);
-            QStringList sets;
-            for (const QString& c : QStringLiteral("ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ")
-                                            .append(columns)
-                                            .split(QStringLiteral(", ")))
-                sets.append(c + QStringLiteral("=?"));
-            stock.execute(QStringLiteral("update DodaciList set ") + sets.join(QStringLiteral(", ")) + kKeyWhere,
-                          key + values + oldKey);
-        }
-        stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, key);
-        Statement rows = cis.prepare(QStringLiteral("select Id_Dodavka, Vlhkost, \"54\", \"56\", \"57\", \"58\", ElPrejimka, "
-                                                    "Pohyb from %1 order by rowid")
-                                         .arg(kDeliveryLines));
-        Statement insert = stock.prepare(QStringLiteral(
-            "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Vlhkost, Sortiment, "
-            "Mnozstvi, MnozstviPrm, CenaF, ElPrejimka, Pohyb) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        while (rows.step()) {
-            QVariantList line = key;
-            for (int c = 0; c < 8; ++c)
-                line.append(rows.value(c));
-            insert.reset();
-            insert.bindAll(line);
-            insert.execute();
-        }
-        if (potvrdit && confirmable)
-            stock.execute(QStringLiteral("update DodaciList set UserName=?, ComputerName=?, Razitko=?") + kKeyWhere,
-                          QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
-        global_.keepStock(upkeep);
-        t.commit();
-    } catch (const DbError& e) {
-        dialogs.error(e.isUniqueViolation()
-                            ? QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal.").arg(key[4].toLongLong())
-                            : QStringLiteral("Dodací list se nezapsal.\n") + e.message());
-        return SaveResult::Failed;
-    }
-    committed(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
-
-    showSaved(inserting, key);
-    if (potvrdit && !confirmable) {
-        dialogs.error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
-        return SaveResult::Saved;
-    }
-    return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
+    return commitSave(
+        key, start->inserting, potvrdit, confirmable,
+        [&] {
+            QVariantMap written{{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+                                {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
+            for (qsizetype c = 0; c < values.size(); ++c)
+                written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
+            auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
+            if (appendNew) {
+                stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                             "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                  .arg(columns),
+                              key + values);
+            } else {
+                // The lines go first, so none is ever left under a number the
+                // note gives up.
+                stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, oldKey);
+                QStringList sets;
+                for (const QString& c : QStringLiteral("ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ")
+                                                .append(columns)
+                                                .split(QStringLiteral(", ")))
+                    sets.append(c + QStringLiteral("=?"));
+                stock.execute(QStringLiteral("update DodaciList set ") + sets.join(QStringLiteral(", ")) + kKeyWhere,
+                              key + values + oldKey);
+            }
+            stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, key);
+            Statement rows = cis.prepare(selectColumns(
+                kDeliveryLines,
+                {lineField.lineId.name, lineField.moistureId.name, lineField.assortment.name, lineField.m3.name,
+                 lineField.prm.name, lineField.pricePerM3.name, lineField.acceptanceId.name, lineField.acceptanceMovement.name},
+                QStringLiteral(" order by rowid")));
+            Statement insert = stock.prepare(QStringLiteral(
+                "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Vlhkost, Sortiment, "
+                "Mnozstvi, MnozstviPrm, CenaF, ElPrejimka, Pohyb) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            while (rows.step()) {
+                QVariantList line = key;
+                for (int c = 0; c < 8; ++c)
+                    line.append(rows.value(c));
+                insert.reset();
+                insert.bindAll(line);
+                insert.execute();
+            }
+            return upkeep;
+        },
+        QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal."), QStringLiteral("Dodací list se nezapsal."));
 }
 
 std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
 {
     if (!NastavOvladani().correct)
         return {};
-    if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
-        return {};
-    return subtract(kDeliveryHeader, kDeliveryLines, QStringLiteral("56"), [this](const Correction& made) {
+    return subtract(ask, headerField.document.name, lineField.m3.name, [this](const Correction& made) {
         // Only the replacement stays on the invoice.
         for (const QVariantList& key : {made.superseded, made.correction})
             global_.FDConnectionKmenak.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
@@ -449,7 +401,9 @@ QList<DeliveryNote::AcceptanceRow> DeliveryNote::acceptanceRows()
     ensureTables();
     QList<AcceptanceRow> rows;
     Statement st = global_.FDConnectionCiselnik.prepare(
-        QStringLiteral("select Id_Dodavka, \"54\", \"56\", \"57\" from %1 order by rowid").arg(kDeliveryLines));
+        selectColumns(kDeliveryLines,
+                      {lineField.lineId.name, lineField.assortment.name, lineField.m3.name, lineField.prm.name},
+                      QStringLiteral(" order by rowid")));
     while (st.step())
         rows.append({st.value(0), st.value(1), sortimentPopis(global_.FDConnectionKmenak, st.value(1)), st.value(2),
                      st.value(3), st.value(2), st.value(3)});
@@ -464,56 +418,65 @@ QVariant DeliveryNote::receivedPrm(const QVariant& kodSort, const QVariant& m3)
     return prm.isNull() ? QVariant(0.0) : prm;
 }
 
-std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVariant& id, const QList<QVariant>& received,
+namespace {
+
+// What keeps a received m3, shown as given, from being taken for line.
+QString receivedProblem(int line, double m3, const QString& shown)
+{
+    if (m3 < 0)
+        return QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.").arg(line).arg(shown);
+    if (!withinBounds(m3, 0, kMaxQuantity))
+        return QStringLiteral("Přijaté množství na řádku %1 („%2“) je mimo rozsah 0 až %3 m3.")
+            .arg(line)
+            .arg(shown)
+            .arg(QString::number(kMaxQuantity, 'f', 0));
+    return {};
+}
+
+} // namespace
+
+double DeliveryNote::receivedQuantity(int line, const QString& typed)
+{
+    bool number = false;
+    const double m3 = QString(typed).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+    if (!number)
+        throw AppError(QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.").arg(line).arg(typed));
+    if (const QString problem = receivedProblem(line, m3, typed); !problem.isEmpty())
+        throw AppError(problem);
+    return m3;
+}
+
+std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVariant& id, const QList<double>& received,
                                                                      bool ask)
 {
     ensureTables();
     Dialogs& dialogs = global_.dialogs();
     const Controls controls = NastavOvladani();
     const qint64 oprava = currentKey().isEmpty() ? 0 : global_.FDTDodaciList.storedValue(QStringLiteral("Oprava")).toLongLong();
-    if (!stamped() || oprava != 0 || !controls.acceptance || !controls.acceptanceOk) {
-        dialogs.error(QStringLiteral("Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, "
-                                       "který není opravou ani opravený."));
-        return {};
-    }
+    if (!stamped() || oprava != 0 || !controls.acceptance || !controls.acceptanceOk)
+        throw AppError(QStringLiteral("Elektronickou přejímku lze zapsat jen k potvrzenému dodacímu listu s řádky, "
+                                      "který není opravou ani opravený."));
     bool ok = false;
     const qint64 identifier = id.toString().trimmed().toLongLong(&ok);
-    if (!ok || identifier < 1) {
-        dialogs.error(QStringLiteral("Identifikátor elektronické přejímky musí být kladné celé číslo."));
-        return {};
-    }
+    if (!ok || identifier < 1)
+        throw AppError(QStringLiteral("Identifikátor elektronické přejímky musí být kladné celé číslo."));
     if (!global_.FDConnectionKmenak
              .scalar(QStringLiteral("select 1 from Dodavka where Pohyb in (6,7) and ElPrejimka=?"), {identifier})
-             .isNull()) {
-        dialogs.error(QStringLiteral("Identifikátor %1 už má jiná elektronická přejímka.").arg(identifier));
-        return {};
-    }
-    for (int i = 0; i < received.size(); ++i) {
-        bool number = false;
-        const double m3 = received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
-        if (!number || m3 < 0) {
-            dialogs.error(QStringLiteral("Přijaté množství na řádku %1 („%2“) není nezáporné číslo.")
-                                .arg(i + 1)
-                                .arg(received[i].toString()));
-            return {};
-        }
-        if (!withinBounds(m3, 0, kMaxQuantity)) {
-            dialogs.error(QStringLiteral("Přijaté množství na řádku %1 („%2“) je mimo rozsah 0 až %3 m3.")
-                                .arg(i + 1)
-                                .arg(received[i].toString())
-                                .arg(QString::number(kMaxQuantity, 'f', 0)));
-            return {};
-        }
-    }
+             .isNull())
+        throw AppError(QStringLiteral("Identifikátor %1 už má jiná elektronická přejímka.").arg(identifier));
+    for (int i = 0; i < received.size(); ++i)
+        if (const QString problem =
+                receivedProblem(i + 1, received[i], QString::number(received[i], 'g', QLocale::FloatingPointShortest));
+            !problem.isEmpty())
+            throw AppError(problem);
     if (ask && !dialogs.question(QStringLiteral("Elektronická přejímka.\r\nMají se změny uložit?"))) {
         controlsChanged();
         return {};
     }
     Database& cis = global_.FDConnectionCiselnik;
     if (cis.scalar(QStringLiteral("select count(*) from ") + kDeliveryLines).toLongLong() != received.size()) {
-        dialogs.error(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
         controlsChanged();
-        return {};
+        throw AppError(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
     }
     Correction made;
     const bool done = runSequence(QStringLiteral("Elektronická přejímka"), [&](QVariantList& end) {
@@ -524,23 +487,25 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
             return false;
         made.superseded = currentKey();
         // The issue of its quantities to the acceptance.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
-        cis.execute(QStringLiteral("update %1 set \"56\"=-\"56\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines),
+        cis.execute(QStringLiteral("update %1 set \"%2\"=?, Oprava=1").arg(kDeliveryHeader, headerField.document.name),
+                    {global_.VolnyDokl()});
+        cis.execute(QStringLiteral("update %1 set \"%2\"=-\"%2\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines, lineField.m3.name),
                     {identifier});
         if (save(true) != SaveResult::Confirmed)
             return false;
         made.correction = currentKey();
         // The receipt of the accepted quantities, the working lines and the
         // accepted quantities in step.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.execute(QStringLiteral("update %1 set \"%2\"=?, Oprava=0").arg(kDeliveryHeader, headerField.document.name),
+                    {global_.VolnyDokl()});
         QList<qint64> rowids;
         Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
         while (st.step())
             rowids.append(st.value(0).toLongLong());
         for (int i = 0; i < rowids.size() && i < received.size(); ++i)
-            cis.execute(QStringLiteral("update %1 set \"56\"=?, Pohyb=7, ElPrejimka=? where rowid=?").arg(kDeliveryLines),
-                        {received[i].toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), identifier,
-                         rowids[i]});
+            cis.execute(QStringLiteral("update %1 set \"%2\"=?, Pohyb=7, ElPrejimka=? where rowid=?")
+                            .arg(kDeliveryLines, lineField.m3.name),
+                        {received[i], identifier, rowids[i]});
         if (save(false) != SaveResult::Saved)
             return false;
         made.replacement = end = currentKey();
@@ -565,7 +530,7 @@ bool DeliveryNote::appendLine()
         global_.FDConnectionCiselnik.scalar(QStringLiteral("select max(ID_Dodavka) from ") + kDeliveryLines);
     if (!lines.append())
         return false;
-    lines.setValue(QStringLiteral("Id_Dodavka"), max.isNull() ? 1 : max.toLongLong() + 1);
+    lines.setValue(lineField.lineId.name, max.isNull() ? 1 : max.toLongLong() + 1);
     return true;
 }
 
@@ -587,22 +552,26 @@ bool DeliveryNote::deleteLine()
 void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& lineValues)
 {
     ensureTables();
-    static const QHash<QString, QString> headerColumns = {
-        {QStringLiteral("ROK"), QStringLiteral("7")},
-        {QStringLiteral("MESIC"), QStringLiteral("8")},
-        {QStringLiteral("DAVKA"), QStringLiteral("19")},
-        {QStringLiteral("DRUHPOHYBU"), QStringLiteral("20")},
-        {QStringLiteral("VYKON"), QStringLiteral("36")},
-        {QStringLiteral("DODAVATEL_ID_SKLAD"), QStringLiteral("29")},
-        {QStringLiteral("ID_EXTERNISKLAD"), QStringLiteral("29")},
-        {QStringLiteral("ODBERATEL_ID_SKLAD"), QStringLiteral("15")},
-        {QStringLiteral("DPH"), QStringLiteral("DPH")},
+    const QHash<QString, QString> headerColumns = {
+        {QStringLiteral("ROK"), headerField.year.name},
+        {QStringLiteral("MESIC"), headerField.month.name},
+        {QStringLiteral("DAVKA"), headerField.batch.name},
+        {QStringLiteral("DRUHPOHYBU"), headerField.movementKind.name},
+        {QStringLiteral("VYKON"), headerField.performance.name},
+        {QStringLiteral("DODAVATEL_ID_SKLAD"), headerField.supplier.name},
+        {QStringLiteral("ID_EXTERNISKLAD"), headerField.supplier.name},
+        {QStringLiteral("ODBERATEL_ID_SKLAD"), headerField.customer.name},
+        {QStringLiteral("DPH"), headerField.withVat.name},
     };
-    static const QHash<QString, QString> lineColumns = {
-        {QStringLiteral("ID_DODAVKA"), QStringLiteral("Id_Dodavka")}, {QStringLiteral("VLHKOST"), QStringLiteral("Vlhkost")},
-        {QStringLiteral("SORTIMENT"), QStringLiteral("54")},         {QStringLiteral("MNOZSTVI"), QStringLiteral("56")},
-        {QStringLiteral("MNOZSTVIPRM"), QStringLiteral("57")},       {QStringLiteral("CENAF"), QStringLiteral("58")},
-        {QStringLiteral("ELPREJIMKA"), QStringLiteral("ElPrejimka")}, {QStringLiteral("POHYB"), QStringLiteral("Pohyb")},
+    const QHash<QString, QString> lineColumns = {
+        {QStringLiteral("ID_DODAVKA"), lineField.lineId.name},
+        {QStringLiteral("VLHKOST"), lineField.moistureId.name},
+        {QStringLiteral("SORTIMENT"), lineField.assortment.name},
+        {QStringLiteral("MNOZSTVI"), lineField.m3.name},
+        {QStringLiteral("MNOZSTVIPRM"), lineField.prm.name},
+        {QStringLiteral("CENAF"), lineField.pricePerM3.name},
+        {QStringLiteral("ELPREJIMKA"), lineField.acceptanceId.name},
+        {QStringLiteral("POHYB"), lineField.acceptanceMovement.name},
     };
     Database& cis = global_.FDConnectionCiselnik;
     Database& stock = global_.FDConnectionKmenak;
@@ -659,7 +628,7 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
     // the one the file names.
     const bool supplierNamed = h.contains(purchase ? QStringLiteral("ID_EXTERNISKLAD") : QStringLiteral("DODAVATEL_ID_SKLAD"));
     if (purchase != wasPurchase && !supplierNamed)
-        sets.append(QStringLiteral("\"29\"=null"));
+        sets.append(QStringLiteral("\"%1\"=null").arg(headerField.supplier.name));
     // A file naming only the kind keeps a performance of that kind and
     // otherwise takes the kind's first, as the kind's radio does.
     if (h.contains(QStringLiteral("DRUHPOHYBU")) && !h.contains(QStringLiteral("VYKON"))) {
@@ -668,15 +637,17 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
             QStringList codes;
             for (const qint64 code : performances)
                 codes.append(QString::number(code));
-            sets.append(QStringLiteral("\"36\"=case when \"36\" in (%1) then \"36\" else %2 end")
-                            .arg(codes.join(QLatin1Char(',')), codes.first()));
+            sets.append(QStringLiteral("\"%1\"=case when \"%1\" in (%2) then \"%1\" else %3 end")
+                            .arg(headerField.performance.name, codes.join(QLatin1Char(',')), codes.first()));
         }
     }
     // An own centre's expedition warehouse as the customer brings its unit,
     // as the customer chooser does.
     if (h.contains(QStringLiteral("ODBERATEL_ID_SKLAD"))) {
         const auto [zavod, stredisko] = customerUnit(stock, h.value(QStringLiteral("ODBERATEL_ID_SKLAD")));
-        sets.append(QStringLiteral("\"12\"=?, \"13\"=?, \"14\"=0"));
+        sets.append(QStringLiteral("\"%1\"=?, \"%2\"=?, \"%3\"=0")
+                        .arg(headerField.customerPlant.name, headerField.customerCentre.name,
+                             headerField.customerSection.name));
         params += QVariantList{zavod, stredisko};
     }
     if (!sets.isEmpty())
@@ -693,16 +664,16 @@ void DeliveryNote::fillWorking(const QVariantMap& headerValues, const QList<QVar
             const QString column = lineColumns.value(it.key().toUpper());
             if (column.isEmpty())
                 throw AppError(QStringLiteral("Řádek %1 (pořadí): neznámý sloupec „%2“.").arg(i + 1).arg(it.key()));
-            if (column == QLatin1String("Pohyb") || column == QLatin1String("ElPrejimka"))
+            if (column == lineField.acceptanceMovement.name || column == lineField.acceptanceId.name)
                 continue;
             columns.append(column);
             values.append(givenValue(where, it.key(), *workingColumn(deliveryLineColumns(), column), it.value()));
         }
         if (columns.isEmpty())
             continue;
-        const QVariant id = values.value(columns.indexOf(QStringLiteral("Id_Dodavka")));
+        const QVariant id = values.value(columns.indexOf(lineField.lineId.name));
         const auto [pohyb, prejimka] = id.isNull() ? std::pair<QVariant, QVariant>{} : marks.value(id.toLongLong());
-        for (const auto& [column, kept] : {std::pair{QStringLiteral("Pohyb"), pohyb}, {QStringLiteral("ElPrejimka"), prejimka}}) {
+        for (const auto& [column, kept] : {std::pair{lineField.acceptanceMovement.name, pohyb}, {lineField.acceptanceId.name, prejimka}}) {
             for (auto it = lineValues[i].cbegin(); it != lineValues[i].cend(); ++it) {
                 // Empty and 0 are the same no mark.
                 const auto mark = [](const QVariant& v) { return v.isNull() ? QString(QLatin1Char('0')) : v.toString(); };
@@ -738,13 +709,7 @@ QString DeliveryNote::text(const QStringList& headerOrder, const QStringList& li
 
 QString DeliveryNote::exportText(const QStringList& headerOrder, const QStringList& lineOrder)
 {
-    const QString text = this->text(headerOrder, lineOrder);
-    if (text.isEmpty())
-        return {};
-    SafeFile file(QDir(global_.paths().dataDir).filePath(QStringLiteral("DodaciList.txt")));
-    file.write(text.toUtf8());
-    file.commit();
-    return text;
+    return writeTextFile(text(headerOrder, lineOrder), QStringLiteral("DodaciList.txt"));
 }
 
 QString DeliveryNote::assortmentText(const QVariant& code) const { return codeDescription(sortiment_, code); }
@@ -753,16 +718,16 @@ QString DeliveryNote::movementText(const QVariant& code) const { return codeDesc
 QString DeliveryNote::supplierName() const
 {
     Database& db = global_.FDConnectionKmenak;
-    const QVariant supplier = headerValue("29");
+    const QVariant supplier = headerValue(headerField.supplier);
     if (kind() == NoteKind::Purchase)
         return externalLocalityName(db, supplier);
     if (supplier.toLongLong() >= kFirstExpeditionWarehouse)
         return warehouseName(db, supplier);
-    return localityName(db, {headerValue("ID_Podnik"), headerValue("11"), headerValue("26"), headerValue("27")},
+    return localityName(db, {headerValue(headerField.enterpriseId), headerValue(headerField.plant), headerValue(headerField.centre), headerValue(headerField.section)},
                         supplier);
 }
 
-QString DeliveryNote::customerName() const { return warehouseName(global_.FDConnectionKmenak, headerValue("15")); }
+QString DeliveryNote::customerName() const { return warehouseName(global_.FDConnectionKmenak, headerValue(headerField.customer)); }
 
 bool DeliveryNote::invoiceLinked(const QVariant& id)
 {
@@ -772,7 +737,7 @@ bool DeliveryNote::invoiceLinked(const QVariant& id)
     const bool clean = !unsaved();
     if (!header.isEditing() && !header.edit())
         return false;
-    header.setValue(QStringLiteral("ID_Faktura"), id);
+    header.setValue(headerField.invoiceId.name, id);
     if (!header.post()) {
         header.cancel();
         return false;

@@ -36,8 +36,8 @@ public:
     // Writes the working tables back (the header, every line anew) in one
     // transaction; stamps the note when potvrdit. Then the invoice links
     // are tidied and the stock rebuilt, whatever the result; a failure
-    // there is a warning and the result stands. The user has been told of
-    // everything but Saved and Confirmed.
+    // there is a warning and the result stands. A save refused throws
+    // AppError and writes nothing.
     SaveResult ZapisDodList(bool potvrdit);
     // Whether the working header has the year and month a confirmation
     // stamps; without them a confirming save writes the note open.
@@ -99,8 +99,9 @@ public:
     // "Oprava odpočtem" on the current stamped note with lines: asks (unless
     // told not to), then in one transaction supersedes it, adds the stamped
     // correction note with the m3 negated and the open replacement, and
-    // removes the invoice link of the first two. None when declined or
-    // refused.
+    // removes the invoice link of the first two. None when it may not be
+    // corrected or the question is declined; AppError when a save of the
+    // three is refused (nothing changed).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
 
     // Electronic acceptance. The first identifier no issued or received
@@ -117,13 +118,16 @@ public:
     QList<AcceptanceRow> acceptanceRows();
     // prm of a received quantity, to two decimals; 0 without an RFP.
     QVariant receivedPrm(const QVariant& kodSort, const QVariant& m3);
+    // The received m3 typed for line (counted from 1), with a decimal comma
+    // or point; AppError when it is no number from 0 to the bound.
+    static double receivedQuantity(int line, const QString& typed);
     // The acceptance of the current stamped note with the identifier and
     // the received m3 of every line in line order: asks (unless told not
     // to), then in one transaction supersedes the note, adds the stamped
     // note issuing its quantities to the acceptance and the open note
-    // receiving the accepted ones. None when declined or refused (the user
-    // has been told why; nothing written).
-    std::optional<Correction> ZapisElPrejimku(const QVariant& id, const QList<QVariant>& received, bool ask = true);
+    // receiving the accepted ones. None when declined; AppError when
+    // refused (nothing written).
+    std::optional<Correction> ZapisElPrejimku(const QVariant& id, const QList<double>& received, bool ask = true);
 
     // A new line numbered one above the highest; false when the note may
     // not be changed.
@@ -169,10 +173,9 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    void createWorkingTables() override;
     PlaceAssortments stockPlaces(const QVariantList& key) override;
-    void ensureTables();
-    bool stamped() const;
-    QVariant headerValue(const char* column) const;
+    QVariant headerValue(const WorkingColumn& column) const;
 
     QHash<qint64, QString> sortiment_, pohyb_;
 };

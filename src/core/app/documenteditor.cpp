@@ -3,8 +3,10 @@
 #include "app/tfglobal.h"
 #include "base/dialogs.h"
 #include "base/error.h"
+#include "base/safefile.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace kmenak {
 
@@ -140,10 +142,88 @@ void DocumentEditor::showSaved(bool inserting, const QVariantList& key)
     reload();
 }
 
-void DocumentEditor::committed(const QVariantList& key, SaveResult result)
+void DocumentEditor::ensureTables()
 {
-    committed_.emplace(key, result);
+    if (tablesReady_)
+        return;
+    createWorkingTables();
+    for (TableDataSet* ds : workingSets())
+        ds->open();
+    tablesReady_ = true;
+}
+
+bool DocumentEditor::hasYearAndMonth(const WorkingColumn& year, const WorkingColumn& month)
+{
+    ensureTables();
+    const QVariantMap h = workingRow(global_.FDConnectionCiselnik, workingSets().first()->tableName());
+    return h.value(year.name.toUpper()).toLongLong() >= 1 && h.value(month.name.toUpper()).toLongLong() >= 1;
+}
+
+bool DocumentEditor::stamped() const
+{
+    return !currentKey().isEmpty() && !documents_.storedValue(QStringLiteral("Razitko")).isNull();
+}
+
+std::optional<DocumentEditor::SaveStart> DocumentEditor::beginSave()
+{
+    // Edits still typed in the grids belong to the document saved.
+    for (TableDataSet* ds : workingSets())
+        if (ds->isEditing() && !ds->post())
+            return {};
+    SaveStart start{workingRow(global_.FDConnectionCiselnik, workingSets().first()->tableName())};
+    if (!documents_.isActive() || start.header.isEmpty())
+        return {};
+    // An edit typed in the register's list is settled first.
+    if (documents_.state() == DataSet::State::Edit && !documents_.post())
+        return {};
+    start.inserting = documents_.state() == DataSet::State::Insert;
+    if (!correcting_ && stamped())
+        throw AppError(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
+                                      "odpočtem chybného a novým záznamem správného množství."));
+    return start;
+}
+
+SaveResult DocumentEditor::commitSave(const QVariantList& key, bool inserting, bool potvrdit, bool confirmable,
+                                      const std::function<std::unique_ptr<StockUpkeep>()>& write,
+                                      const QString& numberTaken, const QString& failed)
+{
+    Database& stock = global_.FDConnectionKmenak;
+    try {
+        Transaction t(stock);
+        const std::unique_ptr<StockUpkeep> upkeep = write();
+        if (potvrdit && confirmable)
+            stock.execute(QStringLiteral("update %1 set UserName=?, ComputerName=?, Razitko=? where ID_Podnik=? and "
+                                         "ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?")
+                              .arg(documents_.tableName()),
+                          QVariantList{global_.UserName, global_.ComputerName,
+                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
+                              + key);
+        global_.keepStock(upkeep);
+        t.commit();
+    } catch (const DbError& e) {
+        throw AppError(e.isUniqueViolation() ? numberTaken.arg(key[4].toLongLong())
+                                             : failed + QLatin1Char('\n') + e.message());
+    }
+    committed_.emplace(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
     writtenKeys_.append(key);
+    // The data module's list shows what was written; the working tables
+    // are loaded from it.
+    showSaved(inserting, key);
+    if (potvrdit && !confirmable) {
+        global_.dialogs().error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        return SaveResult::Saved;
+    }
+    return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
+}
+
+QString DocumentEditor::writeTextFile(const QString& text, const QString& fileName)
+{
+    if (text.isEmpty())
+        return {};
+    SafeFile file(QDir(global_.paths().dataDir).filePath(fileName));
+    file.write(text.toUtf8());
+    file.commit();
+    return text;
 }
 
 void DocumentEditor::tellNegativeStock(PlaceAssortments places, const QString& written)
@@ -171,12 +251,15 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
             .arg(kind_, keyText(committed_->first),
                  committed_->second == SaveResult::Confirmed ? QStringLiteral(" a potvrzen") : QString());
     };
-    SaveResult result = SaveResult::Failed;
+    SaveResult result = SaveResult::Refused;
     try {
         result = save(potvrdit);
     } catch (const Error& e) {
-        if (!committed_)
+        if (!committed_) {
+            // Nothing was written; what follows every save runs all the same.
+            finishSave();
             throw;
+        }
         result = committed_->second;
         global_.dialogs().warning(afterCommitWarning(written(), kShowing, e));
     }
@@ -245,13 +328,17 @@ bool DocumentEditor::runSequence(const QString& what, const std::function<bool(Q
     return true;
 }
 
-std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString& headerTable, const QString& linesTable,
+std::optional<DocumentEditor::Correction> DocumentEditor::subtract(bool ask, const QString& numberColumn,
                                                                   const QString& m3Column,
                                                                   const std::function<void(const Correction&)>& alsoWrite)
 {
+    if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
+        return {};
     Database& cis = global_.FDConnectionCiselnik;
-    const QString negate = QStringLiteral("update %1 set %2=-%2").arg(linesTable, quoteIdentifier(m3Column));
-    const QString renumber = QStringLiteral("update %1 set \"18\"=?, Oprava=?").arg(headerTable);
+    const QString headerTable = workingSets().first()->tableName();
+    const QString negate =
+        QStringLiteral("update %1 set %2=-%2").arg(workingSets().last()->tableName(), quoteIdentifier(m3Column));
+    const QString renumber = QStringLiteral("update %1 set %2=?, Oprava=?").arg(headerTable, quoteIdentifier(numberColumn));
     Correction made;
     const bool done = runSequence(QStringLiteral("Oprava odpočtem"), [&](QVariantList& end) {
         // The superseded document, stamped again.
@@ -283,7 +370,5 @@ std::optional<DocumentEditor::Correction> DocumentEditor::subtract(const QString
                                       keyText(made.replacement)));
     return made;
 }
-
-QString DocumentEditor::stampNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace kmenak

@@ -4,11 +4,13 @@
 #include "data/dataset.h"
 #include "documents/working.h"
 #include "stock/negativestock.h"
+#include "stock/stockupkeep.h"
 
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,8 @@ public:
     static QString keyText(const QVariantList& key);
     // Whether a correction (or an acceptance) is running.
     bool correcting() const { return correcting_; }
+    // Whether the current document is stored and stamped.
+    bool stamped() const;
 
     // Whether the working tables hold work not saved: an edit still open
     // with values changed, or rows that differ from what was last loaded.
@@ -76,6 +80,12 @@ protected:
     virtual qint64 freeNumber() = 0;
     // The working tables, header first.
     virtual QList<TableDataSet*> workingSets() = 0;
+    // Drops the working tables and creates them empty.
+    virtual void createWorkingTables() = 0;
+    // The working tables created once, then opened.
+    void ensureTables();
+    // Whether the working header has a year and a month from 1 on.
+    bool hasYearAndMonth(const WorkingColumn& year, const WorkingColumn& month);
     // Where the stored document with this key moves wood.
     virtual PlaceAssortments stockPlaces(const QVariantList& key) = 0;
     // What the working tables hold once loaded: the document as stored,
@@ -83,10 +93,35 @@ protected:
     void rememberLoaded();
 
     // save, then finishSave whatever its result. A failure after save
-    // committed is told as a warning and the committed result returned.
+    // committed is told as a warning and the committed result returned;
+    // one before it is thrown on once finishSave has run.
     SaveResult saveAndFinish(bool potvrdit);
-    // What save calls right after its commit: the document written and how.
-    void committed(const QVariantList& key, SaveResult result);
+    // What every save begins with: the edits still typed in the working
+    // tables and in the register's list posted. The working header's row
+    // (column names in capitals) and whether the document is a new one
+    // being inserted; none when there is nothing to save or an edit was
+    // refused (its own check said why). AppError for a stamped document
+    // outside a correction.
+    struct SaveStart {
+        QVariantMap header;
+        bool inserting = false;
+    };
+    std::optional<SaveStart> beginSave();
+    // What every save ends with: in one transaction of the stock database
+    // write (returning the stock upkeep it began), the document key stamped
+    // as confirmed by this user and computer when potvrdit and confirmable,
+    // and the stock kept; then the data module's list on the key and the
+    // working tables loaded. A confirmation refused for a missing year or
+    // month (confirmable false) is told and the document saved open. A
+    // database that refuses the writes is an AppError: numberTaken (%1 the
+    // number) for a number the section has already, failed with the
+    // database's text otherwise.
+    SaveResult commitSave(const QVariantList& key, bool inserting, bool potvrdit, bool confirmable,
+                          const std::function<std::unique_ptr<StockUpkeep>()>& write, const QString& numberTaken,
+                          const QString& failed);
+    // The text copy written to the file name in the data folder when it is
+    // not empty; FileError when it cannot be written. The text.
+    QString writeTextFile(const QString& text, const QString& fileName);
     // After a save: the data module's list read again and on the key (a
     // new document that was being inserted dropped first), then loaded.
     void showSaved(bool inserting, const QVariantList& key);
@@ -97,15 +132,14 @@ protected:
     // after the commit is a warning naming what (e.g. "Oprava odpočtem")
     // was written. Whether it was committed.
     bool runSequence(const QString& what, const std::function<bool(QVariantList& end)>& steps);
-    // The three saves of a correction by subtraction as one sequence: the
-    // document superseded, the quantity column of the lines negated under
-    // the next free number and stamped, then back under another one, open.
+    // The correction by subtraction: asks (unless told not to), then the
+    // three saves as one sequence: the document superseded, the m3 column
+    // of the lines negated under the next free number (the header's
+    // numberColumn) and stamped, then back under another one, open.
     // alsoWrite runs inside the transaction once all three are written.
-    std::optional<Correction> subtract(const QString& headerTable, const QString& linesTable,
-                                       const QString& m3Column,
+    // None when declined.
+    std::optional<Correction> subtract(bool ask, const QString& numberColumn, const QString& m3Column,
                                        const std::function<void(const Correction&)>& alsoWrite = {});
-    // The stamp of a confirmation as the documents store it.
-    static QString stampNow();
     TFGlobal& global_;
     TableDataSet& documents_;
     bool tablesReady_ = false;

@@ -12,6 +12,9 @@ namespace kmenak {
 
 namespace {
 
+const DeliveryHeaderColumns& headerField = deliveryHeader();
+const DeliveryLineColumns& lineField = deliveryLine();
+
 QString dateText(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("d.M.yyyy"));
@@ -86,22 +89,17 @@ bool NoteInvoice::open()
     const DataSet& h = note_.header;
     if (!h.isActive() || h.isEmpty() || !faktura.isActive())
         return false;
-    const qint64 customer = h.value(QStringLiteral("15")).toLongLong();
-    if (note_.kind() == NoteKind::Purchase || customer < 1 || customer >= kExpeditionWarehouseBase) {
-        global_.dialogs().error(QStringLiteral("Fakturovat lze jen odvoz a prodej odběrateli, ne nákup ani dodávku do "
-                                                 "expedičního skladu."));
-        return false;
-    }
+    const qint64 customer = h.value(headerField.customer.name).toLongLong();
+    if (note_.kind() == NoteKind::Purchase || customer < 1 || customer >= kExpeditionWarehouseBase)
+        throw AppError(QStringLiteral("Fakturovat lze jen odvoz a prodej odběrateli, ne nákup ani dodávku do "
+                                      "expedičního skladu."));
     // The link goes into the stored note; a note not stored yet would lose it.
-    if (note_.currentKey().isEmpty()) {
-        global_.dialogs().error(QStringLiteral("Fakturu lze vystavit jen k zapsanému dodacímu listu. Zapište list "
-                                                 "(Zapsat bez potvrzení nebo Zapsat a potvrdit) a pak otevřete "
-                                                 "fakturu."));
-        return false;
-    }
+    if (note_.currentKey().isEmpty())
+        throw AppError(QStringLiteral("Fakturu lze vystavit jen k zapsanému dodacímu listu. Zapište list "
+                                      "(Zapsat bez potvrzení nebo Zapsat a potvrdit) a pak otevřete fakturu."));
     if (faktura.isEditing())
         faktura.cancel();
-    const QVariant link = h.value(QStringLiteral("ID_Faktura"));
+    const QVariant link = h.value(headerField.invoiceId.name);
     const qint64 id = link.isNull() ? 0 : link.toLongLong();
     isNew_ = !(id > 0 && faktura.locate(QStringLiteral("ID_Faktura"), {id}));
     if (isNew_) {
@@ -116,10 +114,10 @@ bool NoteInvoice::open()
         return false;
     }
     // The note's own number: the enterprise number is of no use here.
-    faktura.setValue(QStringLiteral("ID_Doklad"), h.value(QStringLiteral("18")));
-    faktura.setValue(QStringLiteral("Rok"), h.value(QStringLiteral("7")));
-    faktura.setValue(QStringLiteral("Mesic"), h.value(QStringLiteral("8")));
-    faktura.setValue(QStringLiteral("Odberatel"), h.value(QStringLiteral("15")));
+    faktura.setValue(QStringLiteral("ID_Doklad"), h.value(headerField.document.name));
+    faktura.setValue(QStringLiteral("Rok"), h.value(headerField.year.name));
+    faktura.setValue(QStringLiteral("Mesic"), h.value(headerField.month.name));
+    faktura.setValue(QStringLiteral("Odberatel"), h.value(headerField.customer.name));
     opened_ = rowValues(faktura);
     return true;
 }
@@ -144,12 +142,13 @@ QList<NoteInvoice::Line> NoteInvoice::lines() const
 {
     QList<Line> result;
     const DataSet& l = note_.lines;
-    const bool vat = note_.header.value(QStringLiteral("DPH")).toBool();
+    const bool vat = note_.header.value(headerField.withVat.name).toBool();
     Statement rate =
         global_.FDConnectionKmenak.prepare(QStringLiteral("select DPH, Popis from CenikSortimentu where Kod=?"));
     for (int r = 0; r < l.recordCount(); ++r) {
-        const auto v = [&](const char* f) { return l.rowValue(r, l.fieldIndex(QLatin1String(f))); };
-        Line line{v("Id_Dodavka"), v("54"), v("56"), v("57"), v("58"), 0.0, {}, {}};
+        const auto v = [&](const WorkingColumn& column) { return l.rowValue(r, l.fieldIndex(column.name)); };
+        Line line{v(lineField.lineId), v(lineField.assortment), v(lineField.m3), v(lineField.prm),
+                  v(lineField.pricePerM3), 0.0, {}, {}};
         rate.reset();
         rate.bindAll({line.sortiment});
         if (rate.step()) {
@@ -175,11 +174,9 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
     TableDataSet& faktura = global_.FDTFaktura;
     if (faktura.currentRow() < 0)
         return false;
-    if (!mayLink()) {
-        global_.dialogs().error(QStringLiteral("Fakturu lze zapsat jen k zapsanému dodacímu listu s řádky, který "
-                                                 "není opravou ani opravený."));
-        return false;
-    }
+    if (!mayLink())
+        throw AppError(QStringLiteral("Fakturu lze zapsat jen k zapsanému dodacímu listu s řádky, který "
+                                      "není opravou ani opravený."));
     // What the pickers show is what the user saw as the date.
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         const QString column = columnOf(it.key());
@@ -191,10 +188,8 @@ bool NoteInvoice::link(const QHash<Date, QDate>& shown)
             return false;
         faktura.setValue(column, it.value());
     }
-    if (faktura.value(QStringLiteral("Vystaveno")).isNull()) {
-        global_.dialogs().error(QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
-        return false;
-    }
+    if (faktura.value(QStringLiteral("Vystaveno")).isNull())
+        throw AppError(QStringLiteral("Faktura nemá datum vystavení; zadejte ho."));
     const QVariant issued = faktura.value(QStringLiteral("Vystaveno"));
     const QVariant due = faktura.value(QStringLiteral("Splatnost"));
     if (!issued.isNull() && !due.isNull() && due.toDate() < issued.toDate()
@@ -257,14 +252,7 @@ QString NoteInvoice::exportProblem() const
     return {};
 }
 
-bool NoteInvoice::mayExport()
-{
-    const QString problem = exportProblem();
-    if (problem.isEmpty())
-        return true;
-    global_.dialogs().error(problem);
-    return false;
-}
+bool NoteInvoice::mayExport() const { return exportProblem().isEmpty(); }
 
 void NoteInvoice::exportWorkbook(const QString& file)
 {
@@ -273,7 +261,7 @@ void NoteInvoice::exportWorkbook(const QString& file)
     Database& db = global_.FDConnectionKmenak;
     const InvoiceHeader header = invoiceHeader(db, global_.FDTFaktura.value(QStringLiteral("ID_Faktura")).toLongLong());
     QList<InvoiceLine> lines;
-    const bool vat = note_.header.value(QStringLiteral("DPH")).toBool();
+    const bool vat = note_.header.value(headerField.withVat.name).toBool();
     for (const Line& line : this->lines())
         lines.append({line.sortiment, line.m3.toDouble(), line.prm.toDouble(), vat});
     FakturaExcel(db, header, lines, file);
@@ -281,8 +269,8 @@ void NoteInvoice::exportWorkbook(const QString& file)
 
 bool NoteInvoice::saveWorkbook()
 {
-    if (!mayExport())
-        return false;
+    if (const QString problem = exportProblem(); !problem.isEmpty())
+        throw AppError(problem);
     const QString cislo = global_.FDTFaktura.value(QStringLiteral("Cislo")).toString();
     const QString file = saveFileAsking(global_.dialogs(), invoiceFileDialog(global_.paths(), cislo));
     if (file.isEmpty())

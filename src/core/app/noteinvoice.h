@@ -26,9 +26,9 @@ public:
     NoteInvoice& operator=(const NoteInvoice&) = delete;
 
     // Opening: the clean-ups, then the note's invoice put into editing, or
-    // a new one numbered on, filled from the note. False (and told) when
-    // the note is not invoiced: a purchase, a note to an expedition
-    // warehouse, a note without a header, a note not stored yet.
+    // a new one numbered on, filled from the note. False without a header;
+    // AppError when the note is not invoiced: a purchase, a note to an
+    // expedition warehouse, a note not stored yet.
     bool open();
     bool isNew() const { return isNew_; }
     // Whether OK may link: a stored note with lines that no correction
@@ -58,8 +58,8 @@ public:
     // date only with an order number); an invoice without a date of issue
     // is refused, a due date before the issue asks first ("Ne" keeps the
     // screen open); then in one transaction the invoice is written and the
-    // note (stored and working) linked to it. False when refused or
-    // declined.
+    // note (stored and working) linked to it. AppError when the note may not
+    // be linked or the invoice has no date of issue; false when declined.
     bool link(const QHash<Date, QDate>& shown = {});
     // Closing without OK: a new invoice dropped, changes cancelled; the
     // clean-ups run.
@@ -67,15 +67,15 @@ public:
     // Whether the invoice changed since it was opened, where OK may link it.
     bool changed() const;
     // Whether the export may be written: only an invoice stored as shown,
-    // so that no workbook carries a number or a value the store does not.
-    // False and told when it is new or changed.
-    bool mayExport();
+    // so that no workbook carries a number or a value the store does not;
+    // not when it is new or changed.
+    bool mayExport() const;
     // The workbook of the stored invoice with the note's lines. Throws
     // AppError when mayExport would refuse.
     void exportWorkbook(const QString& file);
-    // The screen's export: mayExport, the save dialog (asking before an
-    // existing file is replaced), the workbook, told on the status line.
-    // False when refused or cancelled.
+    // The screen's export: refused with AppError as exportWorkbook refuses,
+    // then the save dialog (asking before an existing file is replaced), the
+    // workbook, told on the status line. False when cancelled.
     bool saveWorkbook();
 
 private:

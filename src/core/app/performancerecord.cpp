@@ -2,6 +2,7 @@
 
 #include "app/productiondocument.h"
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/performance.h"
 #include "documents/production.h"
 
@@ -24,6 +25,9 @@ bool isManipulation(const QVariant& pohyb)
 
 QString str(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+const ProductionRecordColumns& field = productionRecord();
+const ProductionHeaderColumns& headerField = productionHeader();
+
 } // namespace
 
 PerformanceRecord::PerformanceRecord(TFGlobal& global, ProductionDocument& document)
@@ -31,21 +35,18 @@ PerformanceRecord::PerformanceRecord(TFGlobal& global, ProductionDocument& docum
 {
 }
 
-QVariant PerformanceRecord::rowValue(const char* column) const
-{
-    return document_.records.value(QLatin1String(column));
-}
+QVariant PerformanceRecord::rowValue(const WorkingColumn& column) const { return document_.records.value(column.name); }
 
-void PerformanceRecord::set(const char* column, const QVariant& value)
+void PerformanceRecord::set(const WorkingColumn& column, const QVariant& value)
 {
-    document_.records.setValue(QLatin1String(column), value);
+    document_.records.setValue(column.name, value);
 }
 
 QVariantList PerformanceRecord::sectionKey() const
 {
     const DataSet& h = document_.header;
-    return {h.value(QStringLiteral("ID_Podnik")), h.value(QStringLiteral("14")), h.value(QStringLiteral("15")),
-            h.value(QStringLiteral("17"))};
+    return {h.value(headerField.enterpriseId.name), h.value(headerField.plant.name), h.value(headerField.centre.name),
+            h.value(headerField.section.name)};
 }
 
 bool PerformanceRecord::mayWrite() const { return document_.NastavZamceni().editorOk; }
@@ -70,13 +71,13 @@ bool PerformanceRecord::begin(bool insert)
     } else {
         if (records.currentRow() < 0)
             return false;
-        lhc = header.value(QStringLiteral("23"));
+        lhc = header.value(headerField.lhc.name);
         if (!records.isEditing() && !records.edit())
             return false;
     }
-    if (whole(rowValue("33")) == 2) {
-        target.id = rowValue("ID_Lokalita_Cil");
-        target.idEtaz = rowValue("ID_Etaz_Cil");
+    if (whole(rowValue(field.movementKind)) == 2) {
+        target.id = rowValue(field.targetLocalityId);
+        target.idEtaz = rowValue(field.targetStandId);
         Database& stock = global_.FDConnectionKmenak;
         target.nazev = stock
                            .scalar(QStringLiteral("select Nazev from Lokalita where ID_Podnik=? and ID_Zavod=? and "
@@ -94,7 +95,7 @@ bool PerformanceRecord::begin(bool insert)
     }
     if (global_.StrediskoJeES()) {
         expeditionWarehouse = global_.FDTStredisko.value(QStringLiteral("ES"));
-        set("26", expeditionWarehouse);
+        set(field.expeditionWarehouse, expeditionWarehouse);
     }
     NastavPanely();
     opened_ = content();
@@ -116,16 +117,16 @@ QVariantList PerformanceRecord::content() const
 
 bool PerformanceRecord::changed() const { return mayWrite() && document_.records.isEditing() && content() != opened_; }
 
-QString PerformanceRecord::movementText() const { return document_.movementText(rowValue("33")); }
-QString PerformanceRecord::performanceText() const { return document_.performanceText(rowValue("51")); }
-QString PerformanceRecord::subPerformanceText() const { return document_.subPerformanceText(rowValue("Podvykon")); }
+QString PerformanceRecord::movementText() const { return document_.movementText(rowValue(field.movementKind)); }
+QString PerformanceRecord::performanceText() const { return document_.performanceText(rowValue(field.performance)); }
+QString PerformanceRecord::subPerformanceText() const { return document_.subPerformanceText(rowValue(field.subPerformanceCode)); }
 
 PerformanceRecord::Panels PerformanceRecord::NastavPanely()
 {
     Panels panels;
     panels.locality = !global_.StrediskoJeES();
-    panels.target = whole(rowValue("33")) == 2;
-    panels.manipulation = isManipulation(rowValue("33"));
+    panels.target = whole(rowValue(field.movementKind)) == 2;
+    panels.manipulation = isManipulation(rowValue(field.movementKind));
     panels.quantity = !panels.manipulation;
     if (panels.manipulation)
         NactiManipulaci();
@@ -139,22 +140,25 @@ void PerformanceRecord::NactiManipulaci()
     Database& stock = global_.FDConnectionKmenak;
     issue = {};
     receipts.clear();
-    const QVariant id = rowValue("72");
+    const QVariant id = rowValue(field.manipulation);
     const bool unnumbered = id.isNull() || id.toLongLong() == 0;
     const auto hasIssue = [&cis](const QVariant& m) {
-        return !cis.scalar(QStringLiteral("select 1 from %1 where \"72\"=? and \"33\"=4").arg(kProductionRecords), {m})
+        return !cis.scalar(QStringLiteral("select 1 from %1 where \"%2\"=? and \"%3\"=4")
+                               .arg(kProductionRecords, field.manipulation.name, field.movementKind.name),
+                           {m})
                     .isNull();
     };
     if (insert_ || unnumbered || !hasIssue(id)) {
-        set("72", freeManipulation(cis));
+        set(field.manipulation, freeManipulation(cis));
         if (insert_ || !unnumbered)
             return;
     }
     // Rows without an identifier are one manipulation; they get the new
     // identifier when it is written.
-    Statement st = cis.prepare(QStringLiteral("select \"33\", \"71\", \"62\", \"63\" from %1 where ifnull(\"72\",0)=? "
-                                              "and \"33\" in (4,5) order by \"34\"")
-                                   .arg(kProductionRecords));
+    Statement st = cis.prepare(
+        selectColumns(kProductionRecords, {field.movementKind.name, field.assortment.name, field.m3.name, field.prm.name},
+                      QStringLiteral(" where ifnull(\"%1\",0)=? and \"%2\" in (4,5) order by \"%3\"")
+                          .arg(field.manipulation.name, field.movementKind.name, field.number.name)));
     st.bindAll({unnumbered ? QVariant(qlonglong(0)) : id});
     bool issueFound = false;
     while (st.step()) {
@@ -177,30 +181,30 @@ void PerformanceRecord::setCodes(const QString& pohyb, const QString& vykon, con
         return ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
     };
     if (const auto n = number(pohyb))
-        set("33", *n);
+        set(field.movementKind, *n);
     if (const auto n = number(vykon))
-        set("51", *n);
+        set(field.performance, *n);
     if (const auto n = number(podvykon)) {
-        set("Podvykon", *n);
-        set("52", (*n / 100) % 100);
+        set(field.subPerformanceCode, *n);
+        set(field.subPerformance, (*n / 100) % 100);
     }
 }
 
-int PerformanceRecord::localityType() const { return sourceLocalityType(rowValue("33"), rowValue("52")); }
+int PerformanceRecord::localityType() const { return sourceLocalityType(rowValue(field.movementKind), rowValue(field.subPerformance)); }
 
-int PerformanceRecord::targetType() const { return targetLocalityType(rowValue("52")); }
+int PerformanceRecord::targetType() const { return targetLocalityType(rowValue(field.subPerformance)); }
 
 void PerformanceRecord::takeLocality(const DataSet& chosen)
 {
     const auto v = [&chosen](const char* f) { return chosen.value(QLatin1String(f)); };
     lhc = v("LHC_KOD");
-    set("ID_Lokalita", v("ID_Lokalita"));
-    set("ID_Etaz", v("IdEtaz"));
-    set("40", v("ODD"));
-    set("41", v("DIL"));
-    set("Porost", v("POR"));
-    set("43", v("ETAZ"));
-    set("54", v("Nazev"));
+    set(field.localityId, v("ID_Lokalita"));
+    set(field.standId, v("IdEtaz"));
+    set(field.compartment, v("ODD"));
+    set(field.subCompartment, v("DIL"));
+    set(field.stand, v("POR"));
+    set(field.storey, v("ETAZ"));
+    set(field.locality, v("Nazev"));
 }
 
 void PerformanceRecord::takeTarget(const DataSet& chosen)
@@ -212,16 +216,16 @@ void PerformanceRecord::takeTarget(const DataSet& chosen)
 
 void PerformanceRecord::setSortiment(const QVariant& kod)
 {
-    set("71", kod);
+    set(field.assortment, kod);
     m3Changed();
 }
 
 void PerformanceRecord::m3Changed()
 {
-    const QVariant kod = rowValue("71");
+    const QVariant kod = rowValue(field.assortment);
     if (whole(kod) <= 0)
         return;
-    set("63", prmFromM3(rowValue("62"), sortimentRfp(global_.FDConnectionKmenak, kod)));
+    set(field.prm, prmFromM3(rowValue(field.m3), sortimentRfp(global_.FDConnectionKmenak, kod)));
 }
 
 void PerformanceRecord::setIssueSortiment(const QVariant& kod)
@@ -271,7 +275,7 @@ bool PerformanceRecord::removeReceipt(int row)
     return true;
 }
 
-QString PerformanceRecord::prmNote() const { return missingRfpNote(rowValue("71")); }
+QString PerformanceRecord::prmNote() const { return missingRfpNote(rowValue(field.assortment)); }
 
 QString PerformanceRecord::missingRfpNote(const QVariant& kod) const
 {
@@ -286,7 +290,7 @@ QString PerformanceRecord::prmHintOf(const QVariant& kod) const
     return note.isEmpty() ? QStringLiteral("prm se nepíší, počítají se z m3 přepočtem sortimentu z ceníku (RFP).") : note;
 }
 
-QString PerformanceRecord::prmHint() const { return prmHintOf(rowValue("71")); }
+QString PerformanceRecord::prmHint() const { return prmHintOf(rowValue(field.assortment)); }
 
 QString PerformanceRecord::issuePrmHint() const { return prmHintOf(issue.kod); }
 
@@ -295,27 +299,27 @@ QString PerformanceRecord::problem() const
     Database& cis = global_.FDConnectionCiselnik;
     Database& stock = global_.FDConnectionKmenak;
     const DataSet& records = document_.records;
-    const QVariant zaznam = rowValue("34");
+    const QVariant zaznam = rowValue(field.number);
     if (whole(zaznam) < 1)
         return QStringLiteral("Číslo záznamu musí být kladné celé číslo.");
-    if (hasControlCharacter(rowValue("98").toString()))
+    if (hasControlCharacter(rowValue(field.description).toString()))
         return controlCharacterMessage(QStringLiteral("Záznam %1").arg(whole(zaznam)),
-                                       *workingColumn(productionRecordColumns(), QStringLiteral("98")));
+                                       field.description);
     // The other rows; those of the same manipulation are rewritten anyway.
-    const bool manipulation = isManipulation(rowValue("33"));
-    const int f34 = records.fieldIndex(QStringLiteral("34"));
-    const int f33 = records.fieldIndex(QStringLiteral("33"));
-    const int f72 = records.fieldIndex(QStringLiteral("72"));
+    const bool manipulation = isManipulation(rowValue(field.movementKind));
+    const int f34 = records.fieldIndex(field.number.name);
+    const int f33 = records.fieldIndex(field.movementKind.name);
+    const int f72 = records.fieldIndex(field.manipulation.name);
     for (int r = 0; r < records.recordCount(); ++r) {
         if (r == records.currentRow() || whole(records.rowValue(r, f34)) != whole(zaznam))
             continue;
         const qint64 m = records.rowValue(r, f72).toLongLong();
-        if (manipulation && isManipulation(records.rowValue(r, f33)) && (m == 0 || m == rowValue("72").toLongLong()))
+        if (manipulation && isManipulation(records.rowValue(r, f33)) && (m == 0 || m == rowValue(field.manipulation).toLongLong()))
             continue;
         return QStringLiteral("Duplicitní číslo záznamu");
     }
 
-    if (whole(rowValue("33")) < 0 || whole(rowValue("51")) < 0)
+    if (whole(rowValue(field.movementKind)) < 0 || whole(rowValue(field.performance)) < 0)
         return QStringLiteral("Vyberte druh pohybu, výkon a podvýkon.");
     const auto inPriceList = [&stock](const QVariant& kod) {
         return !stock.scalar(QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {kod}).isNull();
@@ -333,7 +337,7 @@ QString PerformanceRecord::problem() const
             if (receipts[i].m3.toDouble() > 0 && (whole(receipts[i].kod) <= 0 || !inPriceList(receipts[i].kod)))
                 return QStringLiteral("Příjem z manipulace na řádku %1 nemá sortiment z ceníku.").arg(i + 1);
         }
-    } else if (whole(rowValue("71")) <= 0) {
+    } else if (whole(rowValue(field.assortment)) <= 0) {
         return QStringLiteral("Vyberte sortiment.");
     }
 
@@ -342,28 +346,28 @@ QString PerformanceRecord::problem() const
     for (const WorkingColumn& c : productionRecordColumns())
         row.insert(c.name, records.value(c.name));
     if (global_.StrediskoJeES()) {
-        row.insert(QStringLiteral("26"), expeditionWarehouse);
-        row.insert(QStringLiteral("ID_Lokalita"), QVariant());
-        row.insert(QStringLiteral("ID_Etaz"), 0);
-        row.insert(QStringLiteral("61"), 0);
+        row.insert(field.expeditionWarehouse.name, expeditionWarehouse);
+        row.insert(field.localityId.name, QVariant());
+        row.insert(field.standId.name, 0);
+        row.insert(field.area.name, 0);
     } else {
-        row.insert(QStringLiteral("26"), QVariant());
+        row.insert(field.expeditionWarehouse.name, QVariant());
     }
-    if (whole(rowValue("33")) == 2) {
-        row.insert(QStringLiteral("ID_Lokalita_Cil"), target.id);
-        row.insert(QStringLiteral("ID_Etaz_Cil"), target.idEtaz);
+    if (whole(rowValue(field.movementKind)) == 2) {
+        row.insert(field.targetLocalityId.name, target.id);
+        row.insert(field.targetStandId.name, target.idEtaz);
     }
     const ProductionRecordContext context = productionRecordContext(
-        stock, sectionKey(), document_.header.value(QStringLiteral("Oprava")).toLongLong());
+        stock, sectionKey(), document_.header.value(headerField.correction.name).toLongLong());
     if (!manipulation)
         return productionRecordProblem(cis, stock, context, row, {});
     const auto part = [&row](int pohyb, const Part& p) {
         QVariantMap r = row;
-        r.insert(QStringLiteral("33"), pohyb);
-        r.insert(QStringLiteral("71"), p.kod);
-        r.insert(QStringLiteral("62"), p.m3);
-        r.insert(QStringLiteral("63"), p.prm.toDouble() > 0 ? p.prm : QVariant());
-        r.insert(QStringLiteral("61"), 0);
+        r.insert(field.movementKind.name, pohyb);
+        r.insert(field.assortment.name, p.kod);
+        r.insert(field.m3.name, p.m3);
+        r.insert(field.prm.name, p.prm.toDouble() > 0 ? p.prm : QVariant());
+        r.insert(field.area.name, 0);
         return r;
     };
     QString wrong = productionRecordProblem(cis, stock, context, part(4, issue), QStringLiteral("Výdej do manipulace"));
@@ -380,40 +384,41 @@ bool PerformanceRecord::write()
     if (!mayWrite() || !records.isEditing())
         return false;
     const QString wrong = problem();
-    if (!wrong.isEmpty()) {
-        global_.dialogs().error(wrong);
-        return false;
-    }
+    if (!wrong.isEmpty())
+        throw AppError(wrong);
     Database& cis = global_.FDConnectionCiselnik;
     const bool es = global_.StrediskoJeES();
-    const qint64 zaznam = whole(rowValue("34"));
-    const QVariant way = rowValue("ZpusobProvedeni");
-    set("59", way.isNull() ? QVariant()
+    const qint64 zaznam = whole(rowValue(field.number));
+    const QVariant way = rowValue(field.execution);
+    set(field.executionText, way.isNull() ? QVariant()
                            : cis.scalar(QStringLiteral("select Popis from C_ZpusobProvedeni where ID_ZP=?"), {way}));
     if (es) {
-        set("26", expeditionWarehouse);
-        set("ID_Lokalita", QVariant());
-        set("ID_Etaz", 0);
-        for (const char* column : {"Porost", "41", "43", "54"})
-            set(column, QVariant());
-        set("40", 0);
-        set("61", 0);
+        set(field.expeditionWarehouse, expeditionWarehouse);
+        set(field.localityId, QVariant());
+        set(field.standId, 0);
+        for (const WorkingColumn* column : {&field.stand, &field.subCompartment, &field.storey, &field.locality})
+            set(*column, QVariant());
+        set(field.compartment, 0);
+        set(field.area, 0);
     } else {
-        set("26", QVariant());
+        set(field.expeditionWarehouse, QVariant());
     }
-    if (whole(rowValue("33")) == 2) {
-        set("ID_Lokalita_Cil", target.id);
-        set("ID_Etaz_Cil", target.idEtaz);
-        set("55", target.nazev.isEmpty() ? QVariant() : QVariant(target.nazev));
+    if (whole(rowValue(field.movementKind)) == 2) {
+        set(field.targetLocalityId, target.id);
+        set(field.targetStandId, target.idEtaz);
+        set(field.targetLocality, target.nazev.isEmpty() ? QVariant() : QVariant(target.nazev));
     }
-    const bool manipulation = isManipulation(rowValue("33"));
+    const bool manipulation = isManipulation(rowValue(field.movementKind));
     // What the manipulation's rows share, from the row as it stands.
     QVariantMap shared;
-    for (const char* column : {"98", "51", "52", "53", "57", "59", "ZpusobProvedeni", "Podvykon", "26", "ID_Lokalita",
-                               "ID_Etaz", "Porost", "40", "41", "43", "54"})
-        shared.insert(QLatin1String(column), rowValue(column));
-    shared.insert(QStringLiteral("61"), 0);
-    const QVariant manipulace = rowValue("72");
+    for (const WorkingColumn* column :
+         {&field.description, &field.performance, &field.subPerformance, &field.means, &field.species,
+          &field.executionText, &field.execution, &field.subPerformanceCode, &field.expeditionWarehouse,
+          &field.localityId, &field.standId, &field.stand, &field.compartment, &field.subCompartment, &field.storey,
+          &field.locality})
+        shared.insert(column->name, rowValue(*column));
+    shared.insert(field.area.name, 0);
+    const QVariant manipulace = rowValue(field.manipulation);
 
     DataSet& header = document_.header;
     // The database rolls back together; the tables read it again.
@@ -432,23 +437,23 @@ bool PerformanceRecord::write()
             failed();
             return false;
         }
-        header.setValue(QStringLiteral("23"), lhc);
+        header.setValue(headerField.lhc.name, lhc);
         if (!header.post()) {
             failed();
             return false;
         }
         if (manipulation) {
-            cis.execute(QStringLiteral("delete from %1 where \"33\" in (4,5) and (ifnull(\"72\",0)=0 or \"72\"=?)")
-                            .arg(kProductionRecords),
+            cis.execute(QStringLiteral("delete from %1 where \"%2\" in (4,5) and (ifnull(\"%3\",0)=0 or \"%3\"=?)")
+                            .arg(kProductionRecords, field.movementKind.name, field.manipulation.name),
                         {manipulace});
             const auto add = [&](qint64 number, int pohyb, const Part& part) {
                 QVariantMap row = shared;
-                row.insert(QStringLiteral("72"), manipulace);
-                row.insert(QStringLiteral("34"), number);
-                row.insert(QStringLiteral("33"), pohyb);
-                row.insert(QStringLiteral("62"), part.m3);
-                row.insert(QStringLiteral("63"), part.prm.toDouble() > 0 ? part.prm : QVariant());
-                row.insert(QStringLiteral("71"), part.kod);
+                row.insert(field.manipulation.name, manipulace);
+                row.insert(field.number.name, number);
+                row.insert(field.movementKind.name, pohyb);
+                row.insert(field.m3.name, part.m3);
+                row.insert(field.prm.name, part.prm.toDouble() > 0 ? part.prm : QVariant());
+                row.insert(field.assortment.name, part.kod);
                 QStringList columns;
                 QVariantList values;
                 for (auto it = row.cbegin(); it != row.cend(); ++it) {
@@ -465,7 +470,9 @@ bool PerformanceRecord::write()
                 if (!(receipt.m3.toDouble() > 0))
                     continue;
                 const qint64 next =
-                    cis.scalar(QStringLiteral("select ifnull(max(\"34\"),0)+1 from ") + kProductionRecords).toLongLong();
+                    cis.scalar(QStringLiteral("select ifnull(max(\"%1\"),0)+1 from %2")
+                                   .arg(field.number.name, kProductionRecords))
+                        .toLongLong();
                 add(next, 5, receipt);
             }
         }
@@ -475,7 +482,7 @@ bool PerformanceRecord::write()
         throw;
     }
     records.refresh();
-    records.locate(QStringLiteral("34"), {zaznam});
+    records.locate(field.number.name, {zaznam});
     return true;
 }
 

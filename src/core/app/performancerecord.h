@@ -8,6 +8,7 @@
 namespace kmenak {
 
 class DataSet;
+struct WorkingColumn;
 class ProductionDocument;
 class TFGlobal;
 
@@ -74,7 +75,7 @@ public:
     void NactiManipulaci();
 
     // The code chooser's OK: each string that is a whole number of at least
-    // 0 replaces its column ("52" follows the full sub-performance).
+    // 0 replaces its column (the sub-performance follows the full code).
     void setCodes(const QString& pohyb, const QString& vykon, const QString& podvykon);
 
     // The locality type the chooser offers for the place and for the
@@ -118,8 +119,8 @@ private:
     QString problem() const;
     // What changed() compares.
     QVariantList content() const;
-    QVariant rowValue(const char* column) const;
-    void set(const char* column, const QVariant& value);
+    QVariant rowValue(const WorkingColumn& column) const;
+    void set(const WorkingColumn& column, const QVariant& value);
     QVariantList sectionKey() const;
     QString missingRfpNote(const QVariant& kod) const;
     QString prmHintOf(const QVariant& kod) const;

@@ -2,31 +2,36 @@
 
 #include "app/tfglobal.h"
 #include "base/error.h"
-#include "base/safefile.h"
 #include "documents/production.h"
 #include "master/places.h"
 
-#include <QDir>
 
 namespace kmenak {
+
+namespace {
+
+const ProductionHeaderColumns& headerField = productionHeader();
+const ProductionRecordColumns& field = productionRecord();
+
+// The section (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) of a working
+// header row.
+QVariantList sectionOf(const QVariantMap& h)
+{
+    return {h.value(headerField.enterpriseId.name.toUpper()), h.value(headerField.plant.name),
+            h.value(headerField.centre.name), h.value(headerField.section.name)};
+}
+
+} // namespace
 
 ProductionDocument::ProductionDocument(TFGlobal& global)
     : DocumentEditor(global, global.FDTVyrobniList, QStringLiteral("Výrobní doklad")),
       header(global.FDConnectionCiselnik, kProductionHeader),
       records(global.FDConnectionCiselnik, kProductionRecords)
 {
-    records.setIndexFieldNames(QStringLiteral("34"));
+    records.setIndexFieldNames(field.number.name);
 }
 
-void ProductionDocument::ensureTables()
-{
-    if (tablesReady_)
-        return;
-    createProductionWorkingTables(global_.FDConnectionCiselnik);
-    header.open();
-    records.open();
-    tablesReady_ = true;
-}
+void ProductionDocument::createWorkingTables() { createProductionWorkingTables(global_.FDConnectionCiselnik); }
 
 void ProductionDocument::NaplnDataSet()
 {
@@ -106,7 +111,7 @@ void ProductionDocument::NaplnDataSet()
                     lhc = st.value(24);
             }
             if (!lhc.isNull())
-                cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {lhc});
+                cis.execute(QStringLiteral("update %1 set \"%2\"=?").arg(kProductionHeader, headerField.lhc.name), {lhc});
         }
         t.commit();
     }
@@ -144,12 +149,7 @@ ProductionDocument::Lock ProductionDocument::NastavZamceni() const
 
 ProductionDocument::SaveResult ProductionDocument::ZapisDoklad(bool potvrdit) { return saveAndFinish(potvrdit); }
 
-bool ProductionDocument::confirmable()
-{
-    ensureTables();
-    const QVariantMap h = workingRow(global_.FDConnectionCiselnik, kProductionHeader);
-    return h.value(QStringLiteral("12")).toLongLong() >= 1 && h.value(QStringLiteral("13")).toLongLong() >= 1;
-}
+bool ProductionDocument::confirmable() { return hasYearAndMonth(headerField.year, headerField.month); }
 
 void ProductionDocument::finishSave()
 {
@@ -160,146 +160,114 @@ void ProductionDocument::finishSave()
 ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
 {
     ensureTables();
-    TableDataSet& vl = global_.FDTVyrobniList;
     Database& stock = global_.FDConnectionKmenak;
     Database& cis = global_.FDConnectionCiselnik;
-    Dialogs& dialogs = global_.dialogs();
-    // Edits still typed in the grids belong to the document saved.
-    for (TableDataSet* ds : {&header, &records})
-        if (ds->isEditing() && !ds->post())
-            return SaveResult::Refused;
-    const QVariantMap h = workingRow(cis, kProductionHeader);
-    if (!vl.isActive() || h.isEmpty())
+    const std::optional<SaveStart> start = beginSave();
+    if (!start)
         return SaveResult::Refused;
-    // An edit typed in the register's list is settled first.
-    if (vl.state() == DataSet::State::Edit && !vl.post())
-        return SaveResult::Refused;
-    const bool inserting = vl.state() == DataSet::State::Insert;
-    if (!correcting_ && !NastavZamceni().confirm && !currentKey().isEmpty()) {
-        dialogs.error(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
-                                       "odpočtem chybného a novým záznamem správného množství."));
-        return SaveResult::Locked;
-    }
+    const QVariantMap& h = start->header;
     const QVariantList oldKey = currentKey();
     // The copies a correction writes carry the stamped records as they are
     // (a record without an assortment must not keep it from being
     // corrected); the open replacement is checked when the user saves it.
     if (!correcting_) {
         const QString problem = productionDocumentProblem(cis, stock, oldKey);
-        if (!problem.isEmpty()) {
-            dialogs.error(problem);
-            return SaveResult::Refused;
-        }
+        if (!problem.isEmpty())
+            throw AppError(problem);
     }
 
-    const QVariantList key = {h.value(QStringLiteral("ID_PODNIK")), h.value(QStringLiteral("14")),
-                              h.value(QStringLiteral("15")), h.value(QStringLiteral("17")),
-                              h.value(QStringLiteral("18"))};
-    const qint64 oprava = h.value(QStringLiteral("OPRAVA")).toLongLong();
-    const bool appendNew = correcting_ ? oprava >= 0 : inserting || oldKey.isEmpty();
+    const QVariantList key = sectionOf(h) + QVariantList{h.value(headerField.document.name)};
+    const qint64 oprava = h.value(headerField.correction.name.toUpper()).toLongLong();
+    const bool appendNew = correcting_ ? oprava >= 0 : start->inserting || oldKey.isEmpty();
     const bool confirmable = this->confirmable();
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
-    try {
-        Transaction t(stock);
-        const auto upkeep = global_.stockUpkeep(
-            StockUpkeep::Source::Production, oldKey,
-            {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
-             {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
-             {QStringLiteral("Rok"), h.value(QStringLiteral("12"))}});
-        const QVariantList values = {h.value(QStringLiteral("12")), h.value(QStringLiteral("13")),
-                                     h.value(QStringLiteral("10")), h.value(QStringLiteral("22")), oprava};
-        if (appendNew) {
-            stock.execute(QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
-                                         "ID_Doklad, Rok, Mesic, Davka, DruhSpravy, Oprava) values (?,?,?,?,?,?,?,?,?,?)"),
-                          key + values);
-        } else {
-            // The records go first, so none is ever left under a number the
-            // document gives up.
-            stock.execute(QStringLiteral("delete from Vykon") + where, oldKey);
-            stock.execute(QStringLiteral("update VyrobniList set ID_Doklad=?, Rok=?, Mesic=?, Davka=?, DruhSpravy=?, "
-                                         "Oprava=?") + where,
-                          QVariantList{key[4]} + values + oldKey);
-        }
-        stock.execute(QStringLiteral("delete from Vykon") + where, key);
-
-        Statement locality = stock.prepare(QStringLiteral(
-            "select ID_Lokalita, Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
-            "ID_Usek=? and ID_Lokalita=?"));
-        Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
-        Statement insert = stock.prepare(QStringLiteral(
-            "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
-            "DruhPohybu, Vykon, Podvykon, ID_Manipulace, Prostredek, LHC, Oddeleni, Dilec, Porost, Etaz, ID_Etaz, "
-            "ID_Lokalita, Lokalita, Oddeleni_Cil, Dilec_Cil, Porost_Cil, Etaz_Cil, ID_Etaz_Cil, ID_Lokalita_Cil, "
-            "Lokalita_Cil, IdSklad, Drevina, ZpusobProvedeni, Plocha, Mnozstvi, MnozstviPrm, Sortiment) values "
-            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        const QVariantList section = key.mid(0, 4);
-        const auto localityOf = [&](const QVariant& id) -> std::pair<QVariant, QVariant> {
-            locality.reset();
-            locality.bindAll(section + QVariantList{id});
-            if (!locality.step())
-                return {};
-            return {locality.value(0), locality.value(1)};
-        };
-        Statement rows = cis.prepare(QStringLiteral(
-            "select \"98\", \"34\", \"33\", \"51\", \"52\", \"72\", \"53\", \"40\", \"41\", \"43\", \"26\", \"57\", "
-            "\"61\", \"62\", \"63\", \"71\", ZpusobProvedeni, ID_Lokalita, ID_Etaz, ID_Lokalita_Cil, ID_Etaz_Cil, "
-            "Porost from %1 order by \"34\"").arg(kProductionRecords));
-        while (rows.step()) {
-            const auto v = [&rows](int i) { return rows.value(i); };
-            const qint64 druh = v(2).toLongLong();
-            const auto [idLokalita, typLokality] = localityOf(v(17));
-            QVariantList target(7);
-            if (druh == 2) {
-                const auto [idCil, typCil] = localityOf(v(19));
-                target[4] = v(20);
-                target[5] = v(19);
-                target[6] = typCil;
-                stand.reset();
-                stand.bindAll({v(20)});
-                if (!v(20).isNull() && stand.step())
-                    for (int i = 0; i < 4; ++i)
-                        target[i] = stand.value(i);
+    return commitSave(
+        key, start->inserting, potvrdit, confirmable,
+        [&] {
+            auto upkeep = global_.stockUpkeep(
+                StockUpkeep::Source::Production, oldKey,
+                {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+                 {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
+                 {QStringLiteral("Rok"), h.value(headerField.year.name)}});
+            const QVariantList values = {h.value(headerField.year.name), h.value(headerField.month.name),
+                                         h.value(headerField.batch.name), h.value(headerField.management.name), oprava};
+            if (appendNew) {
+                stock.execute(QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                             "ID_Doklad, Rok, Mesic, Davka, DruhSpravy, Oprava) values (?,?,?,?,?,?,?,?,?,?)"),
+                              key + values);
+            } else {
+                // The records go first, so none is ever left under a number the
+                // document gives up.
+                stock.execute(QStringLiteral("delete from Vykon") + where, oldKey);
+                stock.execute(QStringLiteral("update VyrobniList set ID_Doklad=?, Rok=?, Mesic=?, Davka=?, DruhSpravy=?, "
+                                             "Oprava=?") + where,
+                              QVariantList{key[4]} + values + oldKey);
             }
-            const QVariant podvykon =
-                qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
-            insert.reset();
-            insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, zeroIfEmpty(v(5)), v(6),
-                                               h.value(QStringLiteral("23")), v(7), v(8), v(21), v(9), v(18),
-                                               idLokalita, typLokality}
-                           + target
-                           + QVariantList{v(10), v(11), v(16), v(12), v(13), v(14), v(15)});
-            insert.execute();
-        }
-        if (potvrdit && confirmable)
-            stock.execute(QStringLiteral("update VyrobniList set UserName=?, ComputerName=?, Razitko=?") + where,
-                          QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
-        global_.keepStock(upkeep);
-        t.commit();
-    } catch (const DbError& e) {
-        dialogs.error(e.isUniqueViolation()
-                            ? QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal.").arg(key[4].toLongLong())
-                            : QStringLiteral("Doklad se nezapsal.\n") + e.message());
-        return SaveResult::Failed;
-    }
-    committed(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
+            stock.execute(QStringLiteral("delete from Vykon") + where, key);
 
-    // The data module's list shows what was written; the working tables
-    // are loaded from it.
-    showSaved(inserting, key);
-    if (potvrdit && !confirmable) {
-        dialogs.error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
-        return SaveResult::Saved;
-    }
-    return potvrdit ? SaveResult::Confirmed : SaveResult::Saved;
+            Statement locality = stock.prepare(QStringLiteral(
+                "select ID_Lokalita, Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
+                "ID_Usek=? and ID_Lokalita=?"));
+            Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
+            Statement insert = stock.prepare(QStringLiteral(
+                "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
+                "DruhPohybu, Vykon, Podvykon, ID_Manipulace, Prostredek, LHC, Oddeleni, Dilec, Porost, Etaz, ID_Etaz, "
+                "ID_Lokalita, Lokalita, Oddeleni_Cil, Dilec_Cil, Porost_Cil, Etaz_Cil, ID_Etaz_Cil, ID_Lokalita_Cil, "
+                "Lokalita_Cil, IdSklad, Drevina, ZpusobProvedeni, Plocha, Mnozstvi, MnozstviPrm, Sortiment) values "
+                "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            const QVariantList section = key.mid(0, 4);
+            const auto localityOf = [&](const QVariant& id) -> std::pair<QVariant, QVariant> {
+                locality.reset();
+                locality.bindAll(section + QVariantList{id});
+                if (!locality.step())
+                    return {};
+                return {locality.value(0), locality.value(1)};
+            };
+            Statement rows = cis.prepare(selectColumns(
+                kProductionRecords,
+                {field.description.name, field.number.name, field.movementKind.name, field.performance.name,
+                 field.subPerformance.name, field.manipulation.name, field.means.name, field.compartment.name,
+                 field.subCompartment.name, field.storey.name, field.expeditionWarehouse.name, field.species.name,
+                 field.area.name, field.m3.name, field.prm.name, field.assortment.name, field.execution.name,
+                 field.localityId.name, field.standId.name, field.targetLocalityId.name, field.targetStandId.name,
+                 field.stand.name},
+                QStringLiteral(" order by \"%1\"").arg(field.number.name)));
+            while (rows.step()) {
+                const auto v = [&rows](int i) { return rows.value(i); };
+                const qint64 druh = v(2).toLongLong();
+                const auto [idLokalita, typLokality] = localityOf(v(17));
+                QVariantList target(7);
+                if (druh == 2) {
+                    const auto [idCil, typCil] = localityOf(v(19));
+                    target[4] = v(20);
+                    target[5] = v(19);
+                    target[6] = typCil;
+                    stand.reset();
+                    stand.bindAll({v(20)});
+                    if (!v(20).isNull() && stand.step())
+                        for (int i = 0; i < 4; ++i)
+                            target[i] = stand.value(i);
+                }
+                const QVariant podvykon =
+                    qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
+                insert.reset();
+                insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, zeroIfEmpty(v(5)), v(6),
+                                                   h.value(headerField.lhc.name), v(7), v(8), v(21), v(9), v(18),
+                                                   idLokalita, typLokality}
+                               + target
+                               + QVariantList{v(10), v(11), v(16), v(12), v(13), v(14), v(15)});
+                insert.execute();
+            }
+            return upkeep;
+        },
+        QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal."), QStringLiteral("Doklad se nezapsal."));
 }
 
 std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem(bool ask)
 {
     if (!NastavZamceni().correct)
         return {};
-    if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
-        return {};
-    return subtract(kProductionHeader, kProductionRecords, QStringLiteral("62"));
+    return subtract(ask, headerField.document.name, field.m3.name);
 }
 
 qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }
@@ -309,24 +277,35 @@ QList<TableDataSet*> ProductionDocument::workingSets() { return {&header, &recor
 void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QList<QVariantMap>& recordValues)
 {
     ensureTables();
-    static const QHash<QString, QString> headerColumns = {
-        {QStringLiteral("ROK"), QStringLiteral("12")},   {QStringLiteral("MESIC"), QStringLiteral("13")},
-        {QStringLiteral("DAVKA"), QStringLiteral("10")}, {QStringLiteral("DRUHSPRAVY"), QStringLiteral("22")},
+    const QHash<QString, QString> headerColumns = {
+        {QStringLiteral("ROK"), headerField.year.name},
+        {QStringLiteral("MESIC"), headerField.month.name},
+        {QStringLiteral("DAVKA"), headerField.batch.name},
+        {QStringLiteral("DRUHSPRAVY"), headerField.management.name},
     };
-    static const QHash<QString, QString> recordColumns = {
-        {QStringLiteral("POPISCINNOSTI"), QStringLiteral("98")}, {QStringLiteral("ZAZNAM"), QStringLiteral("34")},
-        {QStringLiteral("DRUHPOHYBU"), QStringLiteral("33")},    {QStringLiteral("VYKON"), QStringLiteral("51")},
-        {QStringLiteral("PODVYKON"), QStringLiteral("Podvykon")}, {QStringLiteral("ID_MANIPULACE"), QStringLiteral("72")},
-        {QStringLiteral("PROSTREDEK"), QStringLiteral("53")},    {QStringLiteral("ODDELENI"), QStringLiteral("40")},
-        {QStringLiteral("DILEC"), QStringLiteral("41")},         {QStringLiteral("ETAZ"), QStringLiteral("43")},
-        {QStringLiteral("POROST"), QStringLiteral("Porost")},    {QStringLiteral("IDSKLAD"), QStringLiteral("26")},
-        {QStringLiteral("DREVINA"), QStringLiteral("57")},       {QStringLiteral("PLOCHA"), QStringLiteral("61")},
-        {QStringLiteral("MNOZSTVI"), QStringLiteral("62")},      {QStringLiteral("MNOZSTVIPRM"), QStringLiteral("63")},
-        {QStringLiteral("SORTIMENT"), QStringLiteral("71")},
-        {QStringLiteral("ZPUSOBPROVEDENI"), QStringLiteral("ZpusobProvedeni")},
-        {QStringLiteral("ID_LOKALITA"), QStringLiteral("ID_Lokalita")}, {QStringLiteral("ID_ETAZ"), QStringLiteral("ID_Etaz")},
-        {QStringLiteral("ID_LOKALITA_CIL"), QStringLiteral("ID_Lokalita_Cil")},
-        {QStringLiteral("ID_ETAZ_CIL"), QStringLiteral("ID_Etaz_Cil")},
+    const QHash<QString, QString> recordColumns = {
+        {QStringLiteral("POPISCINNOSTI"), field.description.name},
+        {QStringLiteral("ZAZNAM"), field.number.name},
+        {QStringLiteral("DRUHPOHYBU"), field.movementKind.name},
+        {QStringLiteral("VYKON"), field.performance.name},
+        {QStringLiteral("PODVYKON"), field.subPerformanceCode.name},
+        {QStringLiteral("ID_MANIPULACE"), field.manipulation.name},
+        {QStringLiteral("PROSTREDEK"), field.means.name},
+        {QStringLiteral("ODDELENI"), field.compartment.name},
+        {QStringLiteral("DILEC"), field.subCompartment.name},
+        {QStringLiteral("ETAZ"), field.storey.name},
+        {QStringLiteral("POROST"), field.stand.name},
+        {QStringLiteral("IDSKLAD"), field.expeditionWarehouse.name},
+        {QStringLiteral("DREVINA"), field.species.name},
+        {QStringLiteral("PLOCHA"), field.area.name},
+        {QStringLiteral("MNOZSTVI"), field.m3.name},
+        {QStringLiteral("MNOZSTVIPRM"), field.prm.name},
+        {QStringLiteral("SORTIMENT"), field.assortment.name},
+        {QStringLiteral("ZPUSOBPROVEDENI"), field.execution.name},
+        {QStringLiteral("ID_LOKALITA"), field.localityId.name},
+        {QStringLiteral("ID_ETAZ"), field.standId.name},
+        {QStringLiteral("ID_LOKALITA_CIL"), field.targetLocalityId.name},
+        {QStringLiteral("ID_ETAZ_CIL"), field.targetStandId.name},
     };
     // The working columns of the values, in their order; an unknown name
     // is refused.
@@ -359,10 +338,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
                     headerParams);
     cis.exec(QStringLiteral("delete from ") + kProductionRecords);
     const QVariantMap h = workingRow(cis, kProductionHeader);
-    const ProductionRecordContext context = productionRecordContext(
-        stock, {h.value(QStringLiteral("ID_PODNIK")), h.value(QStringLiteral("14")), h.value(QStringLiteral("15")),
-                h.value(QStringLiteral("17"))},
-        0);
+    const ProductionRecordContext context = productionRecordContext(stock, sectionOf(h), 0);
     Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, ETAZ, POR, LHC_KOD from LhpEtaz where IdEtaz=?"));
     RowInserter inserter(cis, kProductionRecords);
     // Empty, 0 and "" are the same nothing in a derived column.
@@ -376,7 +352,7 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         const QVariantMap& r = recordValues[i];
         QStringList columns = columnsOf(r, recordColumns, QStringLiteral("Záznam %1").arg(i + 1));
         const QStringList names = r.keys();
-        const QVariant number = r.value(names.value(columns.indexOf(QStringLiteral("34"))));
+        const QVariant number = r.value(names.value(columns.indexOf(field.number.name)));
         const QString where = number.typeId() == QMetaType::LongLong ? QStringLiteral("Záznam %1").arg(number.toLongLong())
                                                                      : QStringLiteral("Záznam %1 (pořadí)").arg(i + 1);
         QVariantList params;
@@ -387,13 +363,14 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
         // fields and the centre's expedition warehouse. A file may repeat
         // them, not change them.
         QList<std::pair<QString, QVariant>> derived = {
-            {QStringLiteral("26"), context.expeditionWarehouse > 0 ? QVariant(context.expeditionWarehouse) : QVariant()},
-            {QStringLiteral("40"), QVariant()},
-            {QStringLiteral("41"), QVariant()},
-            {QStringLiteral("43"), QVariant()},
-            {QStringLiteral("Porost"), QVariant()},
+            {field.expeditionWarehouse.name,
+             context.expeditionWarehouse > 0 ? QVariant(context.expeditionWarehouse) : QVariant()},
+            {field.compartment.name, QVariant()},
+            {field.subCompartment.name, QVariant()},
+            {field.storey.name, QVariant()},
+            {field.stand.name, QVariant()},
         };
-        const QVariant etaz = params.value(columns.indexOf(QStringLiteral("ID_Etaz")));
+        const QVariant etaz = params.value(columns.indexOf(field.standId.name));
         if (!etaz.isNull()) {
             stand.reset();
             stand.bindAll({etaz});
@@ -401,12 +378,13 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
                 for (int f = 0; f < 4; ++f)
                     derived[f + 1].second = stand.value(f);
                 if (stand.value(4).toLongLong() > 0)
-                    cis.execute(QStringLiteral("update %1 set \"23\"=?").arg(kProductionHeader), {stand.value(4)});
+                    cis.execute(QStringLiteral("update %1 set \"%2\"=?").arg(kProductionHeader, headerField.lhc.name),
+                                {stand.value(4)});
             }
         }
-        const int podvykon = int(columns.indexOf(QStringLiteral("Podvykon")));
+        const int podvykon = int(columns.indexOf(field.subPerformanceCode.name));
         if (podvykon >= 0 && !params[podvykon].isNull())
-            derived.append({QStringLiteral("52"), qlonglong((params[podvykon].toLongLong() % 10000) / 100)});
+            derived.append({field.subPerformance.name, qlonglong((params[podvykon].toLongLong() % 10000) / 100)});
         for (const auto& [column, value] : derived) {
             const int given = int(columns.indexOf(column));
             if (given < 0) {
@@ -415,13 +393,13 @@ void ProductionDocument::fillWorking(const QVariantMap& headerValues, const QLis
             } else if (!same(params[given], value)) {
                 throw AppError(QStringLiteral("%1: sloupec „%2“ doplňuje program sám (%3); soubor má „%4“, má být „%5“.")
                                    .arg(where, names.value(given),
-                                        column == QLatin1String("26") ? QStringLiteral("expediční sklad střediska")
+                                        column == field.expeditionWarehouse.name ? QStringLiteral("expediční sklad střediska")
                                                                       : QStringLiteral("z porostu ID_Etaz"),
                                         params[given].toString(), value.toString()));
             }
         }
-        if (!columns.contains(QStringLiteral("72"))) {
-            columns.append(QStringLiteral("72"));
+        if (!columns.contains(field.manipulation.name)) {
+            columns.append(field.manipulation.name);
             params.append(0);
         }
         inserter.insert(columns, params);
@@ -437,10 +415,10 @@ bool ProductionDocument::appendRecord()
     if (!NastavZamceni().records || header.isEmpty())
         return false;
     const QVariant max = global_.FDConnectionCiselnik.scalar(
-        QStringLiteral("select max(\"34\") from ") + kProductionRecords);
+        QStringLiteral("select max(\"%1\") from %2").arg(field.number.name, kProductionRecords));
     if (!records.append())
         return false;
-    records.setValue(QStringLiteral("34"), max.isNull() ? 1 : max.toLongLong() + 1);
+    records.setValue(field.number.name, max.isNull() ? 1 : max.toLongLong() + 1);
     return true;
 }
 
@@ -454,13 +432,14 @@ bool ProductionDocument::deleteRecord()
         return true;
     }
     Dialogs& dialogs = global_.dialogs();
-    const qint64 druh = records.value(QStringLiteral("33")).toLongLong();
+    const qint64 druh = records.value(field.movementKind.name).toLongLong();
     if (druh == 4 || druh == 5) {
         if (!dialogs.question(QStringLiteral("Vymazat záznamy manipulace ?")))
             return false;
         global_.FDConnectionCiselnik.execute(
-            QStringLiteral("delete from %1 where \"72\"=? and \"33\" in (4,5)").arg(kProductionRecords),
-            {records.value(QStringLiteral("72"))});
+            QStringLiteral("delete from %1 where \"%2\"=? and \"%3\" in (4,5)")
+                .arg(kProductionRecords, field.manipulation.name, field.movementKind.name),
+            {records.value(field.manipulation.name)});
         records.refresh();
         return true;
     }
@@ -482,13 +461,7 @@ QString ProductionDocument::text(const QStringList& headerOrder, const QStringLi
 
 QString ProductionDocument::exportText(const QStringList& headerOrder, const QStringList& recordOrder)
 {
-    const QString text = this->text(headerOrder, recordOrder);
-    if (text.isEmpty())
-        return {};
-    SafeFile file(QDir(global_.paths().dataDir).filePath(QStringLiteral("VyrobniList.txt")));
-    file.write(text.toUtf8());
-    file.commit();
-    return text;
+    return writeTextFile(text(headerOrder, recordOrder), QStringLiteral("VyrobniList.txt"));
 }
 
 void ProductionDocument::NactiCiselniky()

@@ -25,7 +25,7 @@ class ProductionDocument : public DocumentEditor {
 public:
     explicit ProductionDocument(TFGlobal& global);
 
-    // The working tables: one header row, the records ordered by "34".
+    // The working tables: one header row, the records ordered by number.
     TableDataSet header;
     TableDataSet records;
 
@@ -37,11 +37,12 @@ public:
 
     using SaveResult = kmenak::SaveResult;
     // Writes the working tables back (the header, every record anew) in one
-    // transaction; stamps it when potvrdit. The user has been told of
-    // everything but Saved and Confirmed, and of a confirmation refused for
-    // a missing year or month (then Saved). The stock is rebuilt after it,
-    // whatever the result; a failure after the commit is a warning and the
-    // result stands.
+    // transaction; stamps it when potvrdit. A save refused (a stamped
+    // document, a record that cannot be written, a number used) throws
+    // AppError and writes nothing; a confirmation refused for a missing
+    // year or month is told and the document saved open. The stock is
+    // rebuilt after it, whatever the result; a failure after the commit is
+    // a warning and the result stands.
     SaveResult ZapisDoklad(bool potvrdit);
     // Whether the working header has the year and month a confirmation
     // stamps; without them a confirming save writes the document open.
@@ -67,8 +68,9 @@ public:
     // "Oprava odpočtem" on the current stamped document: asks (unless told
     // not to), then in one transaction supersedes it, adds the stamped
     // correction document with the m3 negated and the open replacement; the
-    // data module's cursor ends on the replacement. None when declined or
-    // refused (nothing changed; the user has been told why).
+    // data module's cursor ends on the replacement. None when it may not
+    // be corrected or the question is declined; AppError when a save of
+    // the three is refused (nothing changed).
     std::optional<Correction> OpravaOdpoctem(bool ask = true);
 
     // Replaces the working header's year, month, batch and kind of
@@ -115,8 +117,8 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    void createWorkingTables() override;
     PlaceAssortments stockPlaces(const QVariantList& key) override;
-    void ensureTables();
 
     QHash<qint64, QString> pohyb_, vykon_, podvykon_, sortiment_, drevina_;
 };

@@ -40,11 +40,11 @@ QString imprint(const QVariantList& values)
 QString acceptanceMarkProblem(const QVariantMap& line, const QString& where)
 {
     const QString prefix = where.isEmpty() ? QString() : where + QStringLiteral(": ");
-    const QVariant pohyb = line.value(QStringLiteral("Pohyb"));
+    const QVariant pohyb = line.value(deliveryLine().acceptanceMovement.name);
     if (!pohyb.isNull() && pohyb.toLongLong() != 0 && pohyb.toLongLong() != 6 && pohyb.toLongLong() != 7)
         return prefix + QStringLiteral("elektronická přejímka (sloupec Pohyb) může být jen 6 nebo 7, ne %1.")
                             .arg(pohyb.toLongLong());
-    if (line.value(QStringLiteral("ElPrejimka")).toLongLong() < 0)
+    if (line.value(deliveryLine().acceptanceId.name).toLongLong() < 0)
         return prefix + QStringLiteral("identifikátor elektronické přejímky musí být kladný.");
     return {};
 }
@@ -74,56 +74,47 @@ QList<qint64> notePerformances(qint64 kind)
     }
 }
 
+const DeliveryHeaderColumns& deliveryHeader()
+{
+    static const DeliveryHeaderColumns columns;
+    return columns;
+}
+
+const DeliveryLineColumns& deliveryLine()
+{
+    static const DeliveryLineColumns columns;
+    return columns;
+}
+
 const QList<WorkingColumn>& deliveryHeaderColumns()
 {
+    const DeliveryHeaderColumns& h = deliveryHeader();
     static const QList<WorkingColumn> columns = {
-        {QStringLiteral("7"), QStringLiteral("Rok")},
-        {QStringLiteral("8"), QStringLiteral("Měsíc")},
-        {QStringLiteral("10"), QStringLiteral("Podnik")},
-        {QStringLiteral("11"), QStringLiteral("Závod")},
-        {QStringLiteral("26"), QStringLiteral("Středisko")},
-        {QStringLiteral("27"), QStringLiteral("Úsek")},
-        {QStringLiteral("29"), QStringLiteral("Sklad (lok.)")},
-        {QStringLiteral("18"), QStringLiteral("Doklad")},
-        {QStringLiteral("19"), QStringLiteral("Dávka")},
-        {QStringLiteral("20"), QStringLiteral("Druh pohybu")},
-        {QStringLiteral("36"), QStringLiteral("Výkon")},
-        {QStringLiteral("12"), QStringLiteral("Závod")},
-        {QStringLiteral("13"), QStringLiteral("Středisko")},
-        {QStringLiteral("14"), QStringLiteral("Úsek")},
-        {QStringLiteral("15"), QStringLiteral("Sklad")},
-        {QStringLiteral("Oprava"), QStringLiteral("Oprava"), K::Integer, 0, true},
-        {QStringLiteral("ID_Faktura"), QStringLiteral("ID_Faktura"), K::Integer, 0, true},
-        {QStringLiteral("DPH"), QStringLiteral("Fakturovat s DPH"), K::Flag, 0, true},
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), K::Integer, 0, true},
+        h.year,     h.month,       h.enterprise,    h.plant,          h.centre,          h.section,
+        h.supplier, h.document,    h.batch,         h.movementKind,   h.performance,     h.customerPlant,
+        h.customerCentre, h.customerSection, h.customer, h.correction, h.invoiceId,      h.withVat,
+        h.enterpriseId,
     };
     return columns;
 }
 
 const QList<WorkingColumn>& deliveryLineColumns()
 {
-    static const QList<WorkingColumn> columns = {
-        {QStringLiteral("53"), QStringLiteral("Vlhkost"), K::Text, 20},
-        {QStringLiteral("54"), QStringLiteral("Sortiment")},
-        {QStringLiteral("56"), QStringLiteral("Množství m3"), K::Float},
-        {QStringLiteral("57"), QStringLiteral("Množství prm"), K::Float},
-        {QStringLiteral("58"), QStringLiteral("Cena za m3"), K::Float},
-        {QStringLiteral("59"), QStringLiteral("Cena celkem (bez DPH)"), K::Float},
-        {QStringLiteral("Pohyb"), QStringLiteral("Elektronická přejímka")},
-        {QStringLiteral("Id_Dodavka"), QStringLiteral("Id_Dodavka"), K::Integer, 0, true},
-        {QStringLiteral("Vlhkost"), QStringLiteral("Vlhkost"), K::Integer, 0, true},
-        {QStringLiteral("ElPrejimka"), QStringLiteral("ElPrejimka"), K::Integer, 0, true},
-    };
+    const DeliveryLineColumns& l = deliveryLine();
+    static const QList<WorkingColumn> columns = {l.moisture,   l.assortment,         l.m3,     l.prm,
+                                                 l.pricePerM3, l.price,              l.acceptanceMovement,
+                                                 l.lineId,     l.moistureId,         l.acceptanceId};
     return columns;
 }
 
 const QList<QStringList>& deliveryHeaderGrids()
 {
+    const DeliveryHeaderColumns& h = deliveryHeader();
     static const QList<QStringList> grids = {
-        {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("10")},
-        {QStringLiteral("11"), QStringLiteral("26"), QStringLiteral("27"), QStringLiteral("29"), QStringLiteral("18"),
-         QStringLiteral("19"), QStringLiteral("20"), QStringLiteral("36")},
-        {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15")},
+        {h.year.name, h.month.name, h.enterprise.name},
+        {h.plant.name, h.centre.name, h.section.name, h.supplier.name, h.document.name, h.batch.name,
+         h.movementKind.name, h.performance.name},
+        {h.customerPlant.name, h.customerCentre.name, h.customerSection.name, h.customer.name},
     };
     return grids;
 }
@@ -195,41 +186,42 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
     Statement header = codeLists.prepare(selectColumns(kDeliveryHeader, headerNames));
     bool correction = false;
     if (header.step()) {
-        const auto v = [&](const char* name) { return header.value(int(headerNames.indexOf(QLatin1String(name)))); };
+        const DeliveryHeaderColumns& h = deliveryHeader();
+        const auto v = [&](const WorkingColumn& column) { return header.value(int(headerNames.indexOf(column.name))); };
         const QString where = QStringLiteral("Hlavička dodacího listu");
         for (int i = 0; i < headerNames.size(); ++i)
             if (!fitsKind(header.value(i), hc[i].kind))
                 return wrongKindMessage(where, hc[i], header.value(i));
-        const qint64 rok = v("7").toLongLong();
+        const qint64 rok = v(h.year).toLongLong();
         if (rok != 0 && (rok < 1900 || rok > 2100))
             return QStringLiteral("Rok %1 není platný rok (1900 až 2100).").arg(rok);
-        const qint64 mesic = v("8").toLongLong();
+        const qint64 mesic = v(h.month).toLongLong();
         if (mesic < 0 || mesic > 12)
             return QStringLiteral("Měsíc %1 není platný měsíc (1 až 12).").arg(mesic);
-        if (v("19").toLongLong() < 0)
+        if (v(h.batch).toLongLong() < 0)
             return QStringLiteral("Dávka nesmí být záporná.");
-        for (const char* key : {"11", "26", "27", "18", "ID_Podnik"})
-            if (v(key).isNull())
-                return QStringLiteral("%1: chybí %2.").arg(where, workingColumn(hc, QLatin1String(key))->caption);
-        if (v("18").toLongLong() < 1)
+        for (const WorkingColumn* key : {&h.plant, &h.centre, &h.section, &h.document, &h.enterpriseId})
+            if (v(*key).isNull())
+                return QStringLiteral("%1: chybí %2.").arg(where, key->caption);
+        if (v(h.document).toLongLong() < 1)
             return QStringLiteral("Číslo dodacího listu musí být kladné.");
-        correction = v("Oprava").toLongLong() != 0;
+        correction = v(h.correction).toLongLong() != 0;
         // The parties and the kind, unless the stored note has them so.
         const auto partiesProblem = [&]() -> QString {
-            const qint64 kind = v("20").toLongLong();
+            const qint64 kind = v(h.movementKind).toLongLong();
             const QList<qint64> performances = notePerformances(kind);
             if (performances.isEmpty())
                 return QStringLiteral("Druh pohybu %1 (sloupec 20) nepatří žádnému dodacímu listu; odvoz je 3, prodej 11, nákup 10.")
                     .arg(kind);
-            if (!performances.contains(v("36").toLongLong()))
+            if (!performances.contains(v(h.performance).toLongLong()))
                 return QStringLiteral("Výkon %1 (sloupec 36) nepatří k druhu pohybu %2; patří k němu výkon %3.")
-                    .arg(v("36").toLongLong())
+                    .arg(v(h.performance).toLongLong())
                     .arg(kind)
                     .arg(performances.size() == 1 ? QString::number(performances[0])
                                                   : QStringLiteral("%1 nebo %2").arg(performances[0]).arg(performances[1]));
-            const qint64 dodavatel = v("29").toLongLong();
+            const qint64 dodavatel = v(h.supplier).toLongLong();
             if (kind != qint64(NoteKind::Purchase) && dodavatel != 0) {
-                const qint64 es = centreExpeditionWarehouse(stock, {v("ID_Podnik"), v("11"), v("26")});
+                const qint64 es = centreExpeditionWarehouse(stock, {v(h.enterpriseId), v(h.plant), v(h.centre)});
                 if (es > 0 && dodavatel != es)
                     return QStringLiteral("Dodávající %1 (sloupec 29) není expediční sklad střediska (%2).")
                         .arg(dodavatel)
@@ -238,24 +230,24 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
                     && !listed(stock,
                                QStringLiteral("select 1 from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
                                               "ID_Usek=? and ID_Lokalita=?"),
-                               {v("ID_Podnik"), v("11"), v("26"), v("27"), dodavatel}))
+                               {v(h.enterpriseId), v(h.plant), v(h.centre), v(h.section), dodavatel}))
                     return QStringLiteral("Dodávající lokalita %1 (sloupec 29) v úseku není.").arg(dodavatel);
             }
             if (kind == qint64(NoteKind::Purchase)) {
-                if (v("29").toLongLong() <= 0)
+                if (v(h.supplier).toLongLong() <= 0)
                     return QStringLiteral("Nákup nemá dodavatele: sloupec 29 (Sklad (lok.)) musí být lokalita externího "
                                           "dodavatele.");
-                if (stock.scalar(QStringLiteral("select 1 from Lokalita_Ext where ID_Lokalita=?"), {v("29")}).isNull())
+                if (stock.scalar(QStringLiteral("select 1 from Lokalita_Ext where ID_Lokalita=?"), {v(h.supplier)}).isNull())
                     return QStringLiteral("Lokalita externího dodavatele %1 (sloupec 29) v databázi není.")
-                        .arg(v("29").toLongLong());
+                        .arg(v(h.supplier).toLongLong());
             }
-            const qint64 odberatel = v("15").toLongLong();
+            const qint64 odberatel = v(h.customer).toLongLong();
             if (odberatel != 0
                 && stock.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {odberatel}).isNull())
                 return QStringLiteral("Odběratel %1 (sloupec 15) v databázi není.").arg(odberatel);
             return {};
         };
-        if (imprint({v("20"), v("36"), v("29"), v("15")}) != storedHeader) {
+        if (imprint({v(h.movementKind), v(h.performance), v(h.supplier), v(h.customer)}) != storedHeader) {
             const QString problem = partiesProblem();
             if (!problem.isEmpty())
                 return problem;
@@ -264,7 +256,8 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
 
     const QList<WorkingColumn>& lc = deliveryLineColumns();
     const QStringList lineNames = names(lc);
-    const int number = int(lineNames.indexOf(QStringLiteral("Id_Dodavka")));
+    const DeliveryLineColumns& l = deliveryLine();
+    const int number = int(lineNames.indexOf(l.lineId.name));
     Statement lines = codeLists.prepare(selectColumns(kDeliveryLines, lineNames));
     LineCodes codes(codeLists, stock);
     QSet<qint64> numbers;
@@ -291,10 +284,10 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
         // direction: the replacement is written over the correction) the m3
         // differ by their sign.
         const auto kept = [&](double m3) {
-            return storedLines.contains(imprint({line.value(QStringLiteral("54")), line.value(QStringLiteral("Vlhkost")),
-                                                 m3, line.value(QStringLiteral("57")), line.value(QStringLiteral("58"))}));
+            return storedLines.contains(imprint({line.value(l.assortment.name), line.value(l.moistureId.name), m3,
+                                                 line.value(l.prm.name), line.value(l.pricePerM3.name)}));
         };
-        const double m3 = line.value(QStringLiteral("56")).toDouble();
+        const double m3 = line.value(l.m3.name).toDouble();
         if (kept(m3) || ((correction || storedCorrection) && kept(-m3)))
             continue;
         const QString problem = lineProblem(codes, line, correction, where);
@@ -316,29 +309,30 @@ namespace {
 QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, const QString& where)
 {
     const auto said = [&where](const QString& text) { return where.isEmpty() ? text : where + QStringLiteral(": ") + text; };
-    const auto value = [&line](const char* column) { return line.value(QLatin1String(column)); };
+    const DeliveryLineColumns& l = deliveryLine();
+    const auto value = [&line](const WorkingColumn& column) { return line.value(column.name); };
     const QList<WorkingColumn>& columns = deliveryLineColumns();
     for (const WorkingColumn& c : columns)
         if (!fitsKind(line.value(c.name), c.kind))
             return wrongKindMessage(where.isEmpty() ? QStringLiteral("Řádek") : where, c, line.value(c.name));
 
-    const qint64 sortiment = value("54").toLongLong();
+    const qint64 sortiment = value(l.assortment).toLongLong();
     if (sortiment <= 0)
         return said(QStringLiteral("chybí sortiment (sloupec 54)."));
     if (!codes.assortment(sortiment))
         return said(QStringLiteral("Sortiment %1 není v ceníku.").arg(sortiment));
-    const qint64 vlhkost = value("Vlhkost").toLongLong();
+    const qint64 vlhkost = value(l.moistureId).toLongLong();
     if (vlhkost != 0 && !codes.moisture(vlhkost))
         return said(QStringLiteral("Vlhkost %1 není v číselníku.").arg(vlhkost));
 
     struct Bound {
-        const char* column;
+        const WorkingColumn& column;
         double minimum, maximum;
     };
     const Bound bounds[] = {
-        {"56", correction ? -kMaxQuantity : 0, kMaxQuantity},
-        {"57", 0, kMaxQuantity},
-        {"58", 0, kMaxPrice},
+        {l.m3, correction ? -kMaxQuantity : 0, kMaxQuantity},
+        {l.prm, 0, kMaxQuantity},
+        {l.pricePerM3, 0, kMaxPrice},
     };
     for (const Bound& b : bounds) {
         const QVariant v = value(b.column);
@@ -346,8 +340,7 @@ QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, 
             continue;
         if (v.toDouble() < 0 && v.toDouble() >= -b.maximum && b.minimum == 0)
             return said(QStringLiteral("Množství ani cena nesmí být záporné."));
-        return outOfBoundsMessage(where,
-                                  *workingColumn(columns, QLatin1String(b.column)), v, b.minimum, b.maximum);
+        return outOfBoundsMessage(where, b.column, v, b.minimum, b.maximum);
     }
 
     return acceptanceMarkProblem(line, where);

@@ -9,14 +9,60 @@ class Database;
 // The delivery note's working tables: the header (one row) and the lines.
 inline const QString kDeliveryHeader = QStringLiteral("DodListHlavPrac");
 inline const QString kDeliveryLines = QStringLiteral("DodListDodPrac");
+
+// The header's columns by what each holds; a column's name in the working
+// table is its field number on the paper form.
+struct DeliveryHeaderColumns {
+    using K = WorkingColumn::Kind;
+    WorkingColumn year{QStringLiteral("7"), QStringLiteral("Rok")};
+    WorkingColumn month{QStringLiteral("8"), QStringLiteral("Měsíc")};
+    WorkingColumn enterprise{QStringLiteral("10"), QStringLiteral("Podnik")};
+    WorkingColumn plant{QStringLiteral("11"), QStringLiteral("Závod")};
+    WorkingColumn centre{QStringLiteral("26"), QStringLiteral("Středisko")};
+    WorkingColumn section{QStringLiteral("27"), QStringLiteral("Úsek")};
+    // The supplying locality, a purchase's external locality.
+    WorkingColumn supplier{QStringLiteral("29"), QStringLiteral("Sklad (lok.)")};
+    WorkingColumn document{QStringLiteral("18"), QStringLiteral("Doklad")};
+    WorkingColumn batch{QStringLiteral("19"), QStringLiteral("Dávka")};
+    WorkingColumn movementKind{QStringLiteral("20"), QStringLiteral("Druh pohybu")};
+    WorkingColumn performance{QStringLiteral("36"), QStringLiteral("Výkon")};
+    WorkingColumn customerPlant{QStringLiteral("12"), QStringLiteral("Závod")};
+    WorkingColumn customerCentre{QStringLiteral("13"), QStringLiteral("Středisko")};
+    WorkingColumn customerSection{QStringLiteral("14"), QStringLiteral("Úsek")};
+    WorkingColumn customer{QStringLiteral("15"), QStringLiteral("Sklad")};
+    WorkingColumn correction{QStringLiteral("Oprava"), QStringLiteral("Oprava"), K::Integer, 0, true};
+    WorkingColumn invoiceId{QStringLiteral("ID_Faktura"), QStringLiteral("ID_Faktura"), K::Integer, 0, true};
+    WorkingColumn withVat{QStringLiteral("DPH"), QStringLiteral("Fakturovat s DPH"), K::Flag, 0, true};
+    WorkingColumn enterpriseId{QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), K::Integer, 0, true};
+};
+
+// A line's columns by what each holds.
+struct DeliveryLineColumns {
+    using K = WorkingColumn::Kind;
+    WorkingColumn moisture{QStringLiteral("53"), QStringLiteral("Vlhkost"), K::Text, 20};
+    WorkingColumn assortment{QStringLiteral("54"), QStringLiteral("Sortiment")};
+    WorkingColumn m3{QStringLiteral("56"), QStringLiteral("Množství m3"), K::Float};
+    WorkingColumn prm{QStringLiteral("57"), QStringLiteral("Množství prm"), K::Float};
+    WorkingColumn pricePerM3{QStringLiteral("58"), QStringLiteral("Cena za m3"), K::Float};
+    WorkingColumn price{QStringLiteral("59"), QStringLiteral("Cena celkem (bez DPH)"), K::Float};
+    // The acceptance's mark: 6 an issue of wood, 7 a receipt.
+    WorkingColumn acceptanceMovement{QStringLiteral("Pohyb"), QStringLiteral("Elektronická přejímka")};
+    WorkingColumn lineId{QStringLiteral("Id_Dodavka"), QStringLiteral("Id_Dodavka"), K::Integer, 0, true};
+    WorkingColumn moistureId{QStringLiteral("Vlhkost"), QStringLiteral("Vlhkost"), K::Integer, 0, true};
+    WorkingColumn acceptanceId{QStringLiteral("ElPrejimka"), QStringLiteral("ElPrejimka"), K::Integer, 0, true};
+};
+
+const DeliveryHeaderColumns& deliveryHeader();
+const DeliveryLineColumns& deliveryLine();
+// The same columns in table order.
 const QList<WorkingColumn>& deliveryHeaderColumns();
 const QList<WorkingColumn>& deliveryLineColumns();
 // The three header grids' columns, in their order.
 const QList<QStringList>& deliveryHeaderGrids();
 
-// The kinds of note by their movement kind ("20").
+// The kinds of note by their movement kind.
 enum class NoteKind { Haulage = 3, Sale = 11, Purchase = 10 };
-// The performances ("36") a note of the movement kind may carry, the
+// The performances a note of the movement kind may carry, the
 // kind's own first: haulage by own or others' means, a sale, a purchase;
 // none for a kind no note has.
 QList<qint64> notePerformances(qint64 kind);

@@ -83,11 +83,12 @@ int targetLocalityType(const QVariant& podvykon)
 
 qint64 freeManipulation(Database& codeLists)
 {
+    const ProductionRecordColumns& r = productionRecord();
     return codeLists
-        .scalar(QStringLiteral("select case when not exists (select 1 from %1 where \"33\" in (4,5) and \"72\"=1) then 1 "
-                               "else (select min(m.\"72\")+1 from %1 m where m.\"33\" in (4,5) and m.\"72\">0 and not "
-                               "exists (select 1 from %1 n where n.\"33\" in (4,5) and n.\"72\"=m.\"72\"+1)) end")
-                    .arg(kProductionRecords))
+        .scalar(QStringLiteral("select case when not exists (select 1 from %1 where \"%2\" in (4,5) and \"%3\"=1) then 1 "
+                               "else (select min(m.\"%3\")+1 from %1 m where m.\"%2\" in (4,5) and m.\"%3\">0 and not "
+                               "exists (select 1 from %1 n where n.\"%2\" in (4,5) and n.\"%3\"=m.\"%3\"+1)) end")
+                    .arg(kProductionRecords, r.movementKind.name, r.manipulation.name))
         .toLongLong();
 }
 

@@ -19,8 +19,13 @@ using K = WorkingColumn::Kind;
 // A record's codes, places and quantities as one text, an empty value as 0
 // (m3 without its sign when signless), as the
 // working columns and the stored columns give them in this order.
-const char* const kImprintColumns[] = {"33", "51", "52", "57", "ZpusobProvedeni", "71", "ID_Lokalita", "ID_Etaz",
-                                       "ID_Lokalita_Cil", "ID_Etaz_Cil", "26", "61", "62", "63"};
+QList<const WorkingColumn*> imprintColumns()
+{
+    const ProductionRecordColumns& r = productionRecord();
+    return {&r.movementKind,     &r.performance,   &r.subPerformance,      &r.species, &r.execution,
+            &r.assortment,       &r.localityId,    &r.standId,             &r.targetLocalityId,
+            &r.targetStandId,    &r.expeditionWarehouse, &r.area,          &r.m3,      &r.prm};
+}
 const char* const kStoredImprint =
     "select DruhPohybu, Vykon, (Podvykon % 10000) / 100, Drevina, ZpusobProvedeni, Sortiment, ID_Lokalita, ID_Etaz, "
     "ID_Lokalita_Cil, ID_Etaz_Cil, IdSklad, Plocha, Mnozstvi, MnozstviPrm from Vykon where ID_Podnik=? and ID_Zavod=? "
@@ -40,54 +45,36 @@ QString imprint(const QVariantList& values, bool signless)
 
 } // namespace
 
+const ProductionHeaderColumns& productionHeader()
+{
+    static const ProductionHeaderColumns columns;
+    return columns;
+}
+
+const ProductionRecordColumns& productionRecord()
+{
+    static const ProductionRecordColumns columns;
+    return columns;
+}
+
 const QList<WorkingColumn>& productionHeaderColumns()
 {
-    static const QList<WorkingColumn> columns = {
-        {QStringLiteral("12"), QStringLiteral("Rok")},
-        {QStringLiteral("13"), QStringLiteral("Měsíc")},
-        {QStringLiteral("00"), QStringLiteral("Podnik")},
-        {QStringLiteral("14"), QStringLiteral("Závod")},
-        {QStringLiteral("15"), QStringLiteral("Středisko")},
-        {QStringLiteral("17"), QStringLiteral("Úsek")},
-        {QStringLiteral("18"), QStringLiteral("Doklad")},
-        {QStringLiteral("10"), QStringLiteral("Dávka")},
-        {QStringLiteral("22"), QStringLiteral("Druh správy")},
-        {QStringLiteral("23"), QStringLiteral("LHC")},
-        {QStringLiteral("Oprava"), QStringLiteral("Oprava"), K::Integer, 0, true},
-        {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), K::Integer, 0, true},
-    };
+    const ProductionHeaderColumns& h = productionHeader();
+    static const QList<WorkingColumn> columns = {h.year,  h.month,      h.enterprise, h.plant,
+                                                 h.centre, h.section,   h.document,   h.batch,
+                                                 h.management, h.lhc,   h.correction, h.enterpriseId};
     return columns;
 }
 
 const QList<WorkingColumn>& productionRecordColumns()
 {
+    const ProductionRecordColumns& r = productionRecord();
     static const QList<WorkingColumn> columns = {
-        {QStringLiteral("98"), QStringLiteral("Popis  "), K::Text, 80},
-        {QStringLiteral("34"), QStringLiteral("Záznam ")},
-        {QStringLiteral("33"), QStringLiteral("Druh pohybu ")},
-        {QStringLiteral("51"), QStringLiteral("Výkon ")},
-        {QStringLiteral("52"), QStringLiteral("Podvýkon ")},
-        {QStringLiteral("72"), QStringLiteral("Manipulace")},
-        {QStringLiteral("53"), QStringLiteral("Prostředek ")},
-        {QStringLiteral("40"), QStringLiteral("Oddělení ")},
-        {QStringLiteral("41"), QStringLiteral("Dílec "), K::Text, 3},
-        {QStringLiteral("43"), QStringLiteral("Etáž "), K::Text, 3},
-        {QStringLiteral("26"), QStringLiteral("Exp. sklad")},
-        {QStringLiteral("54"), QStringLiteral("Lokalita"), K::Text, 3},
-        {QStringLiteral("55"), QStringLiteral("Cílová lok."), K::Text, 3},
-        {QStringLiteral("57"), QStringLiteral("Dřevina ")},
-        {QStringLiteral("59"), QStringLiteral("Způsob provedení "), K::Text, 14},
-        {QStringLiteral("61"), QStringLiteral("Plocha"), K::Float},
-        {QStringLiteral("62"), QStringLiteral("Množství m3"), K::Float},
-        {QStringLiteral("63"), QStringLiteral("Množství prm"), K::Float},
-        {QStringLiteral("71"), QStringLiteral("Sortiment ")},
-        {QStringLiteral("ZpusobProvedeni"), QStringLiteral("ZpusobProvedeni"), K::Integer, 0, true},
-        {QStringLiteral("Podvykon"), QStringLiteral("Podvykon"), K::Integer, 0, true},
-        {QStringLiteral("ID_Lokalita"), QStringLiteral("ID_Lokalita"), K::Integer, 0, true},
-        {QStringLiteral("ID_Etaz"), QStringLiteral("ID_Etaz"), K::Integer, 0, true},
-        {QStringLiteral("ID_Lokalita_Cil"), QStringLiteral("ID_Lokalita_Cil"), K::Integer, 0, true},
-        {QStringLiteral("ID_Etaz_Cil"), QStringLiteral("ID_Etaz_Cil"), K::Integer, 0, true},
-        {QStringLiteral("Porost"), QStringLiteral("Porost"), K::Text, 3, true},
+        r.description, r.number,       r.movementKind,   r.performance,  r.subPerformance,      r.manipulation,
+        r.means,       r.compartment,  r.subCompartment, r.storey,       r.expeditionWarehouse, r.locality,
+        r.targetLocality, r.species,   r.executionText,  r.area,         r.m3,                  r.prm,
+        r.assortment,  r.execution,    r.subPerformanceCode, r.localityId, r.standId,           r.targetLocalityId,
+        r.targetStandId, r.stand,
     };
     return columns;
 }
@@ -110,22 +97,23 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
                                 const QVariantMap& record, const QString& where)
 {
     const auto said = [&where](const QString& text) { return where.isEmpty() ? text : where + QStringLiteral(": ") + text; };
-    const auto value = [&record](const char* column) { return record.value(QLatin1String(column)); };
-    const auto number = [&](const char* column) { return value(column).toLongLong(); };
+    const ProductionRecordColumns& r = productionRecord();
+    const auto value = [&record](const WorkingColumn& column) { return record.value(column.name); };
+    const auto number = [&](const WorkingColumn& column) { return value(column).toLongLong(); };
     const QList<WorkingColumn>& columns = productionRecordColumns();
     for (const WorkingColumn& c : columns)
         if (!fitsKind(record.value(c.name), c.kind))
             return wrongKindMessage(where.isEmpty() ? QStringLiteral("Záznam") : where, c, record.value(c.name));
 
     struct Bound {
-        const char* column;
+        const WorkingColumn& column;
         double minimum, maximum;
         const char* negative;
     };
     const Bound bounds[] = {
-        {"61", 0, kMaxArea, "Plocha nesmí být záporná."},
-        {"62", context.correction ? -kMaxQuantity : 0, kMaxQuantity, "Množství nesmí být záporné."},
-        {"63", 0, kMaxQuantity, "Množství nesmí být záporné."},
+        {r.area, 0, kMaxArea, "Plocha nesmí být záporná."},
+        {r.m3, context.correction ? -kMaxQuantity : 0, kMaxQuantity, "Množství nesmí být záporné."},
+        {r.prm, 0, kMaxQuantity, "Množství nesmí být záporné."},
     };
     for (const Bound& b : bounds) {
         const QVariant v = value(b.column);
@@ -133,16 +121,15 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
             continue;
         if (v.toDouble() < 0 && v.toDouble() >= -kMaxQuantity && b.minimum == 0)
             return said(QString::fromUtf8(b.negative));
-        return outOfBoundsMessage(where,
-                                  *workingColumn(columns, QLatin1String(b.column)), v, b.minimum, b.maximum);
+        return outOfBoundsMessage(where, b.column, v, b.minimum, b.maximum);
     }
 
-    const qint64 sortiment = number("71");
+    const qint64 sortiment = number(r.assortment);
     if (sortiment <= 0)
         return said(QStringLiteral("chybí sortiment (sloupec 71)."));
-    const qint64 pohyb = number("33");
-    const qint64 vykon = number("51");
-    const qint64 podvykon = number("52");
+    const qint64 pohyb = number(r.movementKind);
+    const qint64 vykon = number(r.performance);
+    const qint64 podvykon = number(r.subPerformance);
     const bool codes = pohyb >= 0 && pohyb < 100 && vykon >= 0 && vykon < 100000 && podvykon >= 0 && podvykon < 100;
     if (!codes
         || !listed(codeLists, QStringLiteral("select 1 from C_Podvykon where ID_Podvykon=?"),
@@ -151,16 +138,16 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
                         .arg(pohyb)
                         .arg(vykon)
                         .arg(podvykon));
-    const qint64 drevina = number("57");
+    const qint64 drevina = number(r.species);
     if (drevina != 0 && !listed(codeLists, QStringLiteral("select 1 from C_Drevina where NKOD=?"), {drevina}))
         return said(QStringLiteral("Dřevina %1 není v číselníku.").arg(drevina));
-    const qint64 zpusob = number("ZpusobProvedeni");
+    const qint64 zpusob = number(r.execution);
     if (zpusob != 0 && !listed(codeLists, QStringLiteral("select 1 from C_ZpusobProvedeni where ID_ZP=?"), {zpusob}))
         return said(QStringLiteral("Způsob provedení %1 není v číselníku.").arg(zpusob));
     if (!listed(stock, QStringLiteral("select 1 from CenikSortimentu where Kod=?"), {sortiment}))
         return said(QStringLiteral("Sortiment %1 není v ceníku.").arg(sortiment));
 
-    const qint64 sklad = number("26");
+    const qint64 sklad = number(r.expeditionWarehouse);
     if (sklad != 0 && sklad != context.expeditionWarehouse)
         return said(context.expeditionWarehouse == 0
                         ? QStringLiteral("Expediční sklad %1 (sloupec 26): středisko nemá expediční sklad.").arg(sklad)
@@ -169,7 +156,7 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
                               .arg(context.expeditionWarehouse));
     // A place: its locality in the section, of the type the record needs
     // (any type in an expedition-warehouse centre), and its stand.
-    const auto placeProblem = [&](const char* locality, const char* stand, int wanted, const QString& what) -> QString {
+    const auto placeProblem = [&](const WorkingColumn& locality, const WorkingColumn& stand, int wanted, const QString& what) -> QString {
         const qint64 id = number(locality);
         if (id != 0) {
             const QVariant type =
@@ -187,19 +174,21 @@ QString productionRecordProblem(Database& codeLists, Database& stock, const Prod
         }
         const qint64 etaz = number(stand);
         if (etaz != 0 && !listed(stock, QStringLiteral("select 1 from LhpEtaz where IdEtaz=?"), {etaz}))
-            return said(QStringLiteral("Porost %1 (sloupec %2) není v datech LHP.").arg(etaz).arg(QLatin1String(stand)));
+            return said(QStringLiteral("Porost %1 (sloupec %2) není v datech LHP.").arg(etaz).arg(stand.name));
         return {};
     };
-    QString wrong = placeProblem("ID_Lokalita", "ID_Etaz", sourceLocalityType(value("33"), value("52")),
+    QString wrong = placeProblem(r.localityId, r.standId,
+                                 sourceLocalityType(value(r.movementKind), value(r.subPerformance)),
                                  QStringLiteral("Lokalita"));
     if (wrong.isEmpty() && pohyb == int(MovementKind::Skidding))
-        wrong = placeProblem("ID_Lokalita_Cil", "ID_Etaz_Cil", targetLocalityType(value("52")),
+        wrong = placeProblem(r.targetLocalityId, r.targetStandId, targetLocalityType(value(r.subPerformance)),
                              QStringLiteral("Cílová lokalita"));
     return wrong;
 }
 
 QString productionDocumentProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
+    const ProductionHeaderColumns& h = productionHeader();
     QStringList headerNames;
     for (const WorkingColumn& c : productionHeaderColumns())
         headerNames.append(c.name);
@@ -210,25 +199,22 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
         for (int i = 0; i < headerNames.size(); ++i)
             if (!fitsKind(header.value(i), productionHeaderColumns()[i].kind))
                 return wrongKindMessage(where, productionHeaderColumns()[i], header.value(i));
-        const qint64 rok = header.value(0).toLongLong();
+        const auto at = [&](const WorkingColumn& column) { return header.value(int(headerNames.indexOf(column.name))); };
+        const qint64 rok = at(h.year).toLongLong();
         if (rok != 0 && (rok < 1900 || rok > 2100))
             return QStringLiteral("Rok %1 není platný rok (1900 až 2100).").arg(rok);
-        const qint64 mesic = header.value(1).toLongLong();
+        const qint64 mesic = at(h.month).toLongLong();
         if (mesic < 0 || mesic > 12)
             return QStringLiteral("Měsíc %1 není platný měsíc (1 až 12).").arg(mesic);
-        if (header.value(7).toLongLong() < 0)
+        if (at(h.batch).toLongLong() < 0)
             return QStringLiteral("Dávka nesmí být záporná.");
-        for (const char* key : {"14", "15", "17", "18", "ID_Podnik"}) {
-            const int i = int(headerNames.indexOf(QLatin1String(key)));
-            if (header.value(i).isNull())
-                return QStringLiteral("Hlavička dokladu: chybí %1.")
-                    .arg(productionHeaderColumns()[i].caption);
-        }
-        if (header.value(6).toLongLong() < 1)
+        for (const WorkingColumn* key : {&h.plant, &h.centre, &h.section, &h.document, &h.enterpriseId})
+            if (at(*key).isNull())
+                return QStringLiteral("Hlavička dokladu: chybí %1.").arg(key->caption);
+        if (at(h.document).toLongLong() < 1)
             return QStringLiteral("Číslo dokladu musí být kladné.");
-        const auto at = [&](const char* name) { return header.value(int(headerNames.indexOf(QLatin1String(name)))); };
-        context = productionRecordContext(stock, {at("ID_Podnik"), at("14"), at("15"), at("17")},
-                                          at("Oprava").toLongLong());
+        context = productionRecordContext(stock, {at(h.enterpriseId), at(h.plant), at(h.centre), at(h.section)},
+                                          at(h.correction).toLongLong());
     }
 
     // Between a correction and the document it was made from (in either
@@ -258,11 +244,12 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
     for (const WorkingColumn& c : productionRecordColumns())
         recordNames.append(c.name);
     Statement records = codeLists.prepare(selectColumns(kProductionRecords, recordNames));
-    const int zaznam = int(recordNames.indexOf(QStringLiteral("34")));
+    const ProductionRecordColumns& r = productionRecord();
+    const int zaznam = int(recordNames.indexOf(r.number.name));
     // The texts a record keeps as given (the description, the stand's
     // designation); the names of places and ways are the code lists'.
-    static const QSet<QString> ownTexts = {QStringLiteral("98"), QStringLiteral("41"), QStringLiteral("43"),
-                                           QStringLiteral("Porost")};
+    const QSet<QString> ownTexts = {r.description.name, r.subCompartment.name, r.storey.name, r.stand.name};
+    const QList<const WorkingColumn*> imprinted = imprintColumns();
     QSet<qint64> numbers;
     int row = 0;
     while (records.step()) {
@@ -285,11 +272,11 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
             return QStringLiteral("Číslo záznamu %1 je v dokladu dvakrát; doklad se nezapsal.").arg(number.toLongLong());
         numbers.insert(number.toLongLong());
         QVariantList values;
-        for (const char* column : kImprintColumns)
-            values.append(record.value(QLatin1String(column)));
+        for (const WorkingColumn* column : imprinted)
+            values.append(record.value(column->name));
         // A stored record keeps its codes, not the want of an assortment,
         // which its replacement must mend.
-        if (stored.contains(imprint(values, signless)) && record.value(QStringLiteral("71")).toLongLong() > 0)
+        if (stored.contains(imprint(values, signless)) && record.value(r.assortment.name).toLongLong() > 0)
             continue;
         const QString problem = productionRecordProblem(codeLists, stock, context, record, where);
         if (!problem.isEmpty())
@@ -311,7 +298,7 @@ QString productionDocumentText(Database& codeLists, const QStringList& headerCol
                         workingRowTexts(codeLists, kProductionHeader, headerColumns),
                         captions(productionRecordColumns(), recordColumns), recordColumns,
                         workingRowTexts(codeLists, kProductionRecords, recordColumns,
-                                        QStringLiteral(" order by \"34\", rowid")));
+                                        QStringLiteral(" order by \"%1\", rowid").arg(productionRecord().number.name)));
 }
 
 } // namespace kmenak

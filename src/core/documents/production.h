@@ -10,6 +10,60 @@ class Database;
 // their order.
 inline const QString kProductionHeader = QStringLiteral("VyrListHPrac");
 inline const QString kProductionRecords = QStringLiteral("VyrListDetPrac");
+
+// The header's columns by what each holds; a column's name in the working
+// table is its field number on the paper form.
+struct ProductionHeaderColumns {
+    using K = WorkingColumn::Kind;
+    WorkingColumn year{QStringLiteral("12"), QStringLiteral("Rok")};
+    WorkingColumn month{QStringLiteral("13"), QStringLiteral("Měsíc")};
+    WorkingColumn enterprise{QStringLiteral("00"), QStringLiteral("Podnik")};
+    WorkingColumn plant{QStringLiteral("14"), QStringLiteral("Závod")};
+    WorkingColumn centre{QStringLiteral("15"), QStringLiteral("Středisko")};
+    WorkingColumn section{QStringLiteral("17"), QStringLiteral("Úsek")};
+    WorkingColumn document{QStringLiteral("18"), QStringLiteral("Doklad")};
+    WorkingColumn batch{QStringLiteral("10"), QStringLiteral("Dávka")};
+    WorkingColumn management{QStringLiteral("22"), QStringLiteral("Druh správy")};
+    WorkingColumn lhc{QStringLiteral("23"), QStringLiteral("LHC")};
+    WorkingColumn correction{QStringLiteral("Oprava"), QStringLiteral("Oprava"), K::Integer, 0, true};
+    WorkingColumn enterpriseId{QStringLiteral("ID_Podnik"), QStringLiteral("ID_Podnik"), K::Integer, 0, true};
+};
+
+// A record's columns by what each holds.
+struct ProductionRecordColumns {
+    using K = WorkingColumn::Kind;
+    WorkingColumn description{QStringLiteral("98"), QStringLiteral("Popis  "), K::Text, 80};
+    WorkingColumn number{QStringLiteral("34"), QStringLiteral("Záznam ")};
+    WorkingColumn movementKind{QStringLiteral("33"), QStringLiteral("Druh pohybu ")};
+    WorkingColumn performance{QStringLiteral("51"), QStringLiteral("Výkon ")};
+    WorkingColumn subPerformance{QStringLiteral("52"), QStringLiteral("Podvýkon ")};
+    WorkingColumn manipulation{QStringLiteral("72"), QStringLiteral("Manipulace")};
+    WorkingColumn means{QStringLiteral("53"), QStringLiteral("Prostředek ")};
+    WorkingColumn compartment{QStringLiteral("40"), QStringLiteral("Oddělení ")};
+    WorkingColumn subCompartment{QStringLiteral("41"), QStringLiteral("Dílec "), K::Text, 3};
+    WorkingColumn storey{QStringLiteral("43"), QStringLiteral("Etáž "), K::Text, 3};
+    WorkingColumn expeditionWarehouse{QStringLiteral("26"), QStringLiteral("Exp. sklad")};
+    WorkingColumn locality{QStringLiteral("54"), QStringLiteral("Lokalita"), K::Text, 3};
+    WorkingColumn targetLocality{QStringLiteral("55"), QStringLiteral("Cílová lok."), K::Text, 3};
+    WorkingColumn species{QStringLiteral("57"), QStringLiteral("Dřevina ")};
+    WorkingColumn executionText{QStringLiteral("59"), QStringLiteral("Způsob provedení "), K::Text, 14};
+    WorkingColumn area{QStringLiteral("61"), QStringLiteral("Plocha"), K::Float};
+    WorkingColumn m3{QStringLiteral("62"), QStringLiteral("Množství m3"), K::Float};
+    WorkingColumn prm{QStringLiteral("63"), QStringLiteral("Množství prm"), K::Float};
+    WorkingColumn assortment{QStringLiteral("71"), QStringLiteral("Sortiment ")};
+    WorkingColumn execution{QStringLiteral("ZpusobProvedeni"), QStringLiteral("ZpusobProvedeni"), K::Integer, 0, true};
+    WorkingColumn subPerformanceCode{QStringLiteral("Podvykon"), QStringLiteral("Podvykon"), K::Integer, 0, true};
+    WorkingColumn localityId{QStringLiteral("ID_Lokalita"), QStringLiteral("ID_Lokalita"), K::Integer, 0, true};
+    WorkingColumn standId{QStringLiteral("ID_Etaz"), QStringLiteral("ID_Etaz"), K::Integer, 0, true};
+    WorkingColumn targetLocalityId{QStringLiteral("ID_Lokalita_Cil"), QStringLiteral("ID_Lokalita_Cil"), K::Integer,
+                                   0, true};
+    WorkingColumn targetStandId{QStringLiteral("ID_Etaz_Cil"), QStringLiteral("ID_Etaz_Cil"), K::Integer, 0, true};
+    WorkingColumn stand{QStringLiteral("Porost"), QStringLiteral("Porost"), K::Text, 3, true};
+};
+
+const ProductionHeaderColumns& productionHeader();
+const ProductionRecordColumns& productionRecord();
+// The same columns in table order.
 const QList<WorkingColumn>& productionHeaderColumns();
 const QList<WorkingColumn>& productionRecordColumns();
 

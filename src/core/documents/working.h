@@ -24,13 +24,13 @@ struct WorkingColumn {
     bool hidden = false;
 };
 
-// How saving a document from its working tables ended.
+// How saving a document from its working tables ended; a save refused
+// (a stamped document, a value that cannot be saved, a database that
+// refused it) throws AppError and writes nothing.
 enum class SaveResult {
     Saved,     // written, not stamped
     Confirmed, // written and stamped
-    Locked,    // a stamped document: nothing written
-    Refused,   // the working tables hold something that cannot be saved
-    Failed,    // the database refused it; nothing written
+    Refused,   // nothing to save, or an edit still open refused by its own check, which said why
 };
 
 // Drops the table and creates it empty with the columns.

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
+#include "documents/production.h"
 #include "documents/tfdodacilist.h"
 #include "documents/tfeditdodavka.h"
 #include "documents/tfeditelprejimka.h"
@@ -88,9 +89,10 @@ void prepareEditors(const Screens& screens)
     if (records.isActive() && records.recordCount() > 0) {
         records.moveTo(0);
         TFPoVyPo& chooser = screens.screen<TFPoVyPo>();
-        chooser.sPohyb = records.value(QStringLiteral("33")).toString();
-        chooser.sVykon = records.value(QStringLiteral("51")).toString();
-        chooser.sPodvykon = records.value(QStringLiteral("Podvykon")).toString();
+        const ProductionRecordColumns& field = productionRecord();
+        chooser.sPohyb = records.value(field.movementKind.name).toString();
+        chooser.sVykon = records.value(field.performance.name).toString();
+        chooser.sPodvykon = records.value(field.subPerformanceCode.name).toString();
         chooser.Pohyby();
         screens.screen<TFEditVykon>().openRecord(false);
     }

@@ -92,9 +92,9 @@ void bringToFront(QWidget* window)
     window->activateWindow();
 }
 
-bool isField(const QString& field, const char* name)
+bool isField(const QString& field, const QString& name)
 {
-    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return field.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace kmenak

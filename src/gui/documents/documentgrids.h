@@ -49,6 +49,6 @@ void fitToOneRow(DBGrid& grid);
 void bringToFront(QWidget* window);
 
 // Whether a grid's field is the named one, as field names compare.
-bool isField(const QString& field, const char* name);
+bool isField(const QString& field, const QString& name);
 
 } // namespace kmenak

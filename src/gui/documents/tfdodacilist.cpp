@@ -31,18 +31,21 @@ namespace kmenak {
 
 namespace {
 
+const DeliveryHeaderColumns& headerField = deliveryHeader();
+const DeliveryLineColumns& lineField = deliveryLine();
+
 // Only the year and the month are typed; the rest comes from the register,
 // the choosers and the correction.
-const QStringList kHeaderTyped = {QStringLiteral("7"), QStringLiteral("8")};
+const QStringList kHeaderTyped = {headerField.year.name, headerField.month.name};
 
 // About as wide as the figures the columns hold; their captions stand
 // upright above them.
 int columnWidth(const WorkingColumn& c)
 {
     static const QHash<QString, int> widths = {
-        {QStringLiteral("7"), 52},  {QStringLiteral("10"), 52}, {QStringLiteral("18"), 52},
-        {QStringLiteral("19"), 52}, {QStringLiteral("29"), 76}, {QStringLiteral("15"), 76},
-        {QStringLiteral("53"), 90}, {QStringLiteral("59"), 100},
+        {headerField.year.name, 52},     {headerField.enterprise.name, 52}, {headerField.document.name, 52},
+        {headerField.batch.name, 52},    {headerField.supplier.name, 76},   {headerField.customer.name, 76},
+        {lineField.moisture.name, 90},   {lineField.price.name, 100},
     };
     return widths.value(c.name, c.kind == WorkingColumn::Float ? 76 : 44);
 }
@@ -74,7 +77,7 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
         // The grid follows its columns' widths.
         connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeader(); });
     }
-    addYearMonthPickLists(QStringLiteral("7"), QStringLiteral("8"));
+    addYearMonthPickLists(headerField.year.name, headerField.month.name);
 
     // Lines change only through the line editor and the navigator.
     DBGrid* lineGrid = makeDetailGrid(QStringLiteral("DBGridDod"), deliveryLineColumns(), columnWidth);
@@ -244,7 +247,7 @@ void TFDodaciList::BBOdberatelClick()
     const DeliveryNote::Controls c = note_.NastavOvladani();
     chooser.BBOK()->setEnabled(c.choosersOk);
     chooser.BBOK()->setToolTip(c.choosersOkHint);
-    const std::optional<qint64> chosen = chooser.choose(headerValue(QStringLiteral("15")).toLongLong());
+    const std::optional<qint64> chosen = chooser.choose(headerValue(headerField.customer.name).toLongLong());
     chooser.BBOK()->setEnabled(true);
     chooser.BBOK()->setToolTip({});
     if (chosen)
@@ -257,7 +260,7 @@ void TFDodaciList::BBDodavatelClick()
         return;
     const DeliveryNote::Controls c = note_.NastavOvladani();
     const bool okAllowed = c.choosersOk;
-    const QVariant current = headerValue(QStringLiteral("29"));
+    const QVariant current = headerValue(headerField.supplier.name);
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
         if (!vyberExtLokalita_)
@@ -355,9 +358,9 @@ QString TFDodaciList::lineHint(const QModelIndex& index) const
         return {};
     const QString field = detailGrid_->dataSetModel()->fieldName(index.column());
     const QVariant value = lines.rowValue(index.row(), lines.fieldIndex(field));
-    if (isField(field, "54"))
+    if (isField(field, lineField.assortment.name))
         return note_.assortmentText(value);
-    if (isField(field, "Pohyb"))
+    if (isField(field, lineField.acceptanceMovement.name))
         return note_.movementText(value);
     return {};
 }

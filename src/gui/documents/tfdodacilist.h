@@ -61,8 +61,8 @@ public:
     // The due-diligence export of the stored note.
     void BBEudrClick();
 
-    // The hint over a cell of the lines grid: the assortment over "54", the
-    // movement kind over "Pohyb", none elsewhere.
+    // The hint over a cell of the lines grid: the assortment over its code,
+    // the movement kind over the acceptance's mark, none elsewhere.
     QString lineHint(const QModelIndex& index) const;
 
     DBGrid* DBGridHlav1() const { return headerGrids_[0]; }

@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
+#include "documents/delivery.h"
 #include "master/tfcissortiment.h"
 #include "widgets/dbedit.h"
 
@@ -20,6 +21,8 @@ namespace kmenak {
 
 namespace {
 
+const DeliveryLineColumns& lineField = deliveryLine();
+
 constexpr int kNumberWidth = 90;
 
 // The line's fields as the editor shows them; only the quantities are
@@ -27,12 +30,12 @@ constexpr int kNumberWidth = 90;
 QList<FieldSpec> fields()
 {
     return {
-        editorField("Id_Dodavka", "Číslo dodávky", kNumberWidth, true),
-        editorField("Vlhkost", "53 - Vlhkost", 40, true),
-        editorField("54", "54 - Sortiment", kNumberWidth, true),
-        editorField("56", "56 - m3", kNumberWidth, false),
-        editorField("57", "57 - prm", kNumberWidth, false),
-        editorField("58", "58- cena za m3", kNumberWidth, true),
+        editorField(lineField.lineId.name, "Číslo dodávky", kNumberWidth, true),
+        editorField(lineField.moistureId.name, "53 - Vlhkost", 40, true),
+        editorField(lineField.assortment.name, "54 - Sortiment", kNumberWidth, true),
+        editorField(lineField.m3.name, "56 - m3", kNumberWidth, false),
+        editorField(lineField.prm.name, "57 - prm", kNumberWidth, false),
+        editorField(lineField.pricePerM3.name, "58- cena za m3", kNumberWidth, true),
     };
 }
 
@@ -58,15 +61,15 @@ TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent)
     sortiment_->setReadOnly(true);
     sortiment_->setMinimumWidth(220);
     sortiment_->setPlaceholderText(QStringLiteral("Klepnutím vyberte sortiment"));
-    idDodavka_ = form_.addEdit(QStringLiteral("Id_Dodavka"));
-    vlhkost_ = form_.addLookup(QStringLiteral("Vlhkost"), &global.FDQCVlhkost, QStringLiteral("ID_Vlhkost"),
+    idDodavka_ = form_.addEdit(lineField.lineId.name);
+    vlhkost_ = form_.addLookup(lineField.moistureId.name, &global.FDQCVlhkost, QStringLiteral("ID_Vlhkost"),
                                QStringLiteral("Popis"), &idVlhkost_);
     vlhkost_->setMinimumWidth(150);
-    sortimentKod_ = form_.addEdit(QStringLiteral("54"), {{sortiment_, 0}});
+    sortimentKod_ = form_.addEdit(lineField.assortment.name, {{sortiment_, 0}});
     form_.addRow(QStringLiteral("Množství"), {});
-    mnozstvi_ = form_.addEdit(QStringLiteral("56"));
-    prm_ = form_.addEdit(QStringLiteral("57"));
-    cena_ = form_.addEdit(QStringLiteral("58"));
+    mnozstvi_ = form_.addEdit(lineField.m3.name);
+    prm_ = form_.addEdit(lineField.prm.name);
+    cena_ = form_.addEdit(lineField.pricePerM3.name);
 
     odvoz_ = new QGroupBox(QStringLiteral("Odvoz"), this);
     vlastnimi_ = new QRadioButton(QStringLiteral("Vlastními"), odvoz_);
@@ -116,14 +119,14 @@ void TFEditDodavka::setNote(DeliveryNote* note)
     form_.bind(note ? &note->lines : nullptr);
 }
 
-QVariant TFEditDodavka::rowValue(const char* column) const
+QVariant TFEditDodavka::rowValue(const WorkingColumn& column) const
 {
     if (!note_)
         return {};
     const DataSet& lines = note_->lines;
     if (!lines.isActive() || lines.currentRow() < 0)
         return {};
-    return lines.value(QLatin1String(column));
+    return lines.value(column.name);
 }
 
 int TFEditDodavka::editLine(bool insert)
@@ -154,8 +157,8 @@ void TFEditDodavka::FormShow()
     (own ? vlastnimi_ : cizimi_)->setChecked(true);
     line_->ownMeans = own;
     showSortiment();
-    lastM3_ = rowValue("56");
-    lastPrm_ = rowValue("57");
+    lastM3_ = rowValue(lineField.m3);
+    lastPrm_ = rowValue(lineField.prm);
     ok_->setEnabled(line_->mayWrite());
     ok_->setToolTip(line_->mayWriteHint());
     mnozstvi_->setFocus();
@@ -176,12 +179,12 @@ void TFEditDodavka::showSortiment()
     prm_->setToolTip(hint);
 }
 
-void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, "57", lastM3_, "56", &DeliveryLine::m3Changed); }
+void TFEditDodavka::m3Edited() { convert(mnozstvi_, prm_, lineField.prm, lastM3_, lineField.m3, &DeliveryLine::m3Changed); }
 
-void TFEditDodavka::prmEdited() { convert(prm_, mnozstvi_, "56", lastPrm_, "57", &DeliveryLine::prmChanged); }
+void TFEditDodavka::prmEdited() { convert(prm_, mnozstvi_, lineField.m3, lastPrm_, lineField.prm, &DeliveryLine::prmChanged); }
 
-void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const char* computedColumn, QVariant& last,
-                            const char* typedColumn, void (DeliveryLine::*step)())
+void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const WorkingColumn& computedColumn, QVariant& last,
+                            const WorkingColumn& typedColumn, void (DeliveryLine::*step)())
 {
     if (!line_ || !note_->lines.isEditing())
         return;
@@ -211,7 +214,7 @@ void TFEditDodavka::ESortimentClick()
         return;
     TFCisSortiment& chooser = *cisSortiment_;
     bool number = false;
-    const qint64 kod = rowValue("54").toString().trimmed().toLongLong(&number);
+    const qint64 kod = rowValue(lineField.assortment).toString().trimmed().toLongLong(&number);
     chooser.VybrSort = number ? kod : -1;
     if (chooser.exec() != QDialog::Accepted)
         return;
@@ -222,8 +225,8 @@ void TFEditDodavka::ESortimentClick()
         line_->chooseSortiment(chosen->Kod, chosen->Popis, chosen->CenaF ? QVariant(*chosen->CenaF) : QVariant());
     });
     showSortiment();
-    lastM3_ = rowValue("56");
-    lastPrm_ = rowValue("57");
+    lastM3_ = rowValue(lineField.m3);
+    lastPrm_ = rowValue(lineField.prm);
     if (prm_->isEnabled())
         prm_->setText(twoDecimals(lastPrm_));
 }

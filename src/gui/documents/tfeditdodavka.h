@@ -18,6 +18,7 @@ class QRadioButton;
 namespace kmenak {
 
 class DBEdit;
+struct WorkingColumn;
 class DBLookupCombo;
 class DeliveryLine;
 class DeliveryNote;
@@ -84,9 +85,10 @@ private:
     void prmEdited();
     // Runs the conversion the core does on a typed box, keeping the typist's
     // text and place, and shows the computed box with two decimals.
-    void convert(DBEdit* typed, DBEdit* computed, const char* computedColumn, QVariant& last, const char* typedColumn,
+    void convert(DBEdit* typed, DBEdit* computed, const WorkingColumn& computedColumn, QVariant& last,
+                 const WorkingColumn& typedColumn,
                  void (DeliveryLine::*step)());
-    QVariant rowValue(const char* column) const;
+    QVariant rowValue(const WorkingColumn& column) const;
 
     EditorForm form_;
     QPointer<TFCisSortiment> cisSortiment_;

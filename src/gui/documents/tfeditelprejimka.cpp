@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/fieldvalue.h"
+#include "documents/delivery.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,7 +170,7 @@ void TFEditElPrejimka::FormShow()
     if (note_) {
         guard([this] {
             const DataSet& header = note_->header;
-            const int f = header.isActive() ? header.fieldIndex(QStringLiteral("18")) : -1;
+            const int f = header.isActive() ? header.fieldIndex(deliveryHeader().document.name) : -1;
             if (f >= 0 && header.recordCount() > 0)
                 doklad_->setText(str(header.rowValue(0, f)));
             rows_ = note_->acceptanceRows();
@@ -237,11 +238,11 @@ QVariant TFEditElPrejimka::receivedNumber(int row) const
     return n && !n->isNull() ? *n : QVariant(0.0);
 }
 
-QVariant TFEditElPrejimka::receivedValue(int row) const
+double TFEditElPrejimka::receivedM3(int row) const
 {
     const QVariant& typed = rows_[row].prijemM3;
     const std::optional<QVariant> n = parseQuantity(typed);
-    return n && !n->isNull() ? *n : typed;
+    return n && !n->isNull() ? n->toDouble() : DeliveryNote::receivedQuantity(row + 1, str(typed));
 }
 
 void TFEditElPrejimka::setReceived(int row, const QString& text)
@@ -277,11 +278,13 @@ void TFEditElPrejimka::BBOKClick()
     const QModelIndex current = grid_->currentIndex();
     grid_->setCurrentIndex(QModelIndex());
     grid_->setCurrentIndex(current);
-    QList<QVariant> received;
-    for (int r = 0; r < rows_.size(); ++r)
-        received.append(receivedValue(r));
     std::optional<DeliveryNote::Correction> made;
-    guard([&] { made = note_->ZapisElPrejimku(identifier_->text().trimmed(), received); });
+    guard([&] {
+        QList<double> received;
+        for (int r = 0; r < rows_.size(); ++r)
+            received.append(receivedM3(r));
+        made = note_->ZapisElPrejimku(identifier_->text().trimmed(), received);
+    });
     if (!made)
         return;
     written_ = made;

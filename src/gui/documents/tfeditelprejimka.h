@@ -66,9 +66,9 @@ private:
     // The current row's boxes.
     void DBESortimentChange();
     void itemChanged(QTableWidgetItem* item);
-    // The received m3 as a value for the core: a number where the text is
-    // one, the text otherwise (the core reports it).
-    QVariant receivedValue(int row) const;
+    // The received m3 as a number for the core; a text that is none is
+    // refused with the core's message.
+    double receivedM3(int row) const;
     // A number for the conversion; a text that is none counts as 0.
     QVariant receivedNumber(int row) const;
     int currentRow() const;

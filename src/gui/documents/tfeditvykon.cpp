@@ -6,6 +6,7 @@
 #include "data/fieldvalue.h"
 #include "data/sqlite.h"
 #include "documents/performance.h"
+#include "documents/production.h"
 #include "documents/tfpovypo.h"
 #include "master/tfcissortiment.h"
 #include "master/tfvyberlokalita.h"
@@ -31,6 +32,8 @@
 namespace kmenak {
 
 namespace {
+
+const ProductionRecordColumns& field = productionRecord();
 
 constexpr int kNarrowWidth = 440;
 constexpr int kWideWidth = 900;
@@ -87,26 +90,26 @@ QLineEdit* plainBox(QWidget* parent, bool readOnly = true)
 QList<FieldSpec> fields()
 {
     return {
-        editorField("34", "Záznam", kCodeWidth, false),
-        editorField("98", "98 - Popis činnosti", 0, false),
-        editorField("33", "33 - Druh pohybu", kCodeWidth, true),
-        editorField("51", "51 -Výkon", kCodeWidth, true),
-        editorField("52", "52 - Podvýkon", kCodeWidth, true),
-        editorField("53", "53 - Prostředek", 0, false),
-        editorField("26", "26 - Expediční sklad", 0, true),
-        editorField("54", "54 - Lokalita", 0, true),
-        editorField("ID_Lokalita", "", kCodeWidth, true),
-        editorField("40", "40 - Oddělení", kCodeWidth, true),
-        editorField("41", "41 - Dílec", kCodeWidth, true),
-        editorField("Porost", "Porost", kCodeWidth, true),
-        editorField("43", "43 - Etáž", kCodeWidth, true),
-        editorField("57", "57 - Dřevina", kCodeWidth, false),
-        editorField("ZpusobProvedeni", "59 - Způsob provedení", 40, true),
-        editorField("62", "62 - m3", 90, false),
-        editorField("63", "63 - prm", 90, true),
-        editorField("61", "61 - Plocha", 90, false),
-        editorField("71", "71 - Sortiment", kCodeWidth, true),
-        editorField("72", "Manipulace", kCodeWidth, true),
+        editorField(field.number.name, "Záznam", kCodeWidth, false),
+        editorField(field.description.name, "98 - Popis činnosti", 0, false),
+        editorField(field.movementKind.name, "33 - Druh pohybu", kCodeWidth, true),
+        editorField(field.performance.name, "51 -Výkon", kCodeWidth, true),
+        editorField(field.subPerformance.name, "52 - Podvýkon", kCodeWidth, true),
+        editorField(field.means.name, "53 - Prostředek", 0, false),
+        editorField(field.expeditionWarehouse.name, "26 - Expediční sklad", 0, true),
+        editorField(field.locality.name, "54 - Lokalita", 0, true),
+        editorField(field.localityId.name, "", kCodeWidth, true),
+        editorField(field.compartment.name, "40 - Oddělení", kCodeWidth, true),
+        editorField(field.subCompartment.name, "41 - Dílec", kCodeWidth, true),
+        editorField(field.stand.name, "Porost", kCodeWidth, true),
+        editorField(field.storey.name, "43 - Etáž", kCodeWidth, true),
+        editorField(field.species.name, "57 - Dřevina", kCodeWidth, false),
+        editorField(field.execution.name, "59 - Způsob provedení", 40, true),
+        editorField(field.m3.name, "62 - m3", 90, false),
+        editorField(field.prm.name, "63 - prm", 90, true),
+        editorField(field.area.name, "61 - Plocha", 90, false),
+        editorField(field.assortment.name, "71 - Sortiment", kCodeWidth, true),
+        editorField(field.manipulation.name, "Manipulace", kCodeWidth, true),
     };
 }
 
@@ -195,7 +198,7 @@ EditorForm& TFEditVykon::addForm(QWidget* owner)
 
 DBLookupCombo* TFEditVykon::addZpusob(EditorForm& form, DBEdit** code)
 {
-    return form.addLookup(QStringLiteral("ZpusobProvedeni"), &global().FDQCZpusobProvedeni, QStringLiteral("ID_ZP"),
+    return form.addLookup(field.execution.name, &global().FDQCZpusobProvedeni, QStringLiteral("ID_ZP"),
                           QStringLiteral("Popis"), code);
 }
 
@@ -209,15 +212,15 @@ void TFEditVykon::buildRecord(QWidget* head)
     pvp_ = new QPushButton(QStringLiteral("Druh pohybu, výkon, podvýkon"), head);
     pvp_->setToolTip(QStringLiteral("Vyplnění druhu pohybu, výkonu a podvýkonu."));
     lhc_ = plainBox(head);
-    zaznam_ = h.addEdit(QStringLiteral("34"));
-    popis_ = h.addEdit(QStringLiteral("98"));
-    pohyb_ = h.addEdit(QStringLiteral("33"), {{pohybPopis_, 1}});
-    vykon_ = h.addEdit(QStringLiteral("51"), {{vykonPopis_, 1}});
-    podvykon_ = h.addEdit(QStringLiteral("52"), {{podvykonPopis_, 1}});
+    zaznam_ = h.addEdit(field.number.name);
+    popis_ = h.addEdit(field.description.name);
+    pohyb_ = h.addEdit(field.movementKind.name, {{pohybPopis_, 1}});
+    vykon_ = h.addEdit(field.performance.name, {{vykonPopis_, 1}});
+    podvykon_ = h.addEdit(field.subPerformance.name, {{podvykonPopis_, 1}});
     h.addRow({}, {{pvp_, 1}});
-    prostredek_ = h.addEdit(QStringLiteral("53"));
+    prostredek_ = h.addEdit(field.means.name);
     h.addRow(QStringLiteral("23 - LHC"), {{lhc_, 1}});
-    sklad_ = h.addEdit(QStringLiteral("26"));
+    sklad_ = h.addEdit(field.expeditionWarehouse.name);
 }
 
 void TFEditVykon::buildPlace()
@@ -225,13 +228,13 @@ void TFEditVykon::buildPlace()
     EditorForm& l = addForm(panelLokalita_);
     etaz_ = new QPushButton(QStringLiteral("Vyhledat lokalitu"), panelLokalita_);
     etaz_->setToolTip(QStringLiteral("Výběr skladu z aktuálního seznamu "));
-    idLokalita_ = l.makeEdit(QStringLiteral("ID_Lokalita"));
-    lokalita_ = l.addEdit(QStringLiteral("54"), {{idLokalita_, 0}});
+    idLokalita_ = l.makeEdit(field.localityId.name);
+    lokalita_ = l.addEdit(field.locality.name, {{idLokalita_, 0}});
     l.addRow({}, {{etaz_, 1}});
-    odd_ = l.addEdit(QStringLiteral("40"));
-    dil_ = l.addEdit(QStringLiteral("41"));
-    porost_ = l.addEdit(QStringLiteral("Porost"));
-    etazKod_ = l.addEdit(QStringLiteral("43"));
+    odd_ = l.addEdit(field.compartment.name);
+    dil_ = l.addEdit(field.subCompartment.name);
+    porost_ = l.addEdit(field.stand.name);
+    etazKod_ = l.addEdit(field.storey.name);
 }
 
 void TFEditVykon::buildTarget()
@@ -272,15 +275,15 @@ void TFEditVykon::buildQuantity()
     // Room for the note from the start: the editor's height is fixed.
     prmNote_->setMinimumHeight(3 * QFontMetrics(small).lineSpacing());
     sortiment_ = plainBox(panelMnozstvi_);
-    drevina_ = q.addEdit(QStringLiteral("57"));
+    drevina_ = q.addEdit(field.species.name);
     zpusob_ = addZpusob(q, &zpusobKod_);
     q.addRow(QStringLiteral("Množství"), {});
-    mnozstvi_ = q.addEdit(QStringLiteral("62"));
-    prm_ = q.addEdit(QStringLiteral("63"), {{prmNote_, 1}});
+    mnozstvi_ = q.addEdit(field.m3.name);
+    prm_ = q.addEdit(field.prm.name, {{prmNote_, 1}});
     // prm follow m3 and are never typed; the hint says why.
     prm_->setEnabled(false);
-    plocha_ = q.addEdit(QStringLiteral("61"));
-    sortimentKod_ = q.makeEdit(QStringLiteral("71"));
+    plocha_ = q.addEdit(field.area.name);
+    sortimentKod_ = q.makeEdit(field.assortment.name);
     q.addRow(QStringLiteral("71 - Sortiment"), {{sortiment_, 1}, {sortimentKod_, 0}});
 }
 
@@ -295,8 +298,8 @@ void TFEditVykon::buildManipulation()
     vydejPrm_ = plainBox(panelManipulace_);
     vydejPrm_->setEnabled(false);
     vydejPrm_->setFixedWidth(90);
-    idManip_ = m.addEdit(QStringLiteral("72"));
-    drevinaManip_ = m.addEdit(QStringLiteral("57"));
+    idManip_ = m.addEdit(field.manipulation.name);
+    drevinaManip_ = m.addEdit(field.species.name);
     zpusobManip_ = addZpusob(m, &zpusobKodManip_);
     m.addRow(QStringLiteral("Výdej do manipulace"), {{vydejSort_, 1}});
     m.addRow(QStringLiteral("71 - Sortiment"), {{vydejKod_, 0}});
@@ -343,14 +346,14 @@ void TFEditVykon::setDocument(ProductionDocument* document)
         form->bind(document ? &document->records : nullptr);
 }
 
-QVariant TFEditVykon::rowValue(const char* column) const
+QVariant TFEditVykon::rowValue(const WorkingColumn& column) const
 {
     if (!document_)
         return {};
     const DataSet& records = document_->records;
     if (!records.isActive() || records.currentRow() < 0)
         return {};
-    return records.value(QLatin1String(column));
+    return records.value(column.name);
 }
 
 int TFEditVykon::editRecord(bool insert)
@@ -382,7 +385,7 @@ void TFEditVykon::FormShow()
     const bool es = global().StrediskoJeES();
     // An expedition warehouse has no area of its own.
     plocha_->setFieldReadOnly(es);
-    lastM3_ = rowValue("62");
+    lastM3_ = rowValue(field.m3);
     PopisyKodu();
     NastavPanely(false);
     showPrmNote();
@@ -414,7 +417,7 @@ void TFEditVykon::NastavPanely(bool reload)
 
 void TFEditVykon::showSortiment()
 {
-    const QVariant kod = rowValue("71");
+    const QVariant kod = rowValue(field.assortment);
     QString popis;
     if (!kod.isNull())
         guard([&] { popis = sortimentPopis(global().FDConnectionKmenak, kod); });
@@ -488,7 +491,7 @@ void TFEditVykon::m3Edited()
 {
     if (!record_ || !document_->records.isEditing())
         return;
-    const QVariant m3 = rowValue("62");
+    const QVariant m3 = rowValue(field.m3);
     if (sameValue(m3, lastM3_))
         return;
     lastM3_ = m3;
@@ -562,15 +565,15 @@ void TFEditVykon::BBPvpClick()
     if (!poVyPo_ || !record_ || !document_->records.isEditing())
         return;
     TFPoVyPo& chooser = *poVyPo_;
-    chooser.sPohyb = str(rowValue("33"));
-    chooser.sVykon = str(rowValue("51"));
-    chooser.sPodvykon = str(rowValue("Podvykon"));
+    chooser.sPohyb = str(rowValue(field.movementKind));
+    chooser.sVykon = str(rowValue(field.performance));
+    chooser.sPodvykon = str(rowValue(field.subPerformanceCode));
     if (chooser.exec() != QDialog::Accepted)
         return;
-    const QVariant before = rowValue("33");
+    const QVariant before = rowValue(field.movementKind);
     guard([&] { record_->setCodes(chooser.sPohyb, chooser.sVykon, chooser.sPodvykon); });
     PopisyKodu();
-    if (!sameValue(before, rowValue("33")))
+    if (!sameValue(before, rowValue(field.movementKind)))
         NastavPanely(true);
 }
 
@@ -581,7 +584,7 @@ void TFEditVykon::BBEtazClick()
     TFVyberlokalita& chooser = *vyberLokalita_;
     const int type = record_->localityType();
     chooser.setTypeFilter(type > 0 ? std::optional<int>(type) : std::nullopt);
-    if (chooser.choose(rowValue("ID_Lokalita").toLongLong()))
+    if (chooser.choose(rowValue(field.localityId).toLongLong()))
         guard([&] { record_->takeLocality(chooser.list()); });
     lhc_->setText(str(record_->lhc));
     chooser.setTypeFilter(std::nullopt);
@@ -593,7 +596,7 @@ void TFEditVykon::BBEtazClick()
 
 void TFEditVykon::BBLokOMVMClick()
 {
-    if (!vyberLokalita_ || !record_ || whole(rowValue("33")) != 2 || !document_->records.isEditing())
+    if (!vyberLokalita_ || !record_ || whole(rowValue(field.movementKind)) != 2 || !document_->records.isEditing())
         return;
     TFVyberlokalita& chooser = *vyberLokalita_;
     const int type = record_->targetType();
@@ -613,24 +616,24 @@ void TFEditVykon::DrevinaClick()
 {
     if (!porostyXml_ || !record_ || !document_->records.isEditing())
         return;
-    const QVariant etaz = rowValue("ID_Etaz");
-    const QVariant drevina = rowValue("57");
+    const QVariant etaz = rowValue(field.standId);
+    const QVariant drevina = rowValue(field.species);
     const std::optional<int> chosen =
         porostyXml_->chooseSpecies(etaz.isNull() ? 1 : etaz.toLongLong(), drevina.isNull() ? 0 : drevina.toInt());
     if (chosen)
-        guard([&] { document_->records.setValue(QStringLiteral("57"), *chosen); });
+        guard([&] { document_->records.setValue(field.species.name, *chosen); });
 }
 
 void TFEditVykon::SortimentClick()
 {
     if (!record_ || !document_->records.isEditing())
         return;
-    const QVariant kod = rowValue("71");
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(-1) : kod, rowValue("57"));
+    const QVariant kod = rowValue(field.assortment);
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(-1) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setSortiment(*chosen); });
-    lastM3_ = rowValue("62");
+    lastM3_ = rowValue(field.m3);
     showSortiment();
     showPrmNote();
 }
@@ -640,7 +643,7 @@ void TFEditVykon::VydejSortClick()
     if (!record_ || panelManipulace_->isHidden())
         return;
     const QVariant kod = record_->issue.kod;
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue("57"));
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setIssueSortiment(*chosen); });
@@ -657,7 +660,7 @@ void TFEditVykon::PrijemSortClick(int row)
     else if (row < 0 || row >= receipts.size())
         return;
     const QVariant kod = row < receipts.size() ? receipts[row].kod : QVariant();
-    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue("57"));
+    const std::optional<qint64> chosen = chooseSortiment(kod.isNull() ? QVariant(0) : kod, rowValue(field.species));
     if (!chosen)
         return;
     guard([&] { record_->setReceiptSortiment(row, *chosen); });

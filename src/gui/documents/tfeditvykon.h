@@ -23,6 +23,7 @@ class QWidget;
 namespace kmenak {
 
 class DBEdit;
+struct WorkingColumn;
 class DBLookupCombo;
 class PerformanceRecord;
 class ProductionDocument;
@@ -171,7 +172,7 @@ private:
     // Runs the assortment chooser on a code for the species; the chosen
     // code, or nothing after "Zpět".
     std::optional<qint64> chooseSortiment(const QVariant& current, const QVariant& drevina);
-    QVariant rowValue(const char* column) const;
+    QVariant rowValue(const WorkingColumn& column) const;
 
     // The forms of the record's parts, bound to the document's records.
     std::vector<std::unique_ptr<EditorForm>> forms_;

@@ -18,20 +18,23 @@ namespace kmenak {
 
 namespace {
 
+const ProductionHeaderColumns& headerField = productionHeader();
+const ProductionRecordColumns& field = productionRecord();
+
 // Only the date, the batch and the kind of administration are typed in the
 // header; the rest comes from the section and the records.
-const QStringList kHeaderTyped = {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("10"),
-                                  QStringLiteral("22")};
+const QStringList kHeaderTyped = {headerField.year.name, headerField.month.name, headerField.batch.name,
+                                  headerField.management.name};
 
 // The narrow numbered columns are about as wide as their figures; their
 // captions stand upright above them.
 int columnWidth(const WorkingColumn& c)
 {
-    if (c.name == QLatin1String("98"))
+    if (c.name == field.description.name)
         return 80;
-    if (c.name == QLatin1String("59"))
+    if (c.name == field.executionText.name)
         return 90;
-    if (c.name == QLatin1String("23"))
+    if (c.name == headerField.lhc.name)
         return 60;
     return c.kind == WorkingColumn::Float ? 56 : 44;
 }
@@ -43,12 +46,12 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
       document_(global)
 {
     DBGrid* headerGrid = addHeaderGrid(QStringLiteral("DBGrid1"), productionHeaderColumns(), kHeaderTyped, columnWidth);
-    addYearMonthPickLists(QStringLiteral("12"), QStringLiteral("13"));
+    addYearMonthPickLists(headerField.year.name, headerField.month.name);
 
     // Records change only through the editor and the assortment chooser.
     DBGrid* recordGrid = makeDetailGrid(QStringLiteral("DBGrid2"), productionRecordColumns(), columnWidth);
     connect(recordGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && isField(detailGrid_->dataSetModel()->fieldName(index.column()), "71"))
+        if (index.isValid() && isField(detailGrid_->dataSetModel()->fieldName(index.column()), field.assortment.name))
             chooseAssortment();
     });
 
@@ -117,11 +120,11 @@ void TFVyrobniList::chooseAssortment()
     if (!cisSortiment_ || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
         return;
     TFCisSortiment& chooser = *cisSortiment_;
-    const qint64 druh = records.value(QStringLiteral("57")).toLongLong();
+    const qint64 druh = records.value(field.species.name).toLongLong();
     const bool listnate = druh > 39;
     chooser.RBJehlicnate()->setChecked(!listnate);
     chooser.RBListnate()->setChecked(listnate);
-    chooser.VybrSort = records.value(QStringLiteral("71")).toLongLong();
+    chooser.VybrSort = records.value(field.assortment.name).toLongLong();
     if (chooser.exec() != QDialog::Accepted)
         return;
     const auto chosen = chooser.vybrany();
@@ -130,7 +133,7 @@ void TFVyrobniList::chooseAssortment()
     guard([&] {
         if (!records.isEditing() && !records.edit())
             return;
-        records.setValue(QStringLiteral("71"), chosen->Kod);
+        records.setValue(field.assortment.name, chosen->Kod);
         records.post();
     });
 }
@@ -140,24 +143,24 @@ QString TFVyrobniList::recordHint(const QModelIndex& index) const
     const DataSet& records = document_.records;
     if (!index.isValid() || !records.isActive() || index.row() >= records.recordCount())
         return {};
-    const QString field = detailGrid_->dataSetModel()->fieldName(index.column());
-    const auto value = [&](const QString& name) { return records.rowValue(index.row(), records.fieldIndex(name)); };
-    if (isField(field, "71"))
-        return document_.assortmentText(value(field));
-    if (isField(field, "33"))
-        return document_.movementText(value(field));
-    if (isField(field, "51"))
-        return document_.performanceText(value(field));
-    if (isField(field, "52"))
-        return document_.subPerformanceText(value(QStringLiteral("Podvykon")));
-    if (isField(field, "57"))
-        return document_.speciesText(value(field));
-    if (isField(field, "54"))
-        return document_.localityText(value(QStringLiteral("ID_Lokalita")));
-    if (isField(field, "55"))
-        return document_.localityText(value(QStringLiteral("ID_Lokalita_Cil")));
-    if (isField(field, "26"))
-        return document_.warehouseText(value(field));
+    const QString name = detailGrid_->dataSetModel()->fieldName(index.column());
+    const auto value = [&](const QString& column) { return records.rowValue(index.row(), records.fieldIndex(column)); };
+    if (isField(name, field.assortment.name))
+        return document_.assortmentText(value(name));
+    if (isField(name, field.movementKind.name))
+        return document_.movementText(value(name));
+    if (isField(name, field.performance.name))
+        return document_.performanceText(value(name));
+    if (isField(name, field.subPerformance.name))
+        return document_.subPerformanceText(value(field.subPerformanceCode.name));
+    if (isField(name, field.species.name))
+        return document_.speciesText(value(name));
+    if (isField(name, field.locality.name))
+        return document_.localityText(value(field.localityId.name));
+    if (isField(name, field.targetLocality.name))
+        return document_.localityText(value(field.targetLocalityId.name));
+    if (isField(name, field.expeditionWarehouse.name))
+        return document_.warehouseText(value(name));
     return {};
 }
 

@@ -39,7 +39,8 @@ public:
     void chooseAssortment();
 
     // The hint over a cell of the record grid: the description of the code
-    // over "71", "33", "51" and "52", none elsewhere.
+    // over the assortment, movement kind, performance and sub-performance,
+    // the name over a species, locality or warehouse, none elsewhere.
     QString recordHint(const QModelIndex& index) const;
 
     DBGrid* DBGrid1() const { return headerGrids_.first(); }

@@ -112,9 +112,9 @@ void FieldForm::chain(QWidget* control) { lastControl_ = appendToTabChain(lastCo
 
 void FieldForm::finish() { layout_->setRowStretch(row_, 1); }
 
-FieldSpec editorField(const char* name, const char* caption, int width, bool readOnly)
+FieldSpec editorField(const QString& name, const char* caption, int width, bool readOnly)
 {
-    FieldSpec f{QString::fromUtf8(name), {}, QString::fromUtf8(caption)};
+    FieldSpec f{name, {}, QString::fromUtf8(caption)};
     f.width = width;
     f.readOnly = readOnly;
     return f;

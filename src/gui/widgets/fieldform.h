@@ -74,7 +74,7 @@ private:
 
 // A field of an editor's form: its label, its box's fixed width (0
 // stretches the box) and whether it is typed.
-FieldSpec editorField(const char* name, const char* caption, int width, bool readOnly);
+FieldSpec editorField(const QString& name, const char* caption, int width, bool readOnly);
 
 // A control of an editor's row and its stretch; 0 keeps the control's width.
 using RowControl = std::pair<QWidget*, int>;
