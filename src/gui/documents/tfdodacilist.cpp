@@ -1,13 +1,16 @@
 #include "documents/tfdodacilist.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/delivery.h"
 #include "documents/documentgrids.h"
 #include "documents/tfeditdodavka.h"
 #include "documents/tfeditelprejimka.h"
+#include "documents/tfsklady.h"
 #include "invoicing/tffakturaodvoz.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
+#include "master/tfpodnik.h"
 #include "master/tfvyberodberatel.h"
 #include "reports/tfmapa.h"
 #include "widgets/columncaptions.h"
@@ -180,9 +183,9 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
     connect(potvrdit_, &QPushButton::clicked, this, &TFDodaciList::BBPotvrditClick);
 
     bSklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
-    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(sklady_); });
+    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFSklady>()); });
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
-    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
+    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFPodnik>()); });
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
     connect(hlavniOkno_, &QPushButton::clicked, this, &TFDodaciList::BBMainClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
@@ -258,9 +261,6 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
 
 TFDodaciList::~TFDodaciList() = default;
 
-void TFDodaciList::setVyberOdberatel(TFVyberOdberatel* chooser) { vyberOdberatel_ = chooser; }
-void TFDodaciList::setVyberlokalita(TFVyberlokalita* chooser) { vyberLokalita_ = chooser; }
-void TFDodaciList::setVyberExtLokalita(TFVyberExtLokalita* chooser) { vyberExtLokalita_ = chooser; }
 
 void TFDodaciList::restoreLayout()
 {
@@ -371,9 +371,10 @@ bool TFDodaciList::postWorking() { return postPending(note_.header) && postPendi
 void TFDodaciList::BBOdberatelClick()
 {
     // A stamped note keeps its customer: the chooser's OK is off.
-    if (!vyberOdberatel_ || !hasHeader(note_.header) || !postWorking())
+    TFVyberOdberatel* vyberOdberatel = findScreen<TFVyberOdberatel>();
+    if (!vyberOdberatel || !hasHeader(note_.header) || !postWorking())
         return;
-    TFVyberOdberatel& chooser = *vyberOdberatel_;
+    TFVyberOdberatel& chooser = *vyberOdberatel;
     chooser.bprodej = note_.sale();
     const DeliveryNote::Controls c = note_.NastavOvladani();
     chooser.BBOK()->setEnabled(c.choosersOk);
@@ -394,9 +395,10 @@ void TFDodaciList::BBDodavatelClick()
     const QVariant current = headerValue(note_.header, QStringLiteral("29"));
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
-        if (!vyberExtLokalita_)
+        TFVyberExtLokalita* vyberExtLokalita = findScreen<TFVyberExtLokalita>();
+        if (!vyberExtLokalita)
             return;
-        TFVyberExtLokalita& chooser = *vyberExtLokalita_;
+        TFVyberExtLokalita& chooser = *vyberExtLokalita;
         chooser.BBOK()->setEnabled(okAllowed);
         chooser.BBOK()->setToolTip(c.choosersOkHint);
         chosen = chooser.choose(current.toLongLong() > 0 ? current.toLongLong() : 1);
@@ -404,9 +406,10 @@ void TFDodaciList::BBDodavatelClick()
         chooser.BBOK()->setToolTip({});
     } else {
         // An expedition centre supplies from its own warehouse.
-        if (!vyberLokalita_ || global().StrediskoJeES())
+        TFVyberlokalita* vyberLokalita = findScreen<TFVyberlokalita>();
+        if (!vyberLokalita || global().StrediskoJeES())
             return;
-        TFVyberlokalita& chooser = *vyberLokalita_;
+        TFVyberlokalita& chooser = *vyberLokalita;
         chooser.setTypeFilter(note_.supplierType());
         chooser.BBOK()->setEnabled(okAllowed);
         chooser.BBOK()->setToolTip(c.choosersOkHint);
@@ -461,23 +464,17 @@ void TFDodaciList::BBCopyDodListClick()
     guard([&] { note_.exportText(headerOrder, lineOrder); });
 }
 
-void TFDodaciList::setEditDodavka(TFEditDodavka* editor) { editDodavka_ = editor; }
-void TFDodaciList::setEditElPrejimka(TFEditElPrejimka* dialog) { editElPrejimka_ = dialog; }
-
-void TFDodaciList::setFakturaOdvoz(TFFakturaOdvoz* dialog) { fakturaOdvoz_ = dialog; }
-
 void TFDodaciList::BBFakturaOdvozClick()
 {
-    if (!fakturaOdvoz_ || !hasHeader(note_.header) || !postWorking())
+    TFFakturaOdvoz* fakturaOdvoz = findScreen<TFFakturaOdvoz>();
+    if (!fakturaOdvoz || !hasHeader(note_.header) || !postWorking())
         return;
     guard([&] {
-        fakturaOdvoz_->editInvoice(note_);
+        fakturaOdvoz->editInvoice(note_);
         // The working header's link may have changed.
         applyControls();
     });
 }
-
-void TFDodaciList::setMapa(TFMapa* mapa) { mapa_ = mapa; }
 
 void TFDodaciList::BBEudrClick()
 {
@@ -489,16 +486,17 @@ void TFDodaciList::BBEudrClick()
         QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
     guard([&] {
         if (!global().EudrSave(key, 0).isEmpty())
-            showEudrMap(mapa_, global().EudrTrace(key, 0));
+            showEudrMap(findScreen<TFMapa>(), global().EudrTrace(key, 0));
     });
 }
 
 void TFDodaciList::BBDodavkaClick()
 {
     const DataSet& lines = note_.lines;
-    if (!editDodavka_ || !lines.isActive() || lines.currentRow() < 0 || !postPending(note_.header))
+    TFEditDodavka* editor = findScreen<TFEditDodavka>();
+    if (!editor || !lines.isActive() || lines.currentRow() < 0 || !postPending(note_.header))
         return;
-    editDodavka_->editLine(false);
+    editor->editLine(false);
 }
 
 void TFDodaciList::insertLine()
@@ -506,17 +504,18 @@ void TFDodaciList::insertLine()
     if (!postPending(note_.header))
         return;
     // The editor numbers and appends the new line itself.
-    if (editDodavka_)
-        editDodavka_->editLine(true);
+    if (TFEditDodavka* editor = findScreen<TFEditDodavka>())
+        editor->editLine(true);
     else
         guard([this] { note_.appendLine(); });
 }
 
 void TFDodaciList::BBElPrejClick()
 {
-    if (!editElPrejimka_ || !hasHeader(note_.header) || !postWorking())
+    TFEditElPrejimka* acceptance = findScreen<TFEditElPrejimka>();
+    if (!acceptance || !hasHeader(note_.header) || !postWorking())
         return;
-    editElPrejimka_->editAcceptance();
+    acceptance->editAcceptance();
     applyControls();
 }
 
@@ -525,7 +524,7 @@ void TFDodaciList::BBZpetClick() { close(); }
 void TFDodaciList::BBMainClick()
 {
     if (guardLeave(*this, [this] { return note_.leave(); }))
-        bringToFront(mainWindow_);
+        bringToFront(mainWindow());
 }
 
 void TFDodaciList::closeEvent(QCloseEvent* event)
@@ -548,6 +547,49 @@ QString TFDodaciList::lineHint(const QModelIndex& index) const
     if (is(field, "Pohyb"))
         return note_.movementText(value);
     return {};
+}
+
+std::optional<ScreenBase::MainWindowButton> TFDodaciList::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Dodací a výkupní lístek"),
+                            QStringLiteral("Dodací lístek (odvoz, prodej) a výkupní lístek (nákup), elektronická "
+                                           "přejímka a faktura.")};
+}
+
+QList<ScreenBase::SavedGrid> TFDodaciList::savedGrids() const
+{
+    return {{QStringLiteral("DBGridHlav1"), DBGridHlav1()},
+            {QStringLiteral("DBGridHlav2"), DBGridHlav2()},
+            {QStringLiteral("DBGridHlav3"), DBGridHlav3()},
+            {QStringLiteral("DBGridDod"), DBGridDod()}};
+}
+
+void TFDodaciList::dataReplaced()
+{
+    if (isVisible())
+        NaplnDodList();
+}
+
+void TFDodaciList::prepareForPicture()
+{
+    // The section stays the production document's.
+    TFGlobal& g = global();
+    try {
+        const TableDataSet& usek = g.FDTUsek;
+        if (usek.isActive() && usek.currentRow() >= 0) {
+            Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+                "select l.ID_Doklad from Dodavka l join DodaciList d using (ID_Podnik, ID_Zavod, ID_Stredisko, "
+                "ID_Usek, ID_Doklad) where l.ID_Podnik=? and l.ID_Zavod=? and l.ID_Stredisko=? and l.ID_Usek=? "
+                "group by l.ID_Doklad order by max(d.ID_Faktura is not null) desc, count(*) desc limit 1"));
+            st.bindAll({usek.value(QStringLiteral("ID_Podnik")), usek.value(QStringLiteral("ID_Zavod")),
+                        usek.value(QStringLiteral("ID_Stredisko")), usek.value(QStringLiteral("ID_Usek"))});
+            if (st.step())
+                g.FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {st.value(0)});
+        }
+    } catch (const Error&) {
+        // The picture then shows the note the start left current.
+    }
+    NaplnDodList();
 }
 
 } // namespace kmenak

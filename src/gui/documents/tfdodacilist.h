@@ -4,7 +4,6 @@
 #include "widgets/screen.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -21,14 +20,7 @@ class DBCheckBox;
 class DBGrid;
 class DBNavigator;
 class PickListDelegate;
-class TFEditDodavka;
-class TFEditElPrejimka;
-class TFFakturaOdvoz;
-class TFMapa;
 class TFGlobal;
-class TFVyberExtLokalita;
-class TFVyberOdberatel;
-class TFVyberlokalita;
 class ZoomBar;
 
 // "Dodací a výkupní lístek": the delivery or purchase note under the
@@ -36,27 +28,18 @@ class ZoomBar;
 // shows and edits the working tables of DeliveryNote; saving, confirming,
 // the choices of supplier and customer and the correction by subtraction
 // are the note's own.
-class TFDodaciList : public QWidget, private ScreenBase {
+class TFDodaciList : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFDodaciList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFDodaciList() override;
 
-    // The windows the bottom buttons bring to the front, and the choosers
-    // the header's buttons open.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setSklady(QWidget* sklady) { sklady_ = sklady; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
-    void setVyberOdberatel(TFVyberOdberatel* chooser);
-    void setVyberlokalita(TFVyberlokalita* chooser);
-    void setVyberExtLokalita(TFVyberExtLokalita* chooser);
-    // The line editor behind "Dodávka" and the navigator's insert, and the
-    // acceptance dialog.
-    void setEditDodavka(TFEditDodavka* editor);
-    void setEditElPrejimka(TFEditElPrejimka* dialog);
-    void setFakturaOdvoz(TFFakturaOdvoz* dialog);
-    // The map shown after a due-diligence export.
-    void setMapa(TFMapa* mapa);
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    QList<SavedGrid> savedGrids() const override;
+    // A shown note is read anew.
+    void dataReplaced() override;
+    // The current section's note with the most lines, an invoiced one first.
+    void prepareForPicture() override;
 
     DeliveryNote& note() { return note_; }
 
@@ -140,16 +123,6 @@ private:
     bool inHeader(const QWidget* widget) const;
 
     DeliveryNote note_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> sklady_;
-    QPointer<QWidget> podnik_;
-    QPointer<TFVyberOdberatel> vyberOdberatel_;
-    QPointer<TFVyberlokalita> vyberLokalita_;
-    QPointer<TFVyberExtLokalita> vyberExtLokalita_;
-    QPointer<TFEditDodavka> editDodavka_;
-    QPointer<TFEditElPrejimka> editElPrejimka_;
-    QPointer<TFFakturaOdvoz> fakturaOdvoz_;
-    QPointer<TFMapa> mapa_;
     DBGrid* headerGrids_[3] = {};
     ColumnCaptions* headerCaptions_[3] = {};
     DBGrid* lineGrid_;

@@ -5,6 +5,7 @@
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
+#include "documents/tfdodacilist.h"
 #include "master/tfcissortiment.h"
 #include "widgets/dbedit.h"
 
@@ -129,7 +130,24 @@ TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent) : QDialog(parent
 
 TFEditDodavka::~TFEditDodavka() = default;
 
-void TFEditDodavka::setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
+void TFEditDodavka::bindToScreens()
+{
+    if (TFDodaciList* notes = findScreen<TFDodaciList>())
+        setNote(&notes->note());
+}
+
+void TFEditDodavka::prepareForPicture()
+{
+    if (!note_)
+        return;
+    DataSet& lines = note_->lines;
+    if (!lines.isActive() || lines.recordCount() == 0)
+        return;
+    lines.moveTo(0);
+    openLine(false);
+}
+
+void TFEditDodavka::endPicture() { reject(); }
 
 void TFEditDodavka::setNote(DeliveryNote* note)
 {
@@ -236,9 +254,9 @@ void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const char* compute
 
 void TFEditDodavka::ESortimentClick()
 {
-    if (!cisSortiment_ || !line_ || !note_->lines.isEditing())
+    if (!findScreen<TFCisSortiment>() || !line_ || !note_->lines.isEditing())
         return;
-    TFCisSortiment& chooser = *cisSortiment_;
+    TFCisSortiment& chooser = *findScreen<TFCisSortiment>();
     bool number = false;
     const qint64 kod = rowValue("54").toString().trimmed().toLongLong(&number);
     chooser.VybrSort = number ? kod : -1;

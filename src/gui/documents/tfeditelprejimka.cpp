@@ -3,6 +3,7 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/fieldvalue.h"
+#include "documents/tfdodacilist.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -151,6 +152,12 @@ TFEditElPrejimka::TFEditElPrejimka(TFGlobal& global, QWidget* parent) : QDialog(
 }
 
 TFEditElPrejimka::~TFEditElPrejimka() = default;
+
+void TFEditElPrejimka::bindToScreens()
+{
+    if (TFDodaciList* notes = findScreen<TFDodaciList>())
+        setNote(&notes->note());
+}
 
 int TFEditElPrejimka::editAcceptance()
 {

@@ -1,9 +1,13 @@
 #include "documents/tfvyrobnilist.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/documentgrids.h"
 #include "documents/production.h"
 #include "documents/tfeditvykon.h"
+#include "documents/tfsklady.h"
+#include "master/tfcissortiment.h"
+#include "master/tfpodnik.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
@@ -127,9 +131,9 @@ TFVyrobniList::TFVyrobniList(TFGlobal& global, QWidget* parent)
     };
 
     bSklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
-    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(sklady_); });
+    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFSklady>()); });
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
-    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
+    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFPodnik>()); });
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
     connect(hlavniOkno_, &QPushButton::clicked, this, &TFVyrobniList::BBMainClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
@@ -252,14 +256,13 @@ void TFVyrobniList::BBCopyVyrListClick()
     guard([&] { document_.exportText(headerOrder, recordOrder); });
 }
 
-void TFVyrobniList::setEditVykon(TFEditVykon* editor) { editVykon_ = editor; }
-
 void TFVyrobniList::BBVykonClick()
 {
     const DataSet& records = document_.records;
-    if (!editVykon_ || !records.isActive() || records.currentRow() < 0 || !postPending(document_.header))
+    TFEditVykon* editor = findScreen<TFEditVykon>();
+    if (!editor || !records.isActive() || records.currentRow() < 0 || !postPending(document_.header))
         return;
-    editVykon_->editRecord(false);
+    editor->editRecord(false);
 }
 
 void TFVyrobniList::insertRecord()
@@ -267,8 +270,8 @@ void TFVyrobniList::insertRecord()
     if (!postPending(document_.header))
         return;
     // The editor numbers and appends the new record itself.
-    if (editVykon_)
-        editVykon_->editRecord(true);
+    if (TFEditVykon* editor = findScreen<TFEditVykon>())
+        editor->editRecord(true);
     else
         guard([this] { document_.appendRecord(); });
 }
@@ -278,7 +281,7 @@ void TFVyrobniList::BBZpetClick() { close(); }
 void TFVyrobniList::BBMainClick()
 {
     if (guardLeave(*this, [this] { return document_.leave(); }))
-        bringToFront(mainWindow_);
+        bringToFront(mainWindow());
 }
 
 void TFVyrobniList::closeEvent(QCloseEvent* event)
@@ -293,9 +296,10 @@ void TFVyrobniList::chooseAssortment()
 {
     DataSet& records = document_.records;
     // The records of a stamped document are not changed.
-    if (!cisSortiment_ || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
+    TFCisSortiment* cisSortiment = findScreen<TFCisSortiment>();
+    if (!cisSortiment || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
         return;
-    TFCisSortiment& chooser = *cisSortiment_;
+    TFCisSortiment& chooser = *cisSortiment;
     const qint64 druh = records.value(QStringLiteral("57")).toLongLong();
     const bool listnate = druh > 39;
     chooser.RBJehlicnate()->setChecked(!listnate);
@@ -338,6 +342,44 @@ QString TFVyrobniList::recordHint(const QModelIndex& index) const
     if (is(field, "26"))
         return document_.warehouseText(value(field));
     return {};
+}
+
+std::optional<ScreenBase::MainWindowButton> TFVyrobniList::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Výrobní lístek"), QStringLiteral("Výrobní lístek")};
+}
+
+QList<ScreenBase::SavedGrid> TFVyrobniList::savedGrids() const
+{
+    return {{QStringLiteral("DBGrid1"), DBGrid1()}, {QStringLiteral("DBGrid2"), DBGrid2()}};
+}
+
+void TFVyrobniList::dataReplaced()
+{
+    if (isVisible())
+        NaplnDataSet();
+}
+
+void TFVyrobniList::prepareForPicture()
+{
+    // Without records anywhere nothing is loaded.
+    TFGlobal& g = global();
+    try {
+        Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+            "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad from Vykon "
+            "group by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad order by count(*) desc limit 1"));
+        if (!st.step())
+            return;
+        const auto at = [&st](DataSet& table, const char* field, int column) {
+            return table.locate(QString::fromLatin1(field), {st.value(column)});
+        };
+        if (at(g.FDTPodnik, "ID_Podnik", 0) && at(g.FDTZavod, "ID_Zavod", 1) && at(g.FDTStredisko, "ID_Stredisko", 2)
+            && at(g.FDTUsek, "ID_Usek", 3))
+            at(g.FDTVyrobniList, "ID_Doklad", 4);
+    } catch (const Error&) {
+        // The picture then shows the document the start left current.
+    }
+    NaplnDataSet();
 }
 
 } // namespace kmenak

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "app/productiondocument.h"
-#include "master/tfcissortiment.h"
 #include "widgets/screen.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +17,6 @@ class ColumnCaptions;
 class DBGrid;
 class DBNavigator;
 class PickListDelegate;
-class TFEditVykon;
 class TFGlobal;
 class ZoomBar;
 
@@ -27,20 +24,18 @@ class ZoomBar;
 // its header over its records. The screen shows and edits the working
 // tables of ProductionDocument; saving, confirming and the correction by
 // subtraction are the document's own.
-class TFVyrobniList : public QWidget, private ScreenBase {
+class TFVyrobniList : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFVyrobniList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFVyrobniList() override;
 
-    // The windows the bottom buttons bring to the front and the assortment
-    // chooser; all created after this screen.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setSklady(QWidget* sklady) { sklady_ = sklady; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
-    void setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
-    // The record editor behind "Výkon" and the navigator's insert.
-    void setEditVykon(TFEditVykon* editor);
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    QList<SavedGrid> savedGrids() const override;
+    // A shown document is read anew.
+    void dataReplaced() override;
+    // The document with the most records, its chain made current.
+    void prepareForPicture() override;
 
     ProductionDocument& document() { return document_; }
 
@@ -100,11 +95,6 @@ private:
     bool postWorking();
 
     ProductionDocument document_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> sklady_;
-    QPointer<QWidget> podnik_;
-    QPointer<TFCisSortiment> cisSortiment_;
-    QPointer<TFEditVykon> editVykon_;
     DBGrid* headerGrid_;
     DBGrid* recordGrid_;
     ColumnCaptions* headerCaptions_;
