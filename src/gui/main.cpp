@@ -1,7 +1,6 @@
 // kmenak: the desktop application.
 #include "app/application.h"
 #include "app/datafolderlock.h"
-#include "app/screenviewing.h"
 #include "base/error.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
@@ -23,13 +22,13 @@ namespace {
 bool screenshots(const Screens& screens, const QString& dir)
 {
     QDir().mkpath(dir);
-    prepareScreensForViewing(screens);
+    screens.prepareForPictures();
     bool saved = true;
     for (QWidget* form : screens.forms()) {
         const QString name = QString::fromLatin1(form->metaObject()->className()).section(QLatin1String("::"), -1);
         saved = form->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))) && saved;
     }
-    endScreensViewing(screens);
+    screens.endPictures();
     return saved;
 }
 

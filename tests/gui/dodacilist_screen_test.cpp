@@ -15,7 +15,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/gridlayoutfile.h"
-#include "widgets/notyet.h"
 #include "widgets/picklistdelegate.h"
 #include "widgets/zoombar.h"
 
@@ -220,7 +219,7 @@ private slots:
         TForm1& form1 = app.screens->form1();
         QPushButton* open = form1.button(QStringLiteral("Dodací a výkupní lístek"));
         QVERIFY(open->isEnabled());
-        QVERIFY(!open->toolTip().contains(notYetAvailable()));
+        QVERIFY(!open->toolTip().contains(QStringLiteral("Tato obrazovka zatím není k dispozici.")));
         open->click();
         QVERIFY(s.isVisible());
         s.BBSklady()->click();

@@ -7,6 +7,7 @@
 #include "master/tfcissortiment.h"
 #include "master/tfvyberlokalita.h"
 #include "widgets/dbedit.h"
+#include "widgets/screen.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -75,6 +76,7 @@ struct Doc {
     std::unique_ptr<TFPoVyPo> poVyPo;
     std::unique_ptr<TFCisSortiment> sortiment;
     std::unique_ptr<TFEditVykon> editor;
+    ScreenRegistry screens;
 
     explicit Doc(int centre = 1, int doklad = 1)
     {
@@ -91,8 +93,9 @@ struct Doc {
         sortiment = std::make_unique<TFCisSortiment>(global());
         editor = std::make_unique<TFEditVykon>(global());
         editor->setDocument(document.get());
-        editor->setPoVyPo(poVyPo.get());
-        editor->setCisSortiment(sortiment.get());
+        screens.add(*poVyPo);
+        screens.add(*sortiment);
+        screens.add(*editor);
         dialogs().messages.clear();
     }
     TFGlobal& global() const { return *app->global; }
@@ -284,7 +287,7 @@ private slots:
     {
         Doc d;
         TFVyberlokalita lokality(d.global());
-        d.editor->setVyberLokalita(&lokality);
+        d.screens.add(lokality);
         d.on(10);
         TFEditVykon& e = *d.editor;
         const auto choose = [&](const QString& nazev) {

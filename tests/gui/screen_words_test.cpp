@@ -1,5 +1,4 @@
 #include "app/application.h"
-#include "app/screenviewing.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "test_support.h"
@@ -120,7 +119,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         Screens screens(folders.paths(), dialogs);
         QCOMPARE(screens.start(), StartResult::Working);
-        prepareScreensForViewing(screens);
+        screens.prepareForPictures();
 
         QSet<QString> names = columnNames(screens.global().FDConnectionKmenak);
         names.unite(columnNames(screens.global().FDConnectionCiselnik));
@@ -154,7 +153,7 @@ private slots:
                 if (names.contains(bare(word).toLower()) && screen + QStringLiteral(": ") + bare(word) != kept)
                     found.append(screen + QStringLiteral(": ") + bare(word));
         }
-        endScreensViewing(screens);
+        screens.endPictures();
         found.removeDuplicates();
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }

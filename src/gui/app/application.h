@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "app/startup.h"
+#include "widgets/screen.h"
 
 #include <QList>
 #include <QWidget>
@@ -24,7 +25,8 @@ class TForm1;
 
 // The application's forms, created once in their fixed order and living
 // until the end: the main window first (it places the database files), the
-// data module second, then every screen, registered in the constructor.
+// data module second, then every screen, added to the registry in the
+// constructor's one list.
 class Screens {
 public:
     Screens(const AppPaths& paths, Dialogs& dialogs);
@@ -36,9 +38,8 @@ public:
     template <class T>
     T& screen() const
     {
-        for (const auto& s : screens_)
-            if (auto* found = qobject_cast<T*>(s.get()))
-                return *found;
+        if (T* found = registry_->find<T>())
+            return *found;
         qFatal("Screens: no screen of class %s", T::staticMetaObject.className());
     }
     // Every form that is a window, in creation order.
@@ -47,15 +48,21 @@ public:
     // Shows the main window and starts the work with the data.
     StartResult start();
 
+    // Every screen filled as showing it would, without showing any, in the
+    // registry's order: used to take the screens' pictures and by the tests
+    // that look at every screen.
+    void prepareForPictures() const;
+    // Drops the editing that the prepared screens hold.
+    void endPictures() const;
+
 private:
-    // Creates the next screen; a caption puts it behind the main window's
-    // button of that caption.
     template <class T>
-    T& add(const QString& button = {});
+    void add();
 
     AppPaths paths_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TFGlobal> global_;
+    std::unique_ptr<ScreenRegistry> registry_;
     std::vector<std::unique_ptr<QWidget>> screens_;
 };
 

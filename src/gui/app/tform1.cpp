@@ -5,7 +5,8 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/version.h"
-#include "widgets/notyet.h"
+#include "widgets/dbgrid.h"
+#include "widgets/screen.h"
 #include "widgets/statusline.h"
 #include "widgets/zoombar.h"
 
@@ -15,16 +16,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace kmenak {
-
-namespace {
-
-const QString kNotYet = notYetAvailable();
-
-} // namespace
 
 TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_(paths)
 {
@@ -32,31 +28,6 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
 
     setWindowTitle(QStringLiteral("BORVAN DŘÍVÍ"));
 
-    auto* grid = new QGridLayout;
-    const struct {
-        const char* caption;
-        const char* hint;
-    } screens[] = {
-        {"Podnik", "Podnik, jeho závody, střediska a úseky."},
-        {"Doklady, sklady", "Lokality, odběratelé, výrobní a dodací lístky úseku a stav na jeho místech."},
-        {"Stav", "Stav zásob: počáteční stav, výroba, odvoz, pohyby, konečný stav a roční uzávěrka."},
-        {"Vystupy pro VKL", "Statistický výkaz Les 1-01 a jeho sešit."},
-        {"Výrobní lístek", "Výrobní lístek"},
-        {"Dodací a výkupní lístek", "Dodací lístek (odvoz, prodej) a výkupní lístek (nákup), elektronická přejímka "
-                                    "a faktura."},
-        {"Ceník sortimentů", "Ceník sortimentů s cenami a sazbami DPH."},
-        {"Faktury", "Faktury podniku, jejich sešity a export EUDR."},
-        {"Data LHP/LHO", "Načtení dat LHP z výměnného formátu informačního standardu lesního hospodářství."},
-    };
-    int index = 0;
-    for (const auto& s : screens) {
-        addButton(QString::fromUtf8(s.caption), QString::fromUtf8(s.hint));
-        QPushButton* b = buttons_.value(QString::fromUtf8(s.caption));
-        b->setEnabled(false);
-        b->setToolTip(b->toolTip().isEmpty() ? kNotYet : b->toolTip() + QLatin1Char('\n') + kNotYet);
-        grid->addWidget(b, index / 3, index % 3);
-        ++index;
-    }
     const struct {
         const char* caption;
         const char* hint;
@@ -66,11 +37,8 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
         {"Prázdná databáze", "Nahradí databázi novou prázdnou databází."},
         {"Konec", "Ukončí program."},
     };
-    for (const auto& a : actions) {
-        addButton(QString::fromUtf8(a.caption), QString::fromUtf8(a.hint));
-        grid->addWidget(buttons_.value(QString::fromUtf8(a.caption)), index / 3, index % 3);
-        ++index;
-    }
+    for (const auto& a : actions)
+        actionButtons_.append(addButton(QString::fromUtf8(a.caption), QString::fromUtf8(a.hint)));
     connect(button(QStringLiteral("Záloha databáze")), &QPushButton::clicked, this, &TForm1::ZalohaClick);
     connect(button(QStringLiteral("Obnova databáze")), &QPushButton::clicked, this, &TForm1::ObnovaClick);
     connect(button(QStringLiteral("Prázdná databáze")), &QPushButton::clicked, this, &TForm1::PrazdnaClick);
@@ -85,24 +53,62 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent) : QWidget(parent), paths_
     lEvidence_ = new QLabel(this);
     lEvidence_->setWordWrap(true);
     lEvidence_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    buttonGrid_ = new QGridLayout;
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(buttonGrid_);
     layout->addStretch();
     layout->addWidget(lEvidence_);
     layout->addLayout(bottom);
     addStatusLine(this);
-
-    setMinimumSize(535, 200);
-    resize(std::max(535, sizeHint().width()), std::max(200, sizeHint().height()));
-    zoom_ = new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1());
 }
 
-void TForm1::addButton(const QString& caption, const QString& hint)
+QPushButton* TForm1::addButton(const QString& caption, const QString& hint)
 {
     auto* b = new QPushButton(caption, this);
     b->setToolTip(hint);
     b->setMinimumHeight(32);
     buttons_.insert(caption, b);
+    return b;
+}
+
+void TForm1::addScreens(const ScreenRegistry& registry)
+{
+    // Three to a row: the screens' buttons in the registry's order, then the
+    // maintenance actions.
+    QList<QPushButton*> grid;
+    for (ScreenBase* screen : registry.screens()) {
+        auto* widget = dynamic_cast<QWidget*>(screen);
+        if (const auto button = screen->mainWindowButton()) {
+            screens_.append(widget);
+            QPushButton* b = addButton(button->caption, button->hint);
+            connect(b, &QPushButton::clicked, widget, [widget] {
+                widget->show();
+                widget->raise();
+                widget->activateWindow();
+            });
+            grid.append(b);
+        }
+        for (const ScreenBase::SavedGrid& saved : screen->savedGrids())
+            registerGridLayout(saved.section,
+                               [grid = saved.grid] { return grid->visibleColumnsInDisplayOrder(); });
+    }
+    grid.append(actionButtons_);
+    for (int i = 0; i < grid.size(); ++i)
+        buttonGrid_->addWidget(grid[i], i / 3, i % 3);
+    // Tab as laid out, the zoom bar last, though the screens' buttons were
+    // made after it.
+    QList<QWidget*> chain(grid.cbegin(), grid.cend());
+    chain << zoomBar_->SpeedButton1() << zoomBar_->TrackBar1() << zoomBar_->SpeedButton2();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    afterDataReplaced([screens = registry.screens()] {
+        for (ScreenBase* screen : screens)
+            screen->dataReplaced();
+    });
+
+    setMinimumSize(535, 200);
+    resize(std::max(535, sizeHint().width()), std::max(200, sizeHint().height()));
+    zoom_ = new ScreenZoom(this, zoomBar_, zoomBar_->TrackBar1());
 }
 
 void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
@@ -123,23 +129,6 @@ void TForm1::showLedger()
 {
     if (global_)
         lEvidence_->setText(global_->ledgerDescription());
-}
-
-void TForm1::registerScreen(const QString& caption, QWidget* screen)
-{
-    QPushButton* b = button(caption);
-    if (!b)
-        qFatal("TForm1: no button \"%s\" for a screen", qPrintable(caption));
-    b->setEnabled(true);
-    screens_.append(screen);
-    QString hint = b->toolTip();
-    hint.remove(QLatin1Char('\n') + kNotYet).remove(kNotYet);
-    b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, screen, [screen] {
-        screen->show();
-        screen->raise();
-        screen->activateWindow();
-    });
 }
 
 void TForm1::registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns)
@@ -189,7 +178,8 @@ void TForm1::dataReplaced()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // A screen with unsaved work asks first; "Storno" there keeps the
-    // program running. The documents, registered last, ask first.
+    // program running. The screens ask in the reverse of the registry's
+    // order, the documents before the registers they come from.
     for (auto it = screens_.crbegin(); it != screens_.crend(); ++it) {
         QWidget* screen = *it;
         if (screen && screen->isVisible() && !screen->close()) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -19,6 +20,7 @@ namespace kmenak {
 
 struct AppPaths;
 class Dialogs;
+class ScreenRegistry;
 class ScreenZoom;
 class TFGlobal;
 class ZoomBar;
@@ -43,10 +45,12 @@ public:
     // The button with this caption.
     QPushButton* button(const QString& caption) const { return buttons_.value(caption); }
 
-    // A screen's button shows it; until a screen is registered its button is
-    // disabled and says so. Closing the main window closes every registered
-    // screen that is open first, and stays when one of them stays.
-    void registerScreen(const QString& caption, QWidget* screen);
+    // Once, when every screen exists: a screen's button shows it, the
+    // screens' grids are written to the layout file on exit and the screens
+    // are told when the data are replaced; the window is then laid out.
+    // Closing the main window closes every open screen of a button first, and
+    // stays when one of them stays.
+    void addScreens(const ScreenRegistry& registry);
     // A grid whose column layout is written to the ini file on exit.
     void registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns);
 
@@ -67,7 +71,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void addButton(const QString& caption, const QString& hint);
+    QPushButton* addButton(const QString& caption, const QString& hint);
     void runMaintenance(const std::function<void()>& action);
     void dataReplaced();
     void showLedger();
@@ -76,6 +80,8 @@ private:
     TFGlobal* global_ = nullptr;
     Dialogs* dialogs_ = nullptr;
     QMap<QString, QPushButton*> buttons_;
+    QList<QPushButton*> actionButtons_;
+    QGridLayout* buttonGrid_;
     QList<QPointer<QWidget>> screens_;
     QList<QPair<QString, std::function<GridLayoutFile::Columns()>>> gridLayouts_;
     QList<std::function<void()>> afterDataReplaced_;
@@ -83,7 +89,7 @@ private:
     QLabel* lEvidence_;
     QLabel* lVerze_;
     ZoomBar* zoomBar_;
-    ScreenZoom* zoom_;
+    ScreenZoom* zoom_ = nullptr;
 };
 
 } // namespace kmenak

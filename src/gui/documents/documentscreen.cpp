@@ -3,6 +3,8 @@
 #include "app/documenteditor.h"
 #include "app/tfglobal.h"
 #include "documents/documentgrids.h"
+#include "documents/tfsklady.h"
+#include "master/tfpodnik.h"
 #include "widgets/columncaptions.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
@@ -65,9 +67,9 @@ DocumentScreen::DocumentScreen(TFGlobal& global, DocumentEditor& editor, DataSet
     };
 
     bSklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
-    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(sklady_); });
+    connect(bSklady_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFSklady>()); });
     bPodnik_ = new QPushButton(QStringLiteral("Podnik"), this);
-    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(podnik_); });
+    connect(bPodnik_, &QPushButton::clicked, this, [this] { bringToFront(findScreen<TFPodnik>()); });
     hlavniOkno_ = new QPushButton(QStringLiteral("Hlavní okno"), this);
     connect(hlavniOkno_, &QPushButton::clicked, this, &DocumentScreen::BBMainClick);
     zpet_ = new QPushButton(QStringLiteral("Zpět"), this);
@@ -202,6 +204,20 @@ void DocumentScreen::showEvent(QShowEvent* event)
         loadDocument();
 }
 
+QList<ScreenBase::SavedGrid> DocumentScreen::savedGrids() const
+{
+    QList<SavedGrid> grids;
+    for (const auto& [section, grid] : layoutSections_)
+        grids.append({section, grid});
+    return grids;
+}
+
+void DocumentScreen::dataReplaced()
+{
+    if (isVisible())
+        loadDocument();
+}
+
 void DocumentScreen::loadDocument()
 {
     guard([this] { loadWorking(); });
@@ -269,7 +285,7 @@ void DocumentScreen::BBZpetClick() { close(); }
 void DocumentScreen::BBMainClick()
 {
     if (guardLeave(*this, [this] { return editor_.leave(); }))
-        bringToFront(mainWindow_);
+        bringToFront(mainWindow());
 }
 
 void DocumentScreen::closeEvent(QCloseEvent* event)

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,16 +41,14 @@ class ZoomBar;
 //
 // A screen derives from this, builds its grids and controls with the
 // protected builders in its constructor and ends it with finishScreen().
-class DocumentScreen : public QWidget, protected ScreenBase {
+class DocumentScreen : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     ~DocumentScreen() override;
 
-    // The windows the bottom buttons bring to the front; all created after
-    // this screen.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setSklady(QWidget* sklady) { sklady_ = sklady; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
+    QList<SavedGrid> savedGrids() const override;
+    // A shown document is read anew.
+    void dataReplaced() override;
 
     // Loads the current document into the working tables.
     void loadDocument();
@@ -173,9 +170,6 @@ private:
     DocumentEditor& editor_;
     DataSet& header_;
     DataSet& detail_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> sklady_;
-    QPointer<QWidget> podnik_;
     // The grids by their sections of the layout file.
     QList<std::pair<QString, DBGrid*>> layoutSections_;
     QList<QWidget*> headerControls_;

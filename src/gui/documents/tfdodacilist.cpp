@@ -1,13 +1,16 @@
 #include "documents/tfdodacilist.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/delivery.h"
 #include "documents/documentgrids.h"
 #include "documents/tfeditdodavka.h"
 #include "documents/tfeditelprejimka.h"
+#include "documents/tfsklady.h"
 #include "invoicing/tffakturaodvoz.h"
 #include "master/tfvyberextlokalita.h"
 #include "master/tfvyberlokalita.h"
+#include "master/tfpodnik.h"
 #include "master/tfvyberodberatel.h"
 #include "reports/tfmapa.h"
 #include "widgets/columncaptions.h"
@@ -164,9 +167,6 @@ TFDodaciList::TFDodaciList(TFGlobal& global, QWidget* parent)
 
 TFDodaciList::~TFDodaciList() = default;
 
-void TFDodaciList::setVyberOdberatel(TFVyberOdberatel* chooser) { vyberOdberatel_ = chooser; }
-void TFDodaciList::setVyberlokalita(TFVyberlokalita* chooser) { vyberLokalita_ = chooser; }
-void TFDodaciList::setVyberExtLokalita(TFVyberExtLokalita* chooser) { vyberExtLokalita_ = chooser; }
 
 void TFDodaciList::fitHeader()
 {
@@ -240,9 +240,10 @@ void TFDodaciList::exportDocumentText(const QStringList& headerOrder, const QStr
 void TFDodaciList::BBOdberatelClick()
 {
     // A stamped note keeps its customer: the chooser's OK is off.
-    if (!vyberOdberatel_ || !hasHeader() || !postWorking())
+    TFVyberOdberatel* vyberOdberatel = findScreen<TFVyberOdberatel>();
+    if (!vyberOdberatel || !hasHeader() || !postWorking())
         return;
-    TFVyberOdberatel& chooser = *vyberOdberatel_;
+    TFVyberOdberatel& chooser = *vyberOdberatel;
     chooser.bprodej = note_.sale();
     const DeliveryNote::Controls c = note_.NastavOvladani();
     chooser.BBOK()->setEnabled(c.choosersOk);
@@ -263,9 +264,10 @@ void TFDodaciList::BBDodavatelClick()
     const QVariant current = headerValue(headerField.supplier.name);
     std::optional<qint64> chosen;
     if (note_.kind() == NoteKind::Purchase) {
-        if (!vyberExtLokalita_)
+        TFVyberExtLokalita* vyberExtLokalita = findScreen<TFVyberExtLokalita>();
+        if (!vyberExtLokalita)
             return;
-        TFVyberExtLokalita& chooser = *vyberExtLokalita_;
+        TFVyberExtLokalita& chooser = *vyberExtLokalita;
         chooser.BBOK()->setEnabled(okAllowed);
         chooser.BBOK()->setToolTip(c.choosersOkHint);
         chosen = chooser.choose(current.toLongLong() > 0 ? current.toLongLong() : 1);
@@ -273,9 +275,10 @@ void TFDodaciList::BBDodavatelClick()
         chooser.BBOK()->setToolTip({});
     } else {
         // An expedition centre supplies from its own warehouse.
-        if (!vyberLokalita_ || global().StrediskoJeES())
+        TFVyberlokalita* vyberLokalita = findScreen<TFVyberlokalita>();
+        if (!vyberLokalita || global().StrediskoJeES())
             return;
-        TFVyberlokalita& chooser = *vyberLokalita_;
+        TFVyberlokalita& chooser = *vyberLokalita;
         chooser.setTypeFilter(note_.supplierType());
         chooser.BBOK()->setEnabled(okAllowed);
         chooser.BBOK()->setToolTip(c.choosersOkHint);
@@ -296,23 +299,17 @@ void TFDodaciList::setKind(NoteKind kind)
     applyState();
 }
 
-void TFDodaciList::setEditDodavka(TFEditDodavka* editor) { editDodavka_ = editor; }
-void TFDodaciList::setEditElPrejimka(TFEditElPrejimka* dialog) { editElPrejimka_ = dialog; }
-
-void TFDodaciList::setFakturaOdvoz(TFFakturaOdvoz* dialog) { fakturaOdvoz_ = dialog; }
-
 void TFDodaciList::BBFakturaOdvozClick()
 {
-    if (!fakturaOdvoz_ || !hasHeader() || !postWorking())
+    TFFakturaOdvoz* fakturaOdvoz = findScreen<TFFakturaOdvoz>();
+    if (!fakturaOdvoz || !hasHeader() || !postWorking())
         return;
     guard([&] {
-        fakturaOdvoz_->editInvoice(note_);
+        fakturaOdvoz->editInvoice(note_);
         // The working header's link may have changed.
         applyState();
     });
 }
-
-void TFDodaciList::setMapa(TFMapa* mapa) { mapa_ = mapa; }
 
 void TFDodaciList::BBEudrClick()
 {
@@ -324,15 +321,16 @@ void TFDodaciList::BBEudrClick()
         QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
     guard([&] {
         if (!global().EudrSave(key, 0).isEmpty())
-            showEudrMap(mapa_, global().EudrTrace(key, 0));
+            showEudrMap(findScreen<TFMapa>(), global().EudrTrace(key, 0));
     });
 }
 
 bool TFDodaciList::openDetailEditor(bool insert)
 {
-    if (!editDodavka_)
+    TFEditDodavka* editor = findScreen<TFEditDodavka>();
+    if (!editor)
         return false;
-    editDodavka_->editLine(insert);
+    editor->editLine(insert);
     return true;
 }
 
@@ -345,9 +343,10 @@ void TFDodaciList::deleteDetail()
 
 void TFDodaciList::BBElPrejClick()
 {
-    if (!editElPrejimka_ || !hasHeader() || !postWorking())
+    TFEditElPrejimka* acceptance = findScreen<TFEditElPrejimka>();
+    if (!acceptance || !hasHeader() || !postWorking())
         return;
-    editElPrejimka_->editAcceptance();
+    acceptance->editAcceptance();
     applyState();
 }
 
@@ -363,6 +362,35 @@ QString TFDodaciList::lineHint(const QModelIndex& index) const
     if (isField(field, lineField.acceptanceMovement.name))
         return note_.movementText(value);
     return {};
+}
+
+std::optional<ScreenBase::MainWindowButton> TFDodaciList::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Dodací a výkupní lístek"),
+                            QStringLiteral("Dodací lístek (odvoz, prodej) a výkupní lístek (nákup), elektronická "
+                                           "přejímka a faktura.")};
+}
+
+void TFDodaciList::prepareForPicture()
+{
+    // The section stays the production document's.
+    TFGlobal& g = global();
+    try {
+        const TableDataSet& usek = g.FDTUsek;
+        if (usek.isActive() && usek.currentRow() >= 0) {
+            Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+                "select l.ID_Doklad from Dodavka l join DodaciList d using (ID_Podnik, ID_Zavod, ID_Stredisko, "
+                "ID_Usek, ID_Doklad) where l.ID_Podnik=? and l.ID_Zavod=? and l.ID_Stredisko=? and l.ID_Usek=? "
+                "group by l.ID_Doklad order by max(d.ID_Faktura is not null) desc, count(*) desc limit 1"));
+            st.bindAll({usek.value(QStringLiteral("ID_Podnik")), usek.value(QStringLiteral("ID_Zavod")),
+                        usek.value(QStringLiteral("ID_Stredisko")), usek.value(QStringLiteral("ID_Usek"))});
+            if (st.step())
+                g.FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {st.value(0)});
+        }
+    } catch (const Error&) {
+        // The picture then shows the note the start left current.
+    }
+    loadDocument();
 }
 
 } // namespace kmenak

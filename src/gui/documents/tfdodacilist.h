@@ -4,7 +4,6 @@
 #include "documents/documentscreen.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -17,14 +16,7 @@ class ColumnCaptions;
 class DBCheckBox;
 class DBGrid;
 class DBNavigator;
-class TFEditDodavka;
-class TFEditElPrejimka;
-class TFFakturaOdvoz;
-class TFMapa;
 class TFGlobal;
-class TFVyberExtLokalita;
-class TFVyberOdberatel;
-class TFVyberlokalita;
 
 // "Dodací a výkupní lístek": the delivery or purchase note under the
 // register's cursor, its header in three grids over its lines. The screen
@@ -37,17 +29,9 @@ public:
     explicit TFDodaciList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFDodaciList() override;
 
-    // The choosers the header's buttons open.
-    void setVyberOdberatel(TFVyberOdberatel* chooser);
-    void setVyberlokalita(TFVyberlokalita* chooser);
-    void setVyberExtLokalita(TFVyberExtLokalita* chooser);
-    // The line editor behind "Dodávka" and the navigator's insert, and the
-    // acceptance dialog.
-    void setEditDodavka(TFEditDodavka* editor);
-    void setEditElPrejimka(TFEditElPrejimka* dialog);
-    void setFakturaOdvoz(TFFakturaOdvoz* dialog);
-    // The map shown after a due-diligence export.
-    void setMapa(TFMapa* mapa);
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The current section's note with the most lines, an invoiced one first.
+    void prepareForPicture() override;
 
     DeliveryNote& note() { return note_; }
 
@@ -105,13 +89,6 @@ private:
     void showPlaceNames();
 
     DeliveryNote note_;
-    QPointer<TFVyberOdberatel> vyberOdberatel_;
-    QPointer<TFVyberlokalita> vyberLokalita_;
-    QPointer<TFVyberExtLokalita> vyberExtLokalita_;
-    QPointer<TFEditDodavka> editDodavka_;
-    QPointer<TFEditElPrejimka> editElPrejimka_;
-    QPointer<TFFakturaOdvoz> fakturaOdvoz_;
-    QPointer<TFMapa> mapa_;
     QLabel* placeNames_;
     QPushButton* odberatel_;
     QPushButton* dodavatel_;

@@ -6,6 +6,7 @@
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
 #include "documents/delivery.h"
+#include "documents/tfdodacilist.h"
 #include "master/tfcissortiment.h"
 #include "widgets/dbedit.h"
 
@@ -110,7 +111,24 @@ TFEditDodavka::TFEditDodavka(TFGlobal& global, QWidget* parent)
 
 TFEditDodavka::~TFEditDodavka() = default;
 
-void TFEditDodavka::setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
+void TFEditDodavka::bindToScreens()
+{
+    if (TFDodaciList* notes = findScreen<TFDodaciList>())
+        setNote(&notes->note());
+}
+
+void TFEditDodavka::prepareForPicture()
+{
+    if (!note_)
+        return;
+    DataSet& lines = note_->lines;
+    if (!lines.isActive() || lines.recordCount() == 0)
+        return;
+    lines.moveTo(0);
+    openLine(false);
+}
+
+void TFEditDodavka::endPicture() { reject(); }
 
 void TFEditDodavka::setNote(DeliveryNote* note)
 {
@@ -210,9 +228,9 @@ void TFEditDodavka::convert(DBEdit* typed, DBEdit* computed, const WorkingColumn
 
 void TFEditDodavka::ESortimentClick()
 {
-    if (!cisSortiment_ || !line_ || !note_->lines.isEditing())
+    if (!findScreen<TFCisSortiment>() || !line_ || !note_->lines.isEditing())
         return;
-    TFCisSortiment& chooser = *cisSortiment_;
+    TFCisSortiment& chooser = *findScreen<TFCisSortiment>();
     bool number = false;
     const qint64 kod = rowValue(lineField.assortment).toString().trimmed().toLongLong(&number);
     chooser.VybrSort = number ? kod : -1;

@@ -4,7 +4,6 @@
 #include "widgets/screen.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QVariant>
 
 #include <memory>
@@ -22,16 +21,16 @@ struct WorkingColumn;
 class DBLookupCombo;
 class DeliveryLine;
 class DeliveryNote;
-class TFCisSortiment;
 class TFGlobal;
 
 // "Dodávka": the modal editor of one line of the delivery note, the current
 // row of its working lines. The line's rules are DeliveryLine's; this shows
 // the row, the assortment chooser and, for a haulage, the means.
 //
-// Use: setNote() and the chooser once, then editLine(true) for a new line or
+// Use: setNote() once (the application binds the delivery-note screen's),
+// then editLine(true) for a new line or
 // editLine(false) for the current one.
-class TFEditDodavka : public QDialog, private ScreenBase {
+class TFEditDodavka : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFEditDodavka(TFGlobal& global, QWidget* parent = nullptr);
@@ -39,7 +38,11 @@ public:
 
     // The note whose lines are edited; the boxes bind to its rows.
     void setNote(DeliveryNote* note);
-    void setCisSortiment(TFCisSortiment* chooser);
+    // Bound to the delivery-note screen's note.
+    void bindToScreens() override;
+    // On the note's first line, put into editing; dropped after.
+    void prepareForPicture() override;
+    void endPicture() override;
 
     // Opens the line (a new one or the current one), shows the editor
     // modally and gives its result; anything but OK drops the changes.
@@ -91,7 +94,6 @@ private:
     QVariant rowValue(const WorkingColumn& column) const;
 
     EditorForm form_;
-    QPointer<TFCisSortiment> cisSortiment_;
     DeliveryNote* note_ = nullptr;
     std::unique_ptr<DeliveryLine> line_;
     // The quantities the other one was last computed from, so that a

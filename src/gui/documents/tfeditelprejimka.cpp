@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "data/fieldvalue.h"
 #include "documents/delivery.h"
+#include "documents/tfdodacilist.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -152,6 +153,12 @@ TFEditElPrejimka::TFEditElPrejimka(TFGlobal& global, QWidget* parent) : QDialog(
 }
 
 TFEditElPrejimka::~TFEditElPrejimka() = default;
+
+void TFEditElPrejimka::bindToScreens()
+{
+    if (TFDodaciList* notes = findScreen<TFDodaciList>())
+        setNote(&notes->note());
+}
 
 int TFEditElPrejimka::editAcceptance()
 {

@@ -23,13 +23,16 @@ class TFGlobal;
 // which asks, checks and writes the three notes.
 //
 // Use: setNote() once, then editAcceptance().
-class TFEditElPrejimka : public QDialog, private ScreenBase {
+class TFEditElPrejimka : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFEditElPrejimka(TFGlobal& global, QWidget* parent = nullptr);
     ~TFEditElPrejimka() override;
 
     void setNote(DeliveryNote* note) { note_ = note; }
+    // Bound to the delivery-note screen's note.
+    void bindToScreens() override;
+    void prepareForPicture() override { FormShow(); }
 
     // Fills the rows and proposes an identifier, then shows the dialog
     // modally; Accepted once the acceptance has been written.

@@ -8,6 +8,7 @@
 #include "documents/performance.h"
 #include "documents/production.h"
 #include "documents/tfpovypo.h"
+#include "documents/tfvyrobnilist.h"
 #include "master/tfcissortiment.h"
 #include "master/tfvyberlokalita.h"
 #include "reports/tfporostyxml.h"
@@ -333,10 +334,31 @@ void TFEditVykon::buildManipulation()
 
 TFEditVykon::~TFEditVykon() = default;
 
-void TFEditVykon::setPoVyPo(TFPoVyPo* chooser) { poVyPo_ = chooser; }
-void TFEditVykon::setVyberLokalita(TFVyberlokalita* chooser) { vyberLokalita_ = chooser; }
-void TFEditVykon::setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
-void TFEditVykon::setPorostyXml(TFPorostyXml* chooser) { porostyXml_ = chooser; }
+void TFEditVykon::bindToScreens()
+{
+    if (TFVyrobniList* documents = findScreen<TFVyrobniList>())
+        setDocument(&documents->document());
+}
+
+void TFEditVykon::prepareForPicture()
+{
+    // The first record, with the movement chooser on its codes.
+    if (!document_)
+        return;
+    DataSet& records = document_->records;
+    if (!records.isActive() || records.recordCount() == 0)
+        return;
+    records.moveTo(0);
+    if (TFPoVyPo* chooser = findScreen<TFPoVyPo>()) {
+        chooser->sPohyb = records.value(field.movementKind.name).toString();
+        chooser->sVykon = records.value(field.performance.name).toString();
+        chooser->sPodvykon = records.value(field.subPerformanceCode.name).toString();
+        chooser->Pohyby();
+    }
+    openRecord(false);
+}
+
+void TFEditVykon::endPicture() { reject(); }
 
 void TFEditVykon::setDocument(ProductionDocument* document)
 {
@@ -545,9 +567,9 @@ void TFEditVykon::receiptChanged(QTableWidgetItem* item)
 
 std::optional<qint64> TFEditVykon::chooseSortiment(const QVariant& current, const QVariant& drevina)
 {
-    if (!cisSortiment_)
+    if (!findScreen<TFCisSortiment>())
         return std::nullopt;
-    TFCisSortiment& chooser = *cisSortiment_;
+    TFCisSortiment& chooser = *findScreen<TFCisSortiment>();
     chooser.VybrSort = current.toLongLong();
     bool jehlicnan = false;
     guard([&] { jehlicnan = global().Jehlicnan(drevina.isNull() ? 1 : drevina.toInt()); });
@@ -562,9 +584,9 @@ std::optional<qint64> TFEditVykon::chooseSortiment(const QVariant& current, cons
 
 void TFEditVykon::BBPvpClick()
 {
-    if (!poVyPo_ || !record_ || !document_->records.isEditing())
+    if (!findScreen<TFPoVyPo>() || !record_ || !document_->records.isEditing())
         return;
-    TFPoVyPo& chooser = *poVyPo_;
+    TFPoVyPo& chooser = *findScreen<TFPoVyPo>();
     chooser.sPohyb = str(rowValue(field.movementKind));
     chooser.sVykon = str(rowValue(field.performance));
     chooser.sPodvykon = str(rowValue(field.subPerformanceCode));
@@ -579,9 +601,9 @@ void TFEditVykon::BBPvpClick()
 
 void TFEditVykon::BBEtazClick()
 {
-    if (!vyberLokalita_ || !record_ || global().StrediskoJeES() || !document_->records.isEditing())
+    if (!findScreen<TFVyberlokalita>() || !record_ || global().StrediskoJeES() || !document_->records.isEditing())
         return;
-    TFVyberlokalita& chooser = *vyberLokalita_;
+    TFVyberlokalita& chooser = *findScreen<TFVyberlokalita>();
     const int type = record_->localityType();
     chooser.setTypeFilter(type > 0 ? std::optional<int>(type) : std::nullopt);
     if (chooser.choose(rowValue(field.localityId).toLongLong()))
@@ -596,9 +618,9 @@ void TFEditVykon::BBEtazClick()
 
 void TFEditVykon::BBLokOMVMClick()
 {
-    if (!vyberLokalita_ || !record_ || whole(rowValue(field.movementKind)) != 2 || !document_->records.isEditing())
+    if (!findScreen<TFVyberlokalita>() || !record_ || whole(rowValue(field.movementKind)) != 2 || !document_->records.isEditing())
         return;
-    TFVyberlokalita& chooser = *vyberLokalita_;
+    TFVyberlokalita& chooser = *findScreen<TFVyberlokalita>();
     const int type = record_->targetType();
     chooser.setTypeFilter(type > 0 ? std::optional<int>(type) : std::nullopt);
     if (chooser.choose(record_->target.id.toLongLong()))
@@ -614,12 +636,12 @@ void TFEditVykon::BBLokOMVMClick()
 
 void TFEditVykon::DrevinaClick()
 {
-    if (!porostyXml_ || !record_ || !document_->records.isEditing())
+    if (!findScreen<TFPorostyXml>() || !record_ || !document_->records.isEditing())
         return;
     const QVariant etaz = rowValue(field.standId);
     const QVariant drevina = rowValue(field.species);
     const std::optional<int> chosen =
-        porostyXml_->chooseSpecies(etaz.isNull() ? 1 : etaz.toLongLong(), drevina.isNull() ? 0 : drevina.toInt());
+        findScreen<TFPorostyXml>()->chooseSpecies(etaz.isNull() ? 1 : etaz.toLongLong(), drevina.isNull() ? 0 : drevina.toInt());
     if (chosen)
         guard([&] { document_->records.setValue(field.species.name, *chosen); });
 }

@@ -4,7 +4,6 @@
 #include "widgets/screen.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QVariant>
 
 #include <memory>
@@ -27,20 +26,17 @@ struct WorkingColumn;
 class DBLookupCombo;
 class PerformanceRecord;
 class ProductionDocument;
-class TFCisSortiment;
 class TFGlobal;
-class TFPorostyXml;
-class TFPoVyPo;
-class TFVyberlokalita;
 
 // "Výkony": the modal editor of one record of the production document,
 // the current row of its working records. The record's rules are
 // PerformanceRecord's; this shows the row, the choosers it opens and the
 // manipulation's issue and receipts.
 //
-// Use: setDocument() and the choosers once, then editRecord(true) for a new
+// Use: setDocument() once (the application binds the production document
+// screen's), then editRecord(true) for a new
 // record or editRecord(false) for the current one.
-class TFEditVykon : public QDialog, private ScreenBase {
+class TFEditVykon : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFEditVykon(TFGlobal& global, QWidget* parent = nullptr);
@@ -48,11 +44,11 @@ public:
 
     // The document whose records are edited; the boxes bind to its rows.
     void setDocument(ProductionDocument* document);
-    // The choosers the editor opens; without one its button does nothing.
-    void setPoVyPo(TFPoVyPo* chooser);
-    void setVyberLokalita(TFVyberlokalita* chooser);
-    void setCisSortiment(TFCisSortiment* chooser);
-    void setPorostyXml(TFPorostyXml* chooser);
+    // Bound to the production document screen's document.
+    void bindToScreens() override;
+    // On the document's first record, put into editing; dropped after.
+    void prepareForPicture() override;
+    void endPicture() override;
 
     // True for a new record; set by editRecord.
     bool VykonInsert = false;
@@ -176,10 +172,6 @@ private:
 
     // The forms of the record's parts, bound to the document's records.
     std::vector<std::unique_ptr<EditorForm>> forms_;
-    QPointer<TFPoVyPo> poVyPo_;
-    QPointer<TFVyberlokalita> vyberLokalita_;
-    QPointer<TFCisSortiment> cisSortiment_;
-    QPointer<TFPorostyXml> porostyXml_;
     ProductionDocument* document_ = nullptr;
     std::unique_ptr<PerformanceRecord> record_;
     // The m3 the prm was last computed from, so that a keystroke that did

@@ -23,7 +23,7 @@ class TFGlobal;
 //
 // Use: set sPohyb, sVykon, sPodvykon (the full ID_Podvykon), exec(); after
 // QDialog::Accepted they hold the chosen codes.
-class TFPoVyPo : public QDialog, private ScreenBase {
+class TFPoVyPo : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFPoVyPo(TFGlobal& global, QWidget* parent = nullptr);

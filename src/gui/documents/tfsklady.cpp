@@ -1,6 +1,12 @@
 #include "documents/tfsklady.h"
 
 #include "app/tfglobal.h"
+#include "documents/tfdodacilist.h"
+#include "documents/tfvyrobnilist.h"
+#include "master/tfeditextlokalita.h"
+#include "master/tfeditlokalita.h"
+#include "master/tfeditodberatel.h"
+#include "master/tfpodnik.h"
 #include "master/places.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
@@ -169,22 +175,22 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         bool added = false;
         guard([&] { added = this->global().NovyVyrobniList(); });
         // The new document is filled in, and saved or dropped, there.
-        if (added && vyrobniList_)
-            vyrobniList_->showDocument();
+        if (TFVyrobniList* document = findScreen<TFVyrobniList>(); added && document)
+            document->showDocument();
         return false;
     };
     // A date or batch typed in the list is what the open document shows.
     navVyroba_->clicked = [this](Button b) {
-        if (b == Button::Post && vyrobniList_)
-            vyrobniList_->loadDocument();
+        if (TFVyrobniList* document = findScreen<TFVyrobniList>(); b == Button::Post && document)
+            document->loadDocument();
     };
     navOdvoz_->beforeAction = [this](Button b) {
         if (b != Button::Insert)
             return true;
         bool added = false;
         guard([&] { added = this->global().NovyDodaciList(); });
-        if (added && dodaciList_)
-            dodaciList_->showDocument();
+        if (TFDodaciList* note = findScreen<TFDodaciList>(); added && note)
+            note->showDocument();
         return false;
     };
     vyrDokl_ = new QPushButton(QStringLiteral("Doklad"), this);
@@ -207,7 +213,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
     navLokalita_->clicked = [this](Button b) {
         if (b == Button::Insert)
-            runEditor(editLokalita_, this->global().FDTLokalita);
+            runEditor(findScreen<TFEditLokalita>(), this->global().FDTLokalita);
     };
     bLokalita_ = new QPushButton(QStringLiteral("Lokalita"), this);
     bLokalita_->setToolTip(kUpravit);
@@ -226,9 +232,10 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     navOdberatel_->clicked = [this](Button b) {
         if (b != Button::Insert)
             return;
-        if (editOdberatel_)
-            editOdberatel_->NastavRO(false);
-        runEditor(editOdberatel_, this->global().FDTSklady);
+        TFEditOdberatel* editor = findScreen<TFEditOdberatel>();
+        if (editor)
+            editor->NastavRO(false);
+        runEditor(editor, this->global().FDTSklady);
     };
     bOdberatel_ = new QPushButton(QStringLiteral("Odběratel"), this);
     bOdberatel_->setToolTip(kUpravit);
@@ -240,7 +247,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     navLokExt_ = addNavigator(global.FDTLokalitaExt, false);
     navLokExt_->clicked = [this](Button b) {
         if (b == Button::Insert)
-            runEditor(editExtLokalita_, this->global().FDTLokalitaExt);
+            runEditor(findScreen<TFEditExtLokalita>(), this->global().FDTLokalitaExt);
     };
     bExtDodavatel_ = new QPushButton(QStringLiteral("Lokalita dodavatele"), this);
     bExtDodavatel_->setToolTip(kUpravit);
@@ -316,6 +323,20 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
 }
 
 TFSklady::~TFSklady() = default;
+
+std::optional<ScreenBase::MainWindowButton> TFSklady::mainWindowButton() const
+{
+    return MainWindowButton{
+        QStringLiteral("Doklady, sklady"),
+        QStringLiteral("Lokality, odběratelé, výrobní a dodací lístky úseku a stav na jeho místech.")};
+}
+
+QList<ScreenBase::SavedGrid> TFSklady::savedGrids() const
+{
+    return {{kVyrobaSection, vyroba_}, {kDodaciSection, dodaci_}};
+}
+
+void TFSklady::prepareForPicture() { FormShow(); }
 
 DBGrid* TFSklady::addGrid(DataSet& ds, const QList<FieldSpec>& fields, bool readOnly)
 {
@@ -397,56 +418,59 @@ void TFSklady::BBLokalitaClick()
     // The locality of an expedition warehouse follows its centre.
     if (global().StrediskoJeES())
         return;
-    if (hasRow(global().FDTLokalita) && editLokalita_)
-        editLokalita_->exec();
+    if (TFEditLokalita* editor = findScreen<TFEditLokalita>(); hasRow(global().FDTLokalita) && editor)
+        editor->exec();
 }
 
 void TFSklady::BBOdberatelClick()
 {
-    if (!hasRow(global().FDTSklady) || !editOdberatel_)
+    TFEditOdberatel* editor = findScreen<TFEditOdberatel>();
+    if (!hasRow(global().FDTSklady) || !editor)
         return;
     bool may = false;
     guard([&] { may = data_.mayEditWarehouse(); });
     if (!may)
         return;
-    editOdberatel_->NastavRO(false);
-    editOdberatel_->exec();
+    editor->NastavRO(false);
+    editor->exec();
 }
 
 void TFSklady::BBExtDodavatelClick()
 {
-    if (hasRow(global().FDTLokalitaExt) && editExtLokalita_)
-        editExtLokalita_->exec();
+    if (TFEditExtLokalita* editor = findScreen<TFEditExtLokalita>(); hasRow(global().FDTLokalitaExt) && editor)
+        editor->exec();
 }
 
 void TFSklady::BBHlavniOknoClick()
 {
-    if (!mainWindow_)
+    QWidget* window = mainWindow();
+    if (!window)
         return;
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TFSklady::BBPodnikClick()
 {
-    if (!podnik_)
+    TFPodnik* podnik = findScreen<TFPodnik>();
+    if (!podnik)
         return;
-    podnik_->show();
-    podnik_->raise();
-    podnik_->activateWindow();
+    podnik->show();
+    podnik->raise();
+    podnik->activateWindow();
 }
 
 void TFSklady::BBVyrDoklClick()
 {
-    if (vyrobniList_ && hasRow(global().FDTVyrobniList))
-        vyrobniList_->showDocument();
+    if (TFVyrobniList* document = findScreen<TFVyrobniList>(); document && hasRow(global().FDTVyrobniList))
+        document->showDocument();
 }
 
 void TFSklady::BBDodaciDoklClick()
 {
-    if (dodaciList_ && hasRow(global().FDTDodaciList))
-        dodaciList_->showDocument();
+    if (TFDodaciList* note = findScreen<TFDodaciList>(); note && hasRow(global().FDTDodaciList))
+        note->showDocument();
 }
 
 QString TFSklady::localityHint(const QModelIndex& index) const

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "app/documentregister.h"
-#include "documents/tfdodacilist.h"
-#include "documents/tfvyrobnilist.h"
-#include "master/tfeditextlokalita.h"
-#include "master/tfeditlokalita.h"
-#include "master/tfeditodberatel.h"
 #include "widgets/screen.h"
 
 #include <QList>
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
+class QDialog;
 class QPushButton;
 class QShowEvent;
 class QSplitter;
@@ -34,7 +29,7 @@ struct FieldSpec;
 // localities, the warehouses and the external suppliers' localities, each
 // place with its stock. Every list follows the data module's chain, so
 // choosing a section changes them all.
-class TFSklady : public QWidget, private ScreenBase {
+class TFSklady : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFSklady(TFGlobal& global, QWidget* parent = nullptr);
@@ -47,17 +42,11 @@ public:
     static const QList<FieldSpec>& lokalitaFields();
     static const QList<FieldSpec>& lokalitaExtFields();
 
-    // The window "Hlavní okno" brings to the front, the hierarchy screen
-    // "Podnik" shows, and the editors; all created after this screen.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    void setPodnik(QWidget* podnik) { podnik_ = podnik; }
-    void setEditLokalita(TFEditLokalita* editor) { editLokalita_ = editor; }
-    void setEditOdberatel(TFEditOdberatel* editor) { editOdberatel_ = editor; }
-    void setEditExtLokalita(TFEditExtLokalita* editor) { editExtLokalita_ = editor; }
-    // The production document screen that "Doklad" and a new document open.
-    void setVyrobniList(TFVyrobniList* screen) { vyrobniList_ = screen; }
-    // The delivery-note screen that "Doklad" and a new note open.
-    void setDodaciList(TFDodaciList* screen) { dodaciList_ = screen; }
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The two document lists' columns.
+    QList<SavedGrid> savedGrids() const override;
+    // The lists as showing the screen reads them.
+    void prepareForPicture() override;
 
     // What showing the screen does: the stock rebuilt when anything changed,
     // the places and their stock read, the shared switch copied in.
@@ -123,13 +112,6 @@ private:
     void runEditor(QDialog* editor, DataSet& table);
 
     DocumentRegister data_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> podnik_;
-    QPointer<TFEditLokalita> editLokalita_;
-    QPointer<TFEditOdberatel> editOdberatel_;
-    QPointer<TFEditExtLokalita> editExtLokalita_;
-    QPointer<TFVyrobniList> vyrobniList_;
-    QPointer<TFDodaciList> dodaciList_;
     QSplitter* splitter_;
     DBGrid* vyroba_;
     DBGrid* dodaci_;

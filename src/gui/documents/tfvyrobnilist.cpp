@@ -1,9 +1,11 @@
 #include "documents/tfvyrobnilist.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 #include "documents/documentgrids.h"
 #include "documents/production.h"
 #include "documents/tfeditvykon.h"
+#include "master/tfcissortiment.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -96,13 +98,12 @@ void TFVyrobniList::exportDocumentText(const QStringList& headerOrder, const QSt
     document_.exportText(headerOrder, recordOrder);
 }
 
-void TFVyrobniList::setEditVykon(TFEditVykon* editor) { editVykon_ = editor; }
-
 bool TFVyrobniList::openDetailEditor(bool insert)
 {
-    if (!editVykon_)
+    TFEditVykon* editor = findScreen<TFEditVykon>();
+    if (!editor)
         return false;
-    editVykon_->editRecord(insert);
+    editor->editRecord(insert);
     return true;
 }
 
@@ -117,9 +118,10 @@ void TFVyrobniList::chooseAssortment()
 {
     DataSet& records = document_.records;
     // The records of a stamped document are not changed.
-    if (!cisSortiment_ || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
+    TFCisSortiment* cisSortiment = findScreen<TFCisSortiment>();
+    if (!cisSortiment || !records.isActive() || records.currentRow() < 0 || !document_.NastavZamceni().records)
         return;
-    TFCisSortiment& chooser = *cisSortiment_;
+    TFCisSortiment& chooser = *cisSortiment;
     const qint64 druh = records.value(field.species.name).toLongLong();
     const bool listnate = druh > 39;
     chooser.RBJehlicnate()->setChecked(!listnate);
@@ -162,6 +164,33 @@ QString TFVyrobniList::recordHint(const QModelIndex& index) const
     if (isField(name, field.expeditionWarehouse.name))
         return document_.warehouseText(value(name));
     return {};
+}
+
+std::optional<ScreenBase::MainWindowButton> TFVyrobniList::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Výrobní lístek"), QStringLiteral("Výrobní lístek")};
+}
+
+void TFVyrobniList::prepareForPicture()
+{
+    // Without records anywhere nothing is loaded.
+    TFGlobal& g = global();
+    try {
+        Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
+            "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad from Vykon "
+            "group by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad order by count(*) desc limit 1"));
+        if (!st.step())
+            return;
+        const auto at = [&st](DataSet& table, const char* field, int column) {
+            return table.locate(QString::fromLatin1(field), {st.value(column)});
+        };
+        if (at(g.FDTPodnik, "ID_Podnik", 0) && at(g.FDTZavod, "ID_Zavod", 1) && at(g.FDTStredisko, "ID_Stredisko", 2)
+            && at(g.FDTUsek, "ID_Usek", 3))
+            at(g.FDTVyrobniList, "ID_Doklad", 4);
+    } catch (const Error&) {
+        // The picture then shows the document the start left current.
+    }
+    loadDocument();
 }
 
 } // namespace kmenak

@@ -2,10 +2,8 @@
 
 #include "app/productiondocument.h"
 #include "documents/documentscreen.h"
-#include "master/tfcissortiment.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 
 class QPushButton;
@@ -15,7 +13,6 @@ namespace kmenak {
 class ColumnCaptions;
 class DBGrid;
 class DBNavigator;
-class TFEditVykon;
 class TFGlobal;
 
 // "Výrobní doklad": the production document under the register's cursor,
@@ -28,10 +25,9 @@ public:
     explicit TFVyrobniList(TFGlobal& global, QWidget* parent = nullptr);
     ~TFVyrobniList() override;
 
-    // The assortment chooser; created after this screen.
-    void setCisSortiment(TFCisSortiment* chooser) { cisSortiment_ = chooser; }
-    // The record editor behind "Výkon" and the navigator's insert.
-    void setEditVykon(TFEditVykon* editor);
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The document with the most records, its chain made current.
+    void prepareForPicture() override;
 
     ProductionDocument& document() { return document_; }
 
@@ -64,8 +60,6 @@ private:
     void applyState() override;
 
     ProductionDocument document_;
-    QPointer<TFCisSortiment> cisSortiment_;
-    QPointer<TFEditVykon> editVykon_;
     QPushButton* vykon_;
 };
 

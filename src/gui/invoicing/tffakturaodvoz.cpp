@@ -3,6 +3,7 @@
 #include "app/deliverynote.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
+#include "documents/tfdodacilist.h"
 #include "data/displaylocale.h"
 #include "master/places.h"
 #include "widgets/datepicker.h"
@@ -200,6 +201,14 @@ TFFakturaOdvoz::TFFakturaOdvoz(TFGlobal& global, QWidget* parent) : QDialog(pare
 }
 
 TFFakturaOdvoz::~TFFakturaOdvoz() = default;
+
+void TFFakturaOdvoz::prepareForPicture()
+{
+    if (TFDodaciList* notes = findScreen<TFDodaciList>())
+        openFor(notes->note());
+}
+
+void TFFakturaOdvoz::endPicture() { reject(); }
 
 bool TFFakturaOdvoz::openFor(DeliveryNote& note)
 {

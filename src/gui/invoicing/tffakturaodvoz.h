@@ -49,7 +49,7 @@ struct InvoiceEdits {
 // note screen. It shows the note's lines with their amounts, takes the
 // invoice's dates, order and issuer, links the note on OK and exports the
 // invoice workbook.
-class TFFakturaOdvoz : public QDialog, private ScreenBase {
+class TFFakturaOdvoz : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFFakturaOdvoz(TFGlobal& global, QWidget* parent = nullptr);
@@ -67,6 +67,10 @@ public:
     // The opening alone, as showing does: false when the note is not
     // invoiced.
     bool openFor(DeliveryNote& note);
+    // Opened for the note the delivery-note screen shows; left after the
+    // picture.
+    void prepareForPicture() override;
+    void endPicture() override;
 
     // The controls' actions, as using them does.
     void BBOkClick();

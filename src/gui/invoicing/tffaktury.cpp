@@ -152,6 +152,13 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
 
 TFFaktury::~TFFaktury() = default;
 
+std::optional<ScreenBase::MainWindowButton> TFFaktury::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Faktury"), QStringLiteral("Faktury podniku, jejich sešity a export EUDR.")};
+}
+
+void TFFaktury::prepareForPicture() { FakturaDodavky(); }
+
 void TFFaktury::FakturaDodavky()
 {
     const TableDataSet& faktura = global().FDTFaktura;
@@ -192,7 +199,6 @@ void TFFaktury::BBExcelFaktClick()
     guard([&] { saveInvoiceWorkbook(global(), faktura.value(QStringLiteral("ID_Faktura")).toLongLong()); });
 }
 
-void TFFaktury::setMapa(TFMapa* mapa) { mapa_ = mapa; }
 
 void TFFaktury::BBEudrClick()
 {
@@ -202,7 +208,7 @@ void TFFaktury::BBEudrClick()
     const qint64 id = faktura.value(QStringLiteral("ID_Faktura")).toLongLong();
     guard([&] {
         if (!global().EudrSave({}, id).isEmpty())
-            showEudrMap(mapa_, global().EudrTrace({}, id));
+            showEudrMap(findScreen<TFMapa>(), global().EudrTrace({}, id));
     });
 }
 

@@ -6,7 +6,6 @@
 #include "widgets/screen.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -18,18 +17,19 @@ class DataSetModel;
 class DBGrid;
 class DBNavigator;
 class TFGlobal;
-class TFMapa;
 
 // "Faktury": the enterprise's invoices with the lines of all their notes
 // and their totals; deletes invoices and exports the current one's
 // workbook.
-class TFFaktury : public QWidget, private ScreenBase {
+class TFFaktury : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFFaktury(TFGlobal& global, QWidget* parent = nullptr);
-    // The map shown after a due-diligence export.
-    void setMapa(TFMapa* mapa);
     ~TFFaktury() override;
+
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The current invoice's lines and totals.
+    void prepareForPicture() override;
 
     // Re-reads the current invoice's lines and shows their totals, as every
     // move of the invoice table does.
@@ -77,7 +77,6 @@ private:
     QPushButton* excel_;
     QPushButton* eudr_;
     QPushButton* zpet_;
-    QPointer<TFMapa> mapa_;
 };
 
 } // namespace kmenak

@@ -21,12 +21,14 @@ class TFGlobal;
 // A modal chooser of a place: the places on the left, the stock of the
 // selected one on the right, the switch of confirmed documents shared with
 // the stock screen, a button that adds a place, OK and "Zpět".
-class PlaceChooser : public QDialog, protected ScreenBase {
+class PlaceChooser : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     // What showing the chooser does: the switch copied in, the stock rebuilt
     // when anything changed, the lists read again on the caller's place.
     void fill();
+    // Filled as showing it does.
+    void prepareForPicture() override { fill(); }
 
     // The controls' actions, as using them does.
     void CBPotvrzeneClick();

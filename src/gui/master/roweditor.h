@@ -19,7 +19,7 @@ class TFGlobal;
 // Shown, it puts the row into editing unless the row is new; OK saves it and
 // closes, a refused save keeps it open with the row still in editing; any
 // other way of closing cancels the change and drops a new row.
-class RowEditor : public QDialog, protected ScreenBase {
+class RowEditor : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     // Saves the row as the OK button does.

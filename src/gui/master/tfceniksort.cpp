@@ -153,6 +153,12 @@ TFCenikSort::TFCenikSort(TFGlobal& global, QWidget* parent) : QWidget(parent), S
 
 TFCenikSort::~TFCenikSort() = default;
 
+std::optional<ScreenBase::MainWindowButton> TFCenikSort::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Ceník sortimentů"),
+                            QStringLiteral("Ceník sortimentů s cenami a sazbami DPH.")};
+}
+
 void TFCenikSort::FDTCenikSortAfterScroll()
 {
     const DataSet& table = global().FDTCenikSort;
@@ -215,8 +221,8 @@ void TFCenikSort::BBNastaveniDphClick()
     // does not write its old rate back over the new one.
     if (!postPending(global().FDTCenikSort))
         return;
-    if (sazbaDph_)
-        sazbaDph_->exec();
+    if (TFSazbaDph* rates = findScreen<TFSazbaDph>())
+        rates->exec();
     grid_->setUpdatesEnabled(false);
     guard([&] { global().SortimDph(); });
     grid_->setUpdatesEnabled(true);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "master/tfsazbadph.h"
 #include "widgets/screen.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -24,7 +22,7 @@ struct FieldSpec;
 // "Ceník sortimentů": the price list of assortments, edited row by row on
 // the data module's price-list table, with its import, export, start set and
 // the VAT rates.
-class TFCenikSort : public QWidget, private ScreenBase {
+class TFCenikSort : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFCenikSort(TFGlobal& global, QWidget* parent = nullptr);
@@ -33,8 +31,7 @@ public:
     // The fields of the grid and the form.
     static const QList<FieldSpec>& fields();
 
-    // The VAT-rate screen, created after this one.
-    void setSazbaDph(TFSazbaDph* screen) { sazbaDph_ = screen; }
+    std::optional<MainWindowButton> mainWindowButton() const override;
 
     // The price-list table moved to another row: the pickers show its dates,
     // or today where a date is empty.
@@ -73,7 +70,6 @@ public:
 private:
     // Puts the current row into editing and sets a validity date.
     void writeDate(const QString& field, const QDate& date);
-    QPointer<TFSazbaDph> sazbaDph_;
     DBEdit* kod_;
     DBEdit* popis_;
     DBEdit* rf_;

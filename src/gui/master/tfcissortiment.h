@@ -22,7 +22,7 @@ class TFGlobal;
 //
 // Use: set VybrSort, check RBJehlicnate() or RBListnate(), exec(); after
 // QDialog::Accepted, vybrany() gives the chosen row.
-class TFCisSortiment : public QDialog, private ScreenBase {
+class TFCisSortiment : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFCisSortiment(TFGlobal& global, QWidget* parent = nullptr);

@@ -25,6 +25,7 @@ public:
 
     // Opens the table when it is closed, and the list of types.
     void openTable();
+    void prepareForPicture() override { openTable(); }
 
     // A type chosen in the list, as choosing it does.
     void typeChosen(int index);

@@ -89,7 +89,6 @@ TFEditLokalita::TFEditLokalita(TFGlobal& global, QWidget* parent)
     finishLayout({enterprise, form.layout(), rest.layout()});
 }
 
-void TFEditLokalita::setStandChooser(TFPorostyXml* chooser) { standChooser_ = chooser; }
 
 void TFEditLokalita::openTypes()
 {
@@ -148,9 +147,10 @@ void TFEditLokalita::showStand()
 
 void TFEditLokalita::EtazClick()
 {
-    if (!standChooser_ || !standLink_.canWrite())
+    TFPorostyXml* standChooser = findScreen<TFPorostyXml>();
+    if (!standChooser || !standLink_.canWrite())
         return;
-    const std::optional<qint64> chosen = standChooser_->chooseStand(standLink_.value().toLongLong());
+    const std::optional<qint64> chosen = standChooser->chooseStand(standLink_.value().toLongLong());
     if (chosen)
         standLink_.write(*chosen);
     showStand();

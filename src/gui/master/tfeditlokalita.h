@@ -5,7 +5,6 @@
 #include "widgets/dbedit.h"
 
 #include <QList>
-#include <QPointer>
 
 class QLineEdit;
 
@@ -25,10 +24,9 @@ public:
 
     static const QList<FieldSpec>& fields();
 
-    // The stand chooser the stand fields open.
-    void setStandChooser(TFPorostyXml* chooser);
     // Opens the list of types.
     void openTypes();
+    void prepareForPicture() override { openTypes(); }
 
     // The controls' actions, as using them does.
     void typeChosen(int index);
@@ -53,7 +51,6 @@ private:
     void showStand();
 
     QueryDataSet types_;
-    QPointer<TFPorostyXml> standChooser_;
     FieldLink standLink_;
     DBEdit* idLokalita_;
     DBLookupCombo* typ_;

@@ -26,6 +26,7 @@ public:
     void NastavRO(bool ro);
     // Opens the warehouse table when it is closed.
     void openTable();
+    void prepareForPicture() override { openTable(); }
 
     // What the IČO check found.
     enum class IcoCheck { Valid, Invalid, Reverted };

@@ -25,6 +25,7 @@ public:
     // Sets the kind from the current centre without a word: an expedition
     // warehouse when its ES names a warehouse that exists.
     void showCentreKind();
+    void prepareForPicture() override { showCentreKind(); }
 
     // The kind chosen by the user.
     void RBPolesiClick();

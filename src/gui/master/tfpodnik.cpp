@@ -1,6 +1,11 @@
 #include "master/tfpodnik.h"
 
 #include "app/tfglobal.h"
+#include "documents/tfsklady.h"
+#include "master/tfeditpodnik.h"
+#include "master/tfeditstredisko.h"
+#include "master/tfeditusek.h"
+#include "master/tfeditzavod.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -127,7 +132,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
     zavodNav->clicked = [this](Button b) {
         if (b == Button::Insert)
-            openEditor(editZavod_, this->global().FDTZavod);
+            openEditor(findScreen<TFEditZavod>(), this->global().FDTZavod);
     };
     DBNavigator* strediskoNav = navigators_[1];
     strediskoNav->beforeAction = [this, hasRow](Button b) {
@@ -135,7 +140,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
     strediskoNav->clicked = [this](Button b) {
         if (b == Button::Insert)
-            openEditor(editStredisko_, this->global().FDTStredisko);
+            openEditor(findScreen<TFEditStredisko>(), this->global().FDTStredisko);
     };
     DBNavigator* usekNav = navigators_[2];
     // An expedition warehouse has its one section; no row is even appended.
@@ -144,7 +149,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     };
     usekNav->clicked = [this](Button b) {
         if (b == Button::Insert)
-            openEditor(editUsek_, this->global().FDTUsek);
+            openEditor(findScreen<TFEditUsek>(), this->global().FDTUsek);
     };
 
     doklady_ = new QPushButton(QStringLiteral("Doklady - sklady"), this);
@@ -171,6 +176,11 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
 }
 
 TFPodnik::~TFPodnik() = default;
+
+std::optional<ScreenBase::MainWindowButton> TFPodnik::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Podnik"), QStringLiteral("Podnik, jeho závody, střediska a úseky.")};
+}
 
 QWidget* TFPodnik::addPanel(DataSet& table, const QList<FieldSpec>& fields, bool readOnly, QPushButton* button,
                             bool withNavigator)
@@ -215,22 +225,22 @@ void TFPodnik::openEditor(QDialog* editor, const DataSet& table)
         editor->exec();
 }
 
-void TFPodnik::BBPodnikClick() { openEditor(editPodnik_, global().FDTPodnik); }
+void TFPodnik::BBPodnikClick() { openEditor(findScreen<TFEditPodnik>(), global().FDTPodnik); }
 
-void TFPodnik::BBZavodClick() { openEditor(editZavod_, global().FDTZavod); }
+void TFPodnik::BBZavodClick() { openEditor(findScreen<TFEditZavod>(), global().FDTZavod); }
 
-void TFPodnik::BBStrediskoClick() { openEditor(editStredisko_, global().FDTStredisko); }
+void TFPodnik::BBStrediskoClick() { openEditor(findScreen<TFEditStredisko>(), global().FDTStredisko); }
 
 void TFPodnik::BBUsekClick()
 {
     // The section of an expedition warehouse follows its centre.
     if (global().StrediskoJeES())
         return;
-    openEditor(editUsek_, global().FDTUsek);
+    openEditor(findScreen<TFEditUsek>(), global().FDTUsek);
 }
 
-void TFPodnik::BBHlavniOknoClick() { bringToFront(mainWindow_); }
+void TFPodnik::BBHlavniOknoClick() { bringToFront(mainWindow()); }
 
-void TFPodnik::BBDokladyClick() { bringToFront(documents_); }
+void TFPodnik::BBDokladyClick() { bringToFront(findScreen<TFSklady>()); }
 
 } // namespace kmenak

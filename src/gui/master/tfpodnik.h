@@ -1,16 +1,12 @@
 #pragma once
 
-#include "master/tfeditpodnik.h"
-#include "master/tfeditstredisko.h"
-#include "master/tfeditusek.h"
-#include "master/tfeditzavod.h"
 #include "widgets/screen.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QDialog;
 class QPushButton;
 class QSplitter;
 
@@ -26,7 +22,7 @@ struct FieldSpec;
 
 // "Podnik": the enterprise, its plants, their centres and the centres'
 // sections in four panels, each level with its editor.
-class TFPodnik : public QWidget, private ScreenBase {
+class TFPodnik : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFPodnik(TFGlobal& global, QWidget* parent = nullptr);
@@ -38,15 +34,7 @@ public:
     static const QList<FieldSpec>& strediskoFields();
     static const QList<FieldSpec>& usekFields();
 
-    // The window "Hlavní okno" brings to the front.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    // The document register "Doklady - sklady" shows.
-    void setDocumentRegister(QWidget* documents) { documents_ = documents; }
-    // The editors, created after this screen.
-    void setEditPodnik(TFEditPodnik* editor) { editPodnik_ = editor; }
-    void setEditZavod(TFEditZavod* editor) { editZavod_ = editor; }
-    void setEditStredisko(TFEditStredisko* editor) { editStredisko_ = editor; }
-    void setEditUsek(TFEditUsek* editor) { editUsek_ = editor; }
+    std::optional<MainWindowButton> mainWindowButton() const override;
 
     // The controls' actions, as using them does.
     void BBPodnikClick();
@@ -81,12 +69,6 @@ private:
     // Opens the editor on the current row of its table, when there is one.
     void openEditor(QDialog* editor, const DataSet& table);
 
-    QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> documents_;
-    QPointer<TFEditPodnik> editPodnik_;
-    QPointer<TFEditZavod> editZavod_;
-    QPointer<TFEditStredisko> editStredisko_;
-    QPointer<TFEditUsek> editUsek_;
     QSplitter* splitter_;
     QList<DBGrid*> grids_;
     QList<DBNavigator*> navigators_;

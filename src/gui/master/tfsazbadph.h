@@ -15,7 +15,7 @@ class TFGlobal;
 
 // "Sazby DPH": the VAT rates, edited in a grid. Shown modally; the caller
 // recomputes the price list's VAT after it closes.
-class TFSazbaDph : public QDialog, private ScreenBase {
+class TFSazbaDph : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFSazbaDph(TFGlobal& global, QWidget* parent = nullptr);

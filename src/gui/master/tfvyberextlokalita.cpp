@@ -37,8 +37,6 @@ void TFVyberExtLokalita::bindStock()
 
 void TFVyberExtLokalita::takeResult() { id_lokalita = list_.value(kIdLokalita).toLongLong(); }
 
-void TFVyberExtLokalita::setEditExtLokalita(TFEditExtLokalita* editor) { editor_ = editor; }
-
 std::optional<qint64> TFVyberExtLokalita::choose(qint64 current)
 {
     id_lokalita = current;
@@ -49,7 +47,7 @@ std::optional<qint64> TFVyberExtLokalita::choose(qint64 current)
 
 void TFVyberExtLokalita::BPridatClick()
 {
-    addThrough(global().FDTLokalitaExt, editor_, kIdLokalita, kIdLokalita);
+    addThrough(global().FDTLokalitaExt, findScreen<TFEditExtLokalita>(), kIdLokalita, kIdLokalita);
 }
 
 } // namespace kmenak

@@ -2,8 +2,6 @@
 
 #include "master/placechooser.h"
 
-#include <QPointer>
-
 #include <optional>
 
 namespace kmenak {
@@ -21,7 +19,6 @@ public:
     // The locality positioned on when shown, and after OK the one chosen.
     qint64 id_lokalita = 0;
 
-    void setEditExtLokalita(TFEditExtLokalita* editor);
     // Shows the chooser on the locality; the chosen one, nothing after "Zpět".
     std::optional<qint64> choose(qint64 current);
 
@@ -33,9 +30,6 @@ protected:
     void positionList() override;
     void bindStock() override;
     void takeResult() override;
-
-private:
-    QPointer<TFEditExtLokalita> editor_;
 };
 
 } // namespace kmenak

@@ -61,8 +61,6 @@ void TFVyberlokalita::bindStock()
 
 void TFVyberlokalita::takeResult() { idLokalita = list_.value(QStringLiteral("id_lokalita")).toLongLong(); }
 
-void TFVyberlokalita::setEditLokalita(TFEditLokalita* editor) { editor_ = editor; }
-
 std::optional<qint64> TFVyberlokalita::choose(qint64 current)
 {
     idLokalita = current;
@@ -76,7 +74,7 @@ void TFVyberlokalita::BPridatClick()
     // An expedition warehouse keeps no localities of its own.
     if (global().StrediskoJeES())
         return;
-    addThrough(global().FDTLokalita, editor_, QStringLiteral("ID_Lokalita"), QStringLiteral("id_lokalita"));
+    addThrough(global().FDTLokalita, findScreen<TFEditLokalita>(), QStringLiteral("ID_Lokalita"), QStringLiteral("id_lokalita"));
 }
 
 } // namespace kmenak

@@ -2,8 +2,6 @@
 
 #include "master/placechooser.h"
 
-#include <QPointer>
-
 #include <optional>
 
 namespace kmenak {
@@ -21,7 +19,6 @@ public:
     // The locality positioned on when shown, and after OK the one chosen.
     qint64 idLokalita = 0;
 
-    void setEditLokalita(TFEditLokalita* editor);
     // Only localities of the type are listed; none lists all.
     void setTypeFilter(std::optional<int> type);
     // Shows the chooser on the locality; the chosen one, nothing after "Zpět".
@@ -35,9 +32,6 @@ protected:
     void positionList() override;
     void bindStock() override;
     void takeResult() override;
-
-private:
-    QPointer<TFEditLokalita> editor_;
 };
 
 } // namespace kmenak

@@ -38,8 +38,6 @@ void TFVyberOdberatel::bindStock()
 
 void TFVyberOdberatel::takeResult() { idsklad = list_.value(kIdSklad).toLongLong(); }
 
-void TFVyberOdberatel::setEditOdberatel(TFEditOdberatel* editor) { editor_ = editor; }
-
 std::optional<qint64> TFVyberOdberatel::choose(qint64 current)
 {
     idsklad = current;
@@ -50,7 +48,7 @@ std::optional<qint64> TFVyberOdberatel::choose(qint64 current)
 
 void TFVyberOdberatel::BPridatClick()
 {
-    addThrough(global().FDTSklady, editor_, kIdSklad, kIdSklad);
+    addThrough(global().FDTSklady, findScreen<TFEditOdberatel>(), kIdSklad, kIdSklad);
 }
 
 } // namespace kmenak

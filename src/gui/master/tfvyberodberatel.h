@@ -2,8 +2,6 @@
 
 #include "master/placechooser.h"
 
-#include <QPointer>
-
 #include <optional>
 
 namespace kmenak {
@@ -23,7 +21,6 @@ public:
     // The note is a sale: no expedition warehouses are offered.
     bool bprodej = false;
 
-    void setEditOdberatel(TFEditOdberatel* editor);
     // Shows the chooser on the warehouse; the chosen one, nothing after "Zpět".
     std::optional<qint64> choose(qint64 current);
 
@@ -35,9 +32,6 @@ protected:
     void positionList() override;
     void bindStock() override;
     void takeResult() override;
-
-private:
-    QPointer<TFEditOdberatel> editor_;
 };
 
 } // namespace kmenak

@@ -1,6 +1,7 @@
 #include "reports/tfmapa.h"
 
 #include "app/tfglobal.h"
+#include "base/error.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -115,6 +116,23 @@ TFMapa::TFMapa(TFGlobal& global, QWidget* parent) : QDialog(parent), ScreenBase(
     layout->addWidget(canvas_, 1);
     layout->addLayout(bottom);
     resize(900, 640);
+}
+
+void TFMapa::prepareForPicture()
+{
+    const QVariant invoice = global().FDConnectionKmenak.scalar(QStringLiteral(
+        "select ID_Faktura from DodaciList where ID_Faktura is not null and Oprava=0 "
+        "group by ID_Faktura order by count(*) desc, ID_Faktura limit 1"));
+    // A picture is taken whatever the data: an invoice that cannot be traced
+    // shows every stand group, a map that cannot be read none.
+    try {
+        showTraced(invoice.isNull() ? Traced{} : global().EudrTrace({}, invoice.toLongLong()));
+    } catch (const Error&) {
+        try {
+            showTraced({});
+        } catch (const Error&) {
+        }
+    }
 }
 
 void TFMapa::showTraced(const Traced& traced)

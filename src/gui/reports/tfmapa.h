@@ -16,13 +16,15 @@ class TFGlobal;
 // "Mapa porostů": the forest plan's stand groups as their shapes, those a
 // due-diligence statement traced the sold wood to filled, the others only
 // outlined.
-class TFMapa : public QDialog, private ScreenBase {
+class TFMapa : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFMapa(TFGlobal& global, QWidget* parent = nullptr);
 
     // Reads every shape of the map file and marks the traced stand groups.
     void showTraced(const Traced& traced);
+    // What the invoice of the most notes was traced to.
+    void prepareForPicture() override;
 
     int shapeCount() const;
     int markedCount() const;

@@ -118,6 +118,15 @@ void TFPorostyXml::showEvent(QShowEvent* event)
     ShowDb();
 }
 
+std::optional<ScreenBase::MainWindowButton> TFPorostyXml::mainWindowButton() const
+{
+    return MainWindowButton{
+        QStringLiteral("Data LHP/LHO"),
+        QStringLiteral("Načtení dat LHP z výměnného formátu informačního standardu lesního hospodářství.")};
+}
+
+void TFPorostyXml::prepareForPicture() { ShowDb(); }
+
 void TFPorostyXml::ShowDb()
 {
     guard([&] {

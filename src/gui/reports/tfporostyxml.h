@@ -21,7 +21,7 @@ class TFGlobal;
 // plan, beside the code list of tree species. It imports a plan file and
 // serves as the modal chooser of a stand (locality editor) and of a species
 // (performance record editor).
-class TFPorostyXml : public QDialog, private ScreenBase {
+class TFPorostyXml : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFPorostyXml(TFGlobal& global, QWidget* parent = nullptr);
@@ -42,6 +42,9 @@ public:
     // Opens the three views, moves to the storey IdEtaz and to the species
     // DrKod (below 1: the storey's first species).
     void ShowDb();
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The plan's data as showing the screen reads them.
+    void prepareForPicture() override;
 
     // The stand chooser: opens on the storey and gives the chosen one, or
     // nothing when the screen was left without choosing.

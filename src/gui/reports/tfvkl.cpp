@@ -81,6 +81,13 @@ TFvkl::TFvkl(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenBase(gl
 
 TFvkl::~TFvkl() = default;
 
+std::optional<ScreenBase::MainWindowButton> TFvkl::mainWindowButton() const
+{
+    return MainWindowButton{QStringLiteral("Vystupy pro VKL"), QStringLiteral("Statistický výkaz Les 1-01 a jeho sešit.")};
+}
+
+void TFvkl::prepareForPicture() { ObnovVKl(); }
+
 void TFvkl::ObnovVKl()
 {
     rows_.clear();
@@ -130,11 +137,12 @@ void TFvkl::BBExcelClick()
 
 void TFvkl::BBHlavniOknoClick()
 {
-    if (!mainWindow_)
+    QWidget* window = mainWindow();
+    if (!window)
         return;
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TFvkl::showEvent(QShowEvent* event)

@@ -4,7 +4,6 @@
 #include "widgets/screen.h"
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,14 +20,15 @@ class ZoomBar;
 // "VKL": the indicators of the statistical report "Les 1-01" computed from
 // the documents, copied to the clipboard or written into the report's
 // workbook.
-class TFvkl : public QWidget, private ScreenBase {
+class TFvkl : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFvkl(TFGlobal& global, QWidget* parent = nullptr);
     ~TFvkl() override;
 
-    // The window "Hlavní okno" brings to the front.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The figures as showing the screen reads them.
+    void prepareForPicture() override;
 
     // Recomputes the indicators with the screen's own switch and puts the
     // grid on its first row.
@@ -60,7 +60,6 @@ private:
     void showRows();
 
     QList<Les101Row> rows_;
-    QPointer<QWidget> mainWindow_;
     QTabWidget* tabs_;
     QTableWidget* grid_;
     QCheckBox* potvrzene_;

@@ -1,6 +1,8 @@
 #include "stock/tfstav.h"
 
 #include "app/tfglobal.h"
+#include "stock/tfdialogzmenaroku.h"
+#include "stock/uzaverka.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
+#include <QDate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -216,6 +219,22 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
 }
 
 TFStav::~TFStav() = default;
+
+std::optional<ScreenBase::MainWindowButton> TFStav::mainWindowButton() const
+{
+    return MainWindowButton{
+        QStringLiteral("Stav"),
+        QStringLiteral("Stav zásob: počáteční stav, výroba, odvoz, pohyby, konečný stav a roční uzávěrka.")};
+}
+
+void TFStav::prepareForPicture()
+{
+    refreshStock();
+    if (TFDialogZmenaRoku* dialog = findScreen<TFDialogZmenaRoku>()) {
+        const int year = QDate::currentDate().year();
+        dialog->fill(closingYears(year), proposedClosingYear(year));
+    }
+}
 
 void TFStav::addTab(const QString& caption, DataSet& data, const QStringList& fields)
 {
@@ -433,11 +452,12 @@ void TFStav::BBKopirovatClick()
 
 void TFStav::BBHlavniOknoClick()
 {
-    if (!mainWindow_)
+    QWidget* window = mainWindow();
+    if (!window)
         return;
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TFStav::BBUzaverkaRokuClick()
@@ -447,7 +467,8 @@ void TFStav::BBUzaverkaRokuClick()
     if (!postPending(global().FDTStav0))
         return;
     const auto askYear = [this](const QList<int>& years, int proposed) {
-        return zmenaRoku_ ? zmenaRoku_->askYear(years, proposed) : proposed;
+        TFDialogZmenaRoku* dialog = findScreen<TFDialogZmenaRoku>();
+        return dialog ? dialog->askYear(years, proposed) : proposed;
     };
     guard([&] { global().RocniUzaverka(true, askYear); });
 }

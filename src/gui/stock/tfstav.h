@@ -1,12 +1,10 @@
 #pragma once
 
 #include "stock/stockviews.h"
-#include "stock/tfdialogzmenaroku.h"
 #include "widgets/screen.h"
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -33,16 +31,16 @@ QString titleClickOrder(const QString& currentOrder, const QString& field);
 // total per place, each on its tab with its row count; the switch of
 // confirmed documents and the year-end closing. Columns carry Czech titles;
 // stock below zero is shown in red.
-class TFStav : public QWidget, private ScreenBase {
+class TFStav : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
     explicit TFStav(TFGlobal& global, QWidget* parent = nullptr);
     ~TFStav() override;
 
-    // The window "Hlavní okno" brings to the front.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    // The year dialog of the closing, created after this screen.
-    void setDialogZmenaRoku(TFDialogZmenaRoku* dialog) { zmenaRoku_ = dialog; }
+    std::optional<MainWindowButton> mainWindowButton() const override;
+    // The stock as showing the screen reads it, and the closing's year
+    // dialog with the years it offers.
+    void prepareForPicture() override;
 
     // Rebuilds the stock when anything it reads has changed and brings the
     // views up to date, as showing the screen does.
@@ -109,8 +107,6 @@ private:
     void updateCounts();
 
     StockViews views_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<TFDialogZmenaRoku> zmenaRoku_;
     QTabWidget* tabs_;
     QList<DataSetModel*> models_;
     QList<DBGrid*> grids_;

@@ -19,6 +19,8 @@ ScreenBase::~ScreenBase() { KeyboardRules::removeScreen(this); }
 
 Dialogs& ScreenBase::dialogs() const { return global_.dialogs(); }
 
+QWidget* ScreenBase::mainWindow() const { return registry_ ? registry_->mainWindow() : nullptr; }
+
 bool ScreenBase::guard(const std::function<void()>& action) const
 {
     try {
@@ -56,6 +58,15 @@ bool ScreenBase::postPending(DataSet& ds) const
 void ScreenBase::listen(Event& event, std::function<void()> handler)
 {
     subscriptions_.push_back(event.subscribe(std::move(handler)));
+}
+
+void ScreenRegistry::add(QWidget& window)
+{
+    windows_.push_back(&window);
+    if (auto* screen = dynamic_cast<ScreenBase*>(&window)) {
+        screen->registry_ = this;
+        screens_.push_back(screen);
+    }
 }
 
 } // namespace kmenak
