@@ -173,6 +173,12 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    DocumentRows workingRows() override;
+    QVariantList rowsKey(const DocumentRows& rows) override;
+    std::unique_ptr<StockUpkeep> writeRows(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew) override;
+    QString correctionProblem(const DocumentRows& rows, const QVariantList& storedKey) override;
+    QString numberTakenMessage() const override;
+    QString notWrittenMessage() const override;
     void createWorkingTables() override;
     PlaceAssortments stockPlaces(const QVariantList& key) override;
     QVariant headerValue(const WorkingColumn& column) const;
