@@ -30,7 +30,7 @@ public:
 
     // Loads the data module's current note into the working tables;
     // unsaved changes there are dropped. Runs on every move of the note
-    // cursor, except during a correction.
+    // cursor.
     void NaplnDodList();
 
     // Writes the working tables back (the header, every line anew) in one

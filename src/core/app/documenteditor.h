@@ -21,7 +21,7 @@ class TFGlobal;
 // What the production document and the delivery note share: the document
 // edited is the current row of a header table of the data module, loaded
 // anew on every move of its cursor; a save leaves the cursor on what it
-// wrote; a correction runs several saves as one. Once a save has committed
+// wrote; a correction writes its documents in one transaction. Once a save has committed
 // it stands: what fails after it (showing the document, the stock rebuild)
 // is told as a warning naming the document, never as a failed save, so
 // nobody writes it twice. A committed save that counts in the stock (a

@@ -32,7 +32,7 @@ public:
     // Loads the data module's current document (or, with none, the header
     // of document 1 of the current section) into the working tables;
     // unsaved changes there are dropped. Runs on every move of the
-    // document cursor, except during a correction.
+    // document cursor.
     void NaplnDataSet();
 
     using SaveResult = kmenak::SaveResult;
