@@ -293,23 +293,41 @@ void DeliveryNote::finishSave()
 SaveResult DeliveryNote::save(bool potvrdit)
 {
     ensureTables();
-    Database& stock = global_.FDConnectionKmenak;
-    Database& cis = global_.FDConnectionCiselnik;
     const std::optional<SaveStart> start = beginSave();
     if (!start)
         return SaveResult::Refused;
-    const QVariantMap& h = start->header;
-    const QString problem = deliveryNoteProblem(cis, stock, currentKey());
+    const QString problem = deliveryNoteProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, currentKey());
     if (!problem.isEmpty())
         throw AppError(problem);
-
-    const auto v = [&h](const WorkingColumn& column) { return h.value(column.name.toUpper()); };
-    const QVariantList key = {v(headerField.enterpriseId), v(headerField.plant), v(headerField.centre), v(headerField.section), v(headerField.document)};
-    const qint64 oprava = v(headerField.correction).toLongLong();
     const QVariantList oldKey = currentKey();
-    const bool appendNew = correcting_ ? oprava >= 0 : start->inserting || oldKey.isEmpty();
+    return commitSave(workingRows(), oldKey, start->inserting || oldKey.isEmpty(), start->inserting, potvrdit,
+                      confirmable());
+}
+
+DocumentEditor::DocumentRows DeliveryNote::workingRows() { return workingRowsOrdered(QStringLiteral("order by rowid")); }
+
+QVariantList DeliveryNote::rowsKey(const DocumentRows& rows)
+{
+    const auto v = [&rows](const WorkingColumn& column) { return rows.header.value(column.name.toUpper()); };
+    return {v(headerField.enterpriseId), v(headerField.plant), v(headerField.centre), v(headerField.section),
+            v(headerField.document)};
+}
+
+QString DeliveryNote::correctionProblem(const DocumentRows& rows, const QVariantList& storedKey)
+{
+    return deliveryNoteProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, storedKey, rows.header,
+                               rows.lines);
+}
+
+QString DeliveryNote::numberTakenMessage() const { return QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal."); }
+QString DeliveryNote::notWrittenMessage() const { return QStringLiteral("Dodací list se nezapsal."); }
+
+std::unique_ptr<StockUpkeep> DeliveryNote::writeRows(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew)
+{
+    Database& stock = global_.FDConnectionKmenak;
+    const auto v = [&rows](const WorkingColumn& column) { return rows.header.value(column.name.toUpper()); };
+    const QVariantList key = rowsKey(rows);
     const bool purchase = v(headerField.movementKind).toLongLong() == qint64(NoteKind::Purchase);
-    const bool confirmable = this->confirmable();
     const QVariant podvykon = stock
                                   .scalar(QStringLiteral("select 1 from Stredisko where ID_Podnik=? and ID_Zavod=? and "
                                                          "ID_Stredisko=? and ES>0"),
@@ -320,62 +338,54 @@ SaveResult DeliveryNote::save(bool potvrdit)
     const QVariant faktura = v(headerField.invoiceId).isNull() || v(headerField.invoiceId).toLongLong() == 0 ? QVariant() : v(headerField.invoiceId);
     const QVariantList values = {v(headerField.year), v(headerField.month), purchase ? QVariant() : v(headerField.supplier), v(headerField.batch), v(headerField.movementKind),
                                  purchase ? v(headerField.supplier) : QVariant(), v(headerField.performance), podvykon, v(headerField.customerPlant), v(headerField.customerCentre), v(headerField.customerSection),
-                                 v(headerField.customer), v(headerField.withVat).toBool(), oprava, faktura};
+                                 v(headerField.customer), v(headerField.withVat).toBool(), v(headerField.correction).toLongLong(), faktura};
     const QString columns = QStringLiteral("Rok, Mesic, Dodavatel_ID_Sklad, Davka, DruhPohybu, ID_ExterniSklad, Vykon, "
                                            "Podvykon, Odberatel_ID_Zavod, Odberatel_ID_Stredisko, Odberatel_ID_Usek, "
                                            "Odberatel_ID_Sklad, DPH, Oprava, ID_Faktura");
-    return commitSave(
-        key, start->inserting, potvrdit, confirmable,
-        [&] {
-            QVariantMap written{{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
-                                {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
-            for (qsizetype c = 0; c < values.size(); ++c)
-                written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
-            auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
-            if (appendNew) {
-                stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
-                                             "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                                  .arg(columns),
-                              key + values);
-            } else {
-                // The lines go first, so none is ever left under a number the
-                // note gives up.
-                stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, oldKey);
-                QStringList sets;
-                for (const QString& c : QStringLiteral("ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ")
-                                                .append(columns)
-                                                .split(QStringLiteral(", ")))
-                    sets.append(c + QStringLiteral("=?"));
-                stock.execute(QStringLiteral("update DodaciList set ") + sets.join(QStringLiteral(", ")) + kKeyWhere,
-                              key + values + oldKey);
-            }
-            stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, key);
-            Statement rows = cis.prepare(selectColumns(
-                kDeliveryLines,
-                {lineField.lineId.name, lineField.moistureId.name, lineField.assortment.name, lineField.m3.name,
-                 lineField.prm.name, lineField.pricePerM3.name, lineField.acceptanceId.name, lineField.acceptanceMovement.name},
-                QStringLiteral(" order by rowid")));
-            Statement insert = stock.prepare(QStringLiteral(
-                "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Vlhkost, Sortiment, "
-                "Mnozstvi, MnozstviPrm, CenaF, ElPrejimka, Pohyb) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            while (rows.step()) {
-                QVariantList line = key;
-                for (int c = 0; c < 8; ++c)
-                    line.append(rows.value(c));
-                insert.reset();
-                insert.bindAll(line);
-                insert.execute();
-            }
-            return upkeep;
-        },
-        QStringLiteral("Dodací list %1 v úseku už je; list se nezapsal."), QStringLiteral("Dodací list se nezapsal."));
+    QVariantMap written{{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+                        {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
+    for (qsizetype c = 0; c < values.size(); ++c)
+        written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
+    auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
+    if (appendNew) {
+        stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
+                                     "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                          .arg(columns),
+                      key + values);
+    } else {
+        // The lines go first, so none is ever left under a number the
+        // note gives up.
+        stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, oldKey);
+        QStringList sets;
+        for (const QString& c : QStringLiteral("ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ")
+                                        .append(columns)
+                                        .split(QStringLiteral(", ")))
+            sets.append(c + QStringLiteral("=?"));
+        stock.execute(QStringLiteral("update DodaciList set ") + sets.join(QStringLiteral(", ")) + kKeyWhere,
+                      key + values + oldKey);
+    }
+    stock.execute(QStringLiteral("delete from Dodavka") + kKeyWhere, key);
+    Statement insert = stock.prepare(QStringLiteral(
+        "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Vlhkost, Sortiment, "
+        "Mnozstvi, MnozstviPrm, CenaF, ElPrejimka, Pohyb) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariantMap& row : rows.lines) {
+        QVariantList line = key;
+        for (const WorkingColumn* column : {&lineField.lineId, &lineField.moistureId, &lineField.assortment, &lineField.m3,
+                                            &lineField.prm, &lineField.pricePerM3, &lineField.acceptanceId,
+                                            &lineField.acceptanceMovement})
+            line.append(row.value(column->name));
+        insert.reset();
+        insert.bindAll(line);
+        insert.execute();
+    }
+    return upkeep;
 }
 
 std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
 {
     if (!NastavOvladani().correct)
         return {};
-    return subtract(ask, headerField.document.name, lineField.m3.name, [this](const Correction& made) {
+    return subtract(ask, headerField.year, headerField.month, headerField.document.name, lineField.m3.name, [this](const Correction& made) {
         // Only the replacement stays on the invoice.
         for (const QVariantList& key : {made.superseded, made.correction})
             global_.FDConnectionKmenak.execute(QStringLiteral("update DodaciList set ID_Faktura=null") + kKeyWhere, key);
@@ -478,37 +488,39 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
         controlsChanged();
         throw AppError(QStringLiteral("Počet záznamů v dodacím listu nesouhlasí s elektronickou přejímkou "));
     }
+    const QString correctionColumn = headerField.correction.name.toUpper();
+    const QString numberColumn = headerField.document.name.toUpper();
+    const auto marked = [&](DocumentRows rows, const QVariant& pohyb) {
+        for (QVariantMap& line : rows.lines) {
+            line[lineField.acceptanceId.name] = identifier;
+            if (!pohyb.isNull())
+                line[lineField.acceptanceMovement.name] = pohyb;
+        }
+        return rows;
+    };
     Correction made;
     const bool done = runSequence(QStringLiteral("Elektronická přejímka"), [&](QVariantList& end) {
+        const std::optional<DocumentRows> stored = correctionStart(headerField.year, headerField.month);
+        if (!stored)
+            return false;
         // The delivered note, superseded.
-        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(kDeliveryHeader));
-        cis.execute(QStringLiteral("update %1 set ElPrejimka=?").arg(kDeliveryLines), {identifier});
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.superseded = currentKey();
+        DocumentRows superseded = marked(*stored, {});
+        superseded.header[correctionColumn] = qlonglong(-1);
+        made.superseded = writeCorrection(superseded, currentKey(), true);
         // The issue of its quantities to the acceptance.
-        cis.execute(QStringLiteral("update %1 set \"%2\"=?, Oprava=1").arg(kDeliveryHeader, headerField.document.name),
-                    {global_.VolnyDokl()});
-        cis.execute(QStringLiteral("update %1 set \"%2\"=-\"%2\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines, lineField.m3.name),
-                    {identifier});
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.correction = currentKey();
-        // The receipt of the accepted quantities, the working lines and the
-        // accepted quantities in step.
-        cis.execute(QStringLiteral("update %1 set \"%2\"=?, Oprava=0").arg(kDeliveryHeader, headerField.document.name),
-                    {global_.VolnyDokl()});
-        QList<qint64> rowids;
-        Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
-        while (st.step())
-            rowids.append(st.value(0).toLongLong());
-        for (int i = 0; i < rowids.size() && i < received.size(); ++i)
-            cis.execute(QStringLiteral("update %1 set \"%2\"=?, Pohyb=7, ElPrejimka=? where rowid=?")
-                            .arg(kDeliveryLines, lineField.m3.name),
-                        {received[i], identifier, rowids[i]});
-        if (save(false) != SaveResult::Saved)
-            return false;
-        made.replacement = end = currentKey();
+        DocumentRows issue = marked(*stored, qlonglong(6));
+        issue.header[numberColumn] = global_.VolnyDokl();
+        issue.header[correctionColumn] = qlonglong(1);
+        for (QVariantMap& line : issue.lines)
+            line[lineField.m3.name] = negatedQuantity(line.value(lineField.m3.name));
+        made.correction = writeCorrection(issue, made.superseded, true);
+        // The receipt of the accepted quantities, line by line.
+        DocumentRows receipt = marked(*stored, qlonglong(7));
+        receipt.header[numberColumn] = global_.VolnyDokl();
+        receipt.header[correctionColumn] = qlonglong(0);
+        for (int i = 0; i < receipt.lines.size() && i < received.size(); ++i)
+            receipt.lines[i][lineField.m3.name] = received[i];
+        made.replacement = end = writeCorrection(receipt, made.correction, false);
         return true;
     });
     if (!done)

@@ -45,7 +45,7 @@ DocumentEditor::DocumentEditor(TFGlobal& global, TableDataSet& documents, const 
     : global_(global), documents_(documents), kind_(kind)
 {
     subscriptions_.push_back(documents.afterScroll.subscribe([this] {
-        if (!correcting_ && !loading_ && tablesReady_)
+        if (!loading_ && tablesReady_)
             reload();
     }));
 }
@@ -74,6 +74,20 @@ QList<QVariantList> DocumentEditor::workingContent()
                 row.append(st.value(c));
             rows.append(row);
         }
+    }
+    return rows;
+}
+
+DocumentEditor::DocumentRows DocumentEditor::workingRowsOrdered(const QString& order)
+{
+    Database& cis = global_.FDConnectionCiselnik;
+    DocumentRows rows{workingRow(cis, workingSets().first()->tableName()), {}};
+    Statement st = cis.prepare(QStringLiteral("select * from %1 %2").arg(workingSets().last()->tableName(), order));
+    while (st.step()) {
+        QVariantMap line;
+        for (int c = 0; c < st.columnCount(); ++c)
+            line.insert(st.columnName(c), st.value(c));
+        rows.lines.append(line);
     }
     return rows;
 }
@@ -177,21 +191,20 @@ std::optional<DocumentEditor::SaveStart> DocumentEditor::beginSave()
     if (documents_.state() == DataSet::State::Edit && !documents_.post())
         return {};
     start.inserting = documents_.state() == DataSet::State::Insert;
-    if (!correcting_ && stamped())
+    if (stamped())
         throw AppError(QStringLiteral("Formulář je pro úpravy uzamčen, záznamy nelze měnit.\r\nOprava je možná "
                                       "odpočtem chybného a novým záznamem správného množství."));
     return start;
 }
 
-SaveResult DocumentEditor::commitSave(const QVariantList& key, bool inserting, bool potvrdit, bool confirmable,
-                                      const std::function<std::unique_ptr<StockUpkeep>()>& write,
-                                      const QString& numberTaken, const QString& failed)
+QVariantList DocumentEditor::writeDocument(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew,
+                                          bool stamp)
 {
     Database& stock = global_.FDConnectionKmenak;
+    const QVariantList key = rowsKey(rows);
     try {
-        Transaction t(stock);
-        const std::unique_ptr<StockUpkeep> upkeep = write();
-        if (potvrdit && confirmable)
+        const std::unique_ptr<StockUpkeep> upkeep = writeRows(rows, oldKey, appendNew);
+        if (stamp)
             stock.execute(QStringLiteral("update %1 set UserName=?, ComputerName=?, Razitko=? where ID_Podnik=? and "
                                          "ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?")
                               .arg(documents_.tableName()),
@@ -199,13 +212,26 @@ SaveResult DocumentEditor::commitSave(const QVariantList& key, bool inserting, b
                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
                               + key);
         global_.keepStock(upkeep);
+    } catch (const DbError& e) {
+        throw AppError(e.isUniqueViolation() ? numberTakenMessage().arg(key[4].toLongLong())
+                                             : notWrittenMessage() + QLatin1Char('\n') + e.message());
+    }
+    writtenKeys_.append(key);
+    return key;
+}
+
+SaveResult DocumentEditor::commitSave(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew,
+                                      bool inserting, bool potvrdit, bool confirmable)
+{
+    QVariantList key;
+    try {
+        Transaction t(global_.FDConnectionKmenak);
+        key = writeDocument(rows, oldKey, appendNew, potvrdit && confirmable);
         t.commit();
     } catch (const DbError& e) {
-        throw AppError(e.isUniqueViolation() ? numberTaken.arg(key[4].toLongLong())
-                                             : failed + QLatin1Char('\n') + e.message());
+        throw AppError(notWrittenMessage() + QLatin1Char('\n') + e.message());
     }
     committed_.emplace(key, potvrdit && confirmable ? SaveResult::Confirmed : SaveResult::Saved);
-    writtenKeys_.append(key);
     // The data module's list shows what was written; the working tables
     // are loaded from it.
     showSaved(inserting, key);
@@ -290,20 +316,17 @@ bool DocumentEditor::runSequence(const QString& what, const std::function<bool(Q
     writtenKeys_.clear();
     QVariantList end;
     bool done = false;
-    correcting_ = true;
     try {
         Transaction t(global_.FDConnectionKmenak);
         done = steps(end);
         if (done)
             t.commit();
     } catch (...) {
-        correcting_ = false;
         showKey(original);
         reload();
         finishSave();
         throw;
     }
-    correcting_ = false;
     if (!done) {
         showKey(original);
         reload();
@@ -328,36 +351,62 @@ bool DocumentEditor::runSequence(const QString& what, const std::function<bool(Q
     return true;
 }
 
-std::optional<DocumentEditor::Correction> DocumentEditor::subtract(bool ask, const QString& numberColumn,
-                                                                  const QString& m3Column,
+std::optional<DocumentEditor::DocumentRows> DocumentEditor::correctionStart(const WorkingColumn& year,
+                                                                          const WorkingColumn& month)
+{
+    ensureTables();
+    for (TableDataSet* ds : workingSets())
+        if (ds->isEditing() && !ds->post())
+            return {};
+    DocumentRows rows = workingRows();
+    if (rows.header.isEmpty())
+        return {};
+    if (!hasYearAndMonth(year, month)) {
+        global_.dialogs().error(QStringLiteral("Záznam nelze potvrdit, chybí rok a měsíc."));
+        return {};
+    }
+    return rows;
+}
+
+QVariantList DocumentEditor::writeCorrection(const DocumentRows& rows, const QVariantList& storedKey, bool stamp)
+{
+    if (const QString problem = correctionProblem(rows, storedKey); !problem.isEmpty())
+        throw AppError(problem);
+    // Only the superseded document keeps its place; the others are new.
+    const bool appendNew = rows.header.value(QStringLiteral("OPRAVA")).toLongLong() >= 0;
+    return writeDocument(rows, storedKey, appendNew, stamp);
+}
+
+std::optional<DocumentEditor::Correction> DocumentEditor::subtract(bool ask, const WorkingColumn& year,
+                                                                  const WorkingColumn& month,
+                                                                  const QString& numberColumn, const QString& m3Column,
                                                                   const std::function<void(const Correction&)>& alsoWrite)
 {
     if (ask && !global_.dialogs().question(QStringLiteral("Mají se vygenerovat opravné záznamy s odečtem?")))
         return {};
-    Database& cis = global_.FDConnectionCiselnik;
-    const QString headerTable = workingSets().first()->tableName();
-    const QString negate =
-        QStringLiteral("update %1 set %2=-%2").arg(workingSets().last()->tableName(), quoteIdentifier(m3Column));
-    const QString renumber = QStringLiteral("update %1 set %2=?, Oprava=?").arg(headerTable, quoteIdentifier(numberColumn));
+    const QString number = numberColumn.toUpper();
+    const QString oprava = QStringLiteral("OPRAVA");
     Correction made;
     const bool done = runSequence(QStringLiteral("Oprava odpočtem"), [&](QVariantList& end) {
+        const std::optional<DocumentRows> stored = correctionStart(year, month);
+        if (!stored)
+            return false;
         // The superseded document, stamped again.
-        cis.exec(QStringLiteral("update %1 set Oprava=-1").arg(headerTable));
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.superseded = currentKey();
+        DocumentRows superseded = *stored;
+        superseded.header[oprava] = qlonglong(-1);
+        made.superseded = writeCorrection(superseded, currentKey(), true);
         // The correction: the m3 negated under the next free number.
-        cis.execute(renumber, {freeNumber(), 1});
-        cis.exec(negate);
-        if (save(true) != SaveResult::Confirmed)
-            return false;
-        made.correction = currentKey();
+        DocumentRows correction = *stored;
+        correction.header[number] = freeNumber();
+        correction.header[oprava] = qlonglong(1);
+        for (QVariantMap& line : correction.lines)
+            line[m3Column] = negatedQuantity(line.value(m3Column));
+        made.correction = writeCorrection(correction, made.superseded, true);
         // The replacement, open, with the quantities as they were.
-        cis.execute(renumber, {freeNumber(), 0});
-        cis.exec(negate);
-        if (save(false) != SaveResult::Saved)
-            return false;
-        made.replacement = end = currentKey();
+        DocumentRows replacement = *stored;
+        replacement.header[number] = freeNumber();
+        replacement.header[oprava] = qlonglong(0);
+        made.replacement = end = writeCorrection(replacement, made.correction, false);
         if (alsoWrite)
             alsoWrite(made);
         return true;

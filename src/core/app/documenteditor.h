@@ -21,7 +21,7 @@ class TFGlobal;
 // What the production document and the delivery note share: the document
 // edited is the current row of a header table of the data module, loaded
 // anew on every move of its cursor; a save leaves the cursor on what it
-// wrote; a correction runs several saves as one. Once a save has committed
+// wrote; a correction writes its documents in one transaction. Once a save has committed
 // it stands: what fails after it (showing the document, the stock rebuild)
 // is told as a warning naming the document, never as a failed save, so
 // nobody writes it twice. A committed save that counts in the stock (a
@@ -38,8 +38,6 @@ public:
     QVariantList currentKey() const;
     // "plant/centre/section/number" of a document's key.
     static QString keyText(const QVariantList& key);
-    // Whether a correction (or an acceptance) is running.
-    bool correcting() const { return correcting_; }
     // Whether the current document is stored and stamped.
     bool stamped() const;
 
@@ -66,6 +64,14 @@ public:
     };
 
 protected:
+    // A document apart from the working tables: the header by working
+    // column name in capitals, the lines (records) by working column name,
+    // in the order they are written.
+    struct DocumentRows {
+        QVariantMap header;
+        QList<QVariantMap> lines;
+    };
+
     // kind names the document in messages ("Výrobní doklad").
     DocumentEditor(TFGlobal& global, TableDataSet& documents, const QString& kind);
     virtual ~DocumentEditor() = default;
@@ -80,6 +86,24 @@ protected:
     virtual qint64 freeNumber() = 0;
     // The working tables, header first.
     virtual QList<TableDataSet*> workingSets() = 0;
+    // What the working tables hold, as rows.
+    virtual DocumentRows workingRows() = 0;
+    // The same, the lines in the order the SQL order clause gives.
+    DocumentRows workingRowsOrdered(const QString& order);
+    // The key of the document the rows make.
+    virtual QVariantList rowsKey(const DocumentRows& rows) = 0;
+    // Writes the rows into the stock database over the stored document
+    // oldKey (as a new one when appendNew): the document write of a save.
+    // The stock upkeep it began.
+    virtual std::unique_ptr<StockUpkeep> writeRows(const DocumentRows& rows, const QVariantList& oldKey,
+                                                   bool appendNew) = 0;
+    // What keeps a document of a correction from being written over the
+    // stored one storedKey; empty when it may be.
+    virtual QString correctionProblem(const DocumentRows& rows, const QVariantList& storedKey) = 0;
+    // The messages of a write the database refuses: the number the section
+    // has already (%1 the number), anything else.
+    virtual QString numberTakenMessage() const = 0;
+    virtual QString notWrittenMessage() const = 0;
     // Drops the working tables and creates them empty.
     virtual void createWorkingTables() = 0;
     // The working tables created once, then opened.
@@ -108,42 +132,49 @@ protected:
     };
     std::optional<SaveStart> beginSave();
     // What every save ends with: in one transaction of the stock database
-    // write (returning the stock upkeep it began), the document key stamped
-    // as confirmed by this user and computer when potvrdit and confirmable,
-    // and the stock kept; then the data module's list on the key and the
-    // working tables loaded. A confirmation refused for a missing year or
-    // month (confirmable false) is told and the document saved open. A
-    // database that refuses the writes is an AppError: numberTaken (%1 the
-    // number) for a number the section has already, failed with the
-    // database's text otherwise.
-    SaveResult commitSave(const QVariantList& key, bool inserting, bool potvrdit, bool confirmable,
-                          const std::function<std::unique_ptr<StockUpkeep>()>& write, const QString& numberTaken,
-                          const QString& failed);
+    // the rows written over oldKey (see writeDocument); then the data
+    // module's list on the key and the working tables loaded. A
+    // confirmation refused for a missing year or month (confirmable false)
+    // is told and the document saved open.
+    SaveResult commitSave(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew, bool inserting,
+                          bool potvrdit, bool confirmable);
+    // Inside a transaction of the stock database: the rows written over
+    // oldKey, the key stamped as confirmed by this user and computer when
+    // stamp, and the stock kept. A database that refuses the writes is an
+    // AppError (numberTakenMessage, notWrittenMessage). The key written.
+    QVariantList writeDocument(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew, bool stamp);
     // The text copy written to the file name in the data folder when it is
     // not empty; FileError when it cannot be written. The text.
     QString writeTextFile(const QString& text, const QString& fileName);
     // After a save: the data module's list read again and on the key (a
     // new document that was being inserted dropped first), then loaded.
     void showSaved(bool inserting, const QVariantList& key);
-    // Runs the saves of a correction with the correction flag set, in one
-    // transaction of the stock database, committed when steps returns true;
-    // steps names the document the cursor ends on. Otherwise the original
-    // document is shown again. Then loaded and finishSave run; their failure
-    // after the commit is a warning naming what (e.g. "Oprava odpočtem")
-    // was written. Whether it was committed.
+    // Runs the writes of a correction in one transaction of the stock
+    // database, committed when steps returns true; steps names the
+    // document the cursor ends on. Otherwise the original document is
+    // shown again. Then loaded and finishSave run; their failure after the
+    // commit is a warning naming what (e.g. "Oprava odpočtem") was written.
+    // Whether it was committed.
     bool runSequence(const QString& what, const std::function<bool(QVariantList& end)>& steps);
+    // The working tables as rows for a correction: the edits still typed
+    // posted; none when there is no header or an edit was refused, and
+    // when the header has no year and month (told: a correction stamps).
+    std::optional<DocumentRows> correctionStart(const WorkingColumn& year, const WorkingColumn& month);
+    // One document of a correction written over the stored storedKey
+    // (in place when superseding it), checked first; the key written.
+    QVariantList writeCorrection(const DocumentRows& rows, const QVariantList& storedKey, bool stamp);
     // The correction by subtraction: asks (unless told not to), then the
-    // three saves as one sequence: the document superseded, the m3 column
-    // of the lines negated under the next free number (the header's
-    // numberColumn) and stamped, then back under another one, open.
-    // alsoWrite runs inside the transaction once all three are written.
-    // None when declined.
-    std::optional<Correction> subtract(bool ask, const QString& numberColumn, const QString& m3Column,
+    // three documents written as one sequence: the document superseded,
+    // the m3 column of the lines negated under the next free number (the
+    // header's numberColumn) and stamped, then back under another one,
+    // open. alsoWrite runs inside the transaction once all three are
+    // written. None when declined.
+    std::optional<Correction> subtract(bool ask, const WorkingColumn& year, const WorkingColumn& month,
+                                       const QString& numberColumn, const QString& m3Column,
                                        const std::function<void(const Correction&)>& alsoWrite = {});
     TFGlobal& global_;
     TableDataSet& documents_;
     bool tablesReady_ = false;
-    bool correcting_ = false;
 
     // The data module's list read again and on the key; the working tables
     // stay as they are.

@@ -160,114 +160,122 @@ void ProductionDocument::finishSave()
 ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
 {
     ensureTables();
-    Database& stock = global_.FDConnectionKmenak;
-    Database& cis = global_.FDConnectionCiselnik;
     const std::optional<SaveStart> start = beginSave();
     if (!start)
         return SaveResult::Refused;
-    const QVariantMap& h = start->header;
     const QVariantList oldKey = currentKey();
-    // The copies a correction writes carry the stamped records as they are
-    // (a record without an assortment must not keep it from being
-    // corrected); the open replacement is checked when the user saves it.
-    if (!correcting_) {
-        const QString problem = productionDocumentProblem(cis, stock, oldKey);
-        if (!problem.isEmpty())
-            throw AppError(problem);
-    }
+    const QString problem = productionDocumentProblem(global_.FDConnectionCiselnik, global_.FDConnectionKmenak, oldKey);
+    if (!problem.isEmpty())
+        throw AppError(problem);
+    return commitSave(workingRows(), oldKey, start->inserting || oldKey.isEmpty(), start->inserting, potvrdit,
+                      confirmable());
+}
 
-    const QVariantList key = sectionOf(h) + QVariantList{h.value(headerField.document.name)};
+DocumentEditor::DocumentRows ProductionDocument::workingRows()
+{
+    return workingRowsOrdered(QStringLiteral("order by \"%1\"").arg(field.number.name));
+}
+
+QVariantList ProductionDocument::rowsKey(const DocumentRows& rows)
+{
+    return sectionOf(rows.header) + QVariantList{rows.header.value(headerField.document.name.toUpper())};
+}
+
+// The copies a correction writes carry the stamped records as they are (a
+// record without an assortment must not keep it from being corrected); the
+// open replacement is checked when the user saves it.
+QString ProductionDocument::correctionProblem(const DocumentRows&, const QVariantList&) { return {}; }
+
+QString ProductionDocument::numberTakenMessage() const { return QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal."); }
+QString ProductionDocument::notWrittenMessage() const { return QStringLiteral("Doklad se nezapsal."); }
+
+std::unique_ptr<StockUpkeep> ProductionDocument::writeRows(const DocumentRows& rows, const QVariantList& oldKey,
+                                                           bool appendNew)
+{
+    Database& stock = global_.FDConnectionKmenak;
+    const QVariantMap& h = rows.header;
+    const QVariantList key = rowsKey(rows);
     const qint64 oprava = h.value(headerField.correction.name.toUpper()).toLongLong();
-    const bool appendNew = correcting_ ? oprava >= 0 : start->inserting || oldKey.isEmpty();
-    const bool confirmable = this->confirmable();
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
-    return commitSave(
-        key, start->inserting, potvrdit, confirmable,
-        [&] {
-            auto upkeep = global_.stockUpkeep(
-                StockUpkeep::Source::Production, oldKey,
-                {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
-                 {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
-                 {QStringLiteral("Rok"), h.value(headerField.year.name)}});
-            const QVariantList values = {h.value(headerField.year.name), h.value(headerField.month.name),
-                                         h.value(headerField.batch.name), h.value(headerField.management.name), oprava};
-            if (appendNew) {
-                stock.execute(QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
-                                             "ID_Doklad, Rok, Mesic, Davka, DruhSpravy, Oprava) values (?,?,?,?,?,?,?,?,?,?)"),
-                              key + values);
-            } else {
-                // The records go first, so none is ever left under a number the
-                // document gives up.
-                stock.execute(QStringLiteral("delete from Vykon") + where, oldKey);
-                stock.execute(QStringLiteral("update VyrobniList set ID_Doklad=?, Rok=?, Mesic=?, Davka=?, DruhSpravy=?, "
-                                             "Oprava=?") + where,
-                              QVariantList{key[4]} + values + oldKey);
-            }
-            stock.execute(QStringLiteral("delete from Vykon") + where, key);
+    auto upkeep = global_.stockUpkeep(
+        StockUpkeep::Source::Production, oldKey,
+        {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
+         {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
+         {QStringLiteral("Rok"), h.value(headerField.year.name)}});
+    const QVariantList values = {h.value(headerField.year.name), h.value(headerField.month.name),
+                                 h.value(headerField.batch.name), h.value(headerField.management.name), oprava};
+    if (appendNew) {
+        stock.execute(QStringLiteral("insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, "
+                                     "ID_Doklad, Rok, Mesic, Davka, DruhSpravy, Oprava) values (?,?,?,?,?,?,?,?,?,?)"),
+                      key + values);
+    } else {
+        // The records go first, so none is ever left under a number the
+        // document gives up.
+        stock.execute(QStringLiteral("delete from Vykon") + where, oldKey);
+        stock.execute(QStringLiteral("update VyrobniList set ID_Doklad=?, Rok=?, Mesic=?, Davka=?, DruhSpravy=?, "
+                                     "Oprava=?") + where,
+                      QVariantList{key[4]} + values + oldKey);
+    }
+    stock.execute(QStringLiteral("delete from Vykon") + where, key);
 
-            Statement locality = stock.prepare(QStringLiteral(
-                "select ID_Lokalita, Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
-                "ID_Usek=? and ID_Lokalita=?"));
-            Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
-            Statement insert = stock.prepare(QStringLiteral(
-                "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
-                "DruhPohybu, Vykon, Podvykon, ID_Manipulace, Prostredek, LHC, Oddeleni, Dilec, Porost, Etaz, ID_Etaz, "
-                "ID_Lokalita, Lokalita, Oddeleni_Cil, Dilec_Cil, Porost_Cil, Etaz_Cil, ID_Etaz_Cil, ID_Lokalita_Cil, "
-                "Lokalita_Cil, IdSklad, Drevina, ZpusobProvedeni, Plocha, Mnozstvi, MnozstviPrm, Sortiment) values "
-                "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            const QVariantList section = key.mid(0, 4);
-            const auto localityOf = [&](const QVariant& id) -> std::pair<QVariant, QVariant> {
-                locality.reset();
-                locality.bindAll(section + QVariantList{id});
-                if (!locality.step())
-                    return {};
-                return {locality.value(0), locality.value(1)};
-            };
-            Statement rows = cis.prepare(selectColumns(
-                kProductionRecords,
-                {field.description.name, field.number.name, field.movementKind.name, field.performance.name,
-                 field.subPerformance.name, field.manipulation.name, field.means.name, field.compartment.name,
-                 field.subCompartment.name, field.storey.name, field.expeditionWarehouse.name, field.species.name,
-                 field.area.name, field.m3.name, field.prm.name, field.assortment.name, field.execution.name,
-                 field.localityId.name, field.standId.name, field.targetLocalityId.name, field.targetStandId.name,
-                 field.stand.name},
-                QStringLiteral(" order by \"%1\"").arg(field.number.name)));
-            while (rows.step()) {
-                const auto v = [&rows](int i) { return rows.value(i); };
-                const qint64 druh = v(2).toLongLong();
-                const auto [idLokalita, typLokality] = localityOf(v(17));
-                QVariantList target(7);
-                if (druh == 2) {
-                    const auto [idCil, typCil] = localityOf(v(19));
-                    target[4] = v(20);
-                    target[5] = v(19);
-                    target[6] = typCil;
-                    stand.reset();
-                    stand.bindAll({v(20)});
-                    if (!v(20).isNull() && stand.step())
-                        for (int i = 0; i < 4; ++i)
-                            target[i] = stand.value(i);
-                }
-                const QVariant podvykon =
-                    qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
-                insert.reset();
-                insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, zeroIfEmpty(v(5)), v(6),
-                                                   h.value(headerField.lhc.name), v(7), v(8), v(21), v(9), v(18),
-                                                   idLokalita, typLokality}
-                               + target
-                               + QVariantList{v(10), v(11), v(16), v(12), v(13), v(14), v(15)});
-                insert.execute();
-            }
-            return upkeep;
-        },
-        QStringLiteral("Doklad %1 v úseku už je; doklad se nezapsal."), QStringLiteral("Doklad se nezapsal."));
+    Statement locality = stock.prepare(QStringLiteral(
+        "select ID_Lokalita, Lokalita from Lokalita where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and "
+        "ID_Usek=? and ID_Lokalita=?"));
+    Statement stand = stock.prepare(QStringLiteral("select ODD, DIL, POR, ETAZ from LhpEtaz where IdEtaz=?"));
+    Statement insert = stock.prepare(QStringLiteral(
+        "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, PopisCinnosti, "
+        "DruhPohybu, Vykon, Podvykon, ID_Manipulace, Prostredek, LHC, Oddeleni, Dilec, Porost, Etaz, ID_Etaz, "
+        "ID_Lokalita, Lokalita, Oddeleni_Cil, Dilec_Cil, Porost_Cil, Etaz_Cil, ID_Etaz_Cil, ID_Lokalita_Cil, "
+        "Lokalita_Cil, IdSklad, Drevina, ZpusobProvedeni, Plocha, Mnozstvi, MnozstviPrm, Sortiment) values "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QVariantList section = key.mid(0, 4);
+    const auto localityOf = [&](const QVariant& id) -> std::pair<QVariant, QVariant> {
+        locality.reset();
+        locality.bindAll(section + QVariantList{id});
+        if (!locality.step())
+            return {};
+        return {locality.value(0), locality.value(1)};
+    };
+    const QStringList names = {field.description.name, field.number.name, field.movementKind.name, field.performance.name,
+         field.subPerformance.name, field.manipulation.name, field.means.name, field.compartment.name,
+         field.subCompartment.name, field.storey.name, field.expeditionWarehouse.name, field.species.name,
+         field.area.name, field.m3.name, field.prm.name, field.assortment.name, field.execution.name,
+         field.localityId.name, field.standId.name, field.targetLocalityId.name, field.targetStandId.name,
+         field.stand.name};
+    for (const QVariantMap& record : rows.lines) {
+        const auto v = [&](int i) { return record.value(names[i]); };
+        const qint64 druh = v(2).toLongLong();
+        const auto [idLokalita, typLokality] = localityOf(v(17));
+        QVariantList target(7);
+        if (druh == 2) {
+            const auto [idCil, typCil] = localityOf(v(19));
+            target[4] = v(20);
+            target[5] = v(19);
+            target[6] = typCil;
+            stand.reset();
+            stand.bindAll({v(20)});
+            if (!v(20).isNull() && stand.step())
+                for (int i = 0; i < 4; ++i)
+                    target[i] = stand.value(i);
+        }
+        const QVariant podvykon =
+            qlonglong(v(3).toLongLong() * 10000 + v(4).toLongLong() * 100 + v(2).toLongLong());
+        insert.reset();
+        insert.bindAll(key + QVariantList{v(1), v(0), v(2), v(3), podvykon, zeroIfEmpty(v(5)), v(6),
+                                           h.value(headerField.lhc.name), v(7), v(8), v(21), v(9), v(18),
+                                           idLokalita, typLokality}
+                       + target
+                       + QVariantList{v(10), v(11), v(16), v(12), v(13), v(14), v(15)});
+        insert.execute();
+    }
+    return upkeep;
 }
 
 std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem(bool ask)
 {
     if (!NastavZamceni().correct)
         return {};
-    return subtract(ask, headerField.document.name, field.m3.name);
+    return subtract(ask, headerField.year, headerField.month, headerField.document.name, field.m3.name);
 }
 
 qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }

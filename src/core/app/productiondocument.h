@@ -32,7 +32,7 @@ public:
     // Loads the data module's current document (or, with none, the header
     // of document 1 of the current section) into the working tables;
     // unsaved changes there are dropped. Runs on every move of the
-    // document cursor, except during a correction.
+    // document cursor.
     void NaplnDataSet();
 
     using SaveResult = kmenak::SaveResult;
@@ -117,6 +117,12 @@ private:
     SaveResult save(bool potvrdit) override;
     qint64 freeNumber() override;
     QList<TableDataSet*> workingSets() override;
+    DocumentRows workingRows() override;
+    QVariantList rowsKey(const DocumentRows& rows) override;
+    std::unique_ptr<StockUpkeep> writeRows(const DocumentRows& rows, const QVariantList& oldKey, bool appendNew) override;
+    QString correctionProblem(const DocumentRows& rows, const QVariantList& storedKey) override;
+    QString numberTakenMessage() const override;
+    QString notWrittenMessage() const override;
     void createWorkingTables() override;
     PlaceAssortments stockPlaces(const QVariantList& key) override;
 

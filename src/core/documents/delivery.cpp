@@ -161,6 +161,20 @@ QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, 
 
 QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
+    QList<QVariantMap> lines;
+    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kDeliveryLines);
+    while (st.step()) {
+        QVariantMap line;
+        for (int c = 0; c < st.columnCount(); ++c)
+            line.insert(st.columnName(c), st.value(c));
+        lines.append(line);
+    }
+    return deliveryNoteProblem(codeLists, stock, storedKey, workingRow(codeLists, kDeliveryHeader), lines);
+}
+
+QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey,
+                            const QVariantMap& header, const QList<QVariantMap>& lines)
+{
     // What the stored note holds: its kind, performance, supplier and
     // customer, and its lines' assortment, moisture, quantities and price.
     QString storedHeader;
@@ -182,16 +196,14 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
             storedLines.insert(imprint({ls.value(0), ls.value(1), ls.value(2), ls.value(3), ls.value(4)}));
     }
     const QList<WorkingColumn>& hc = deliveryHeaderColumns();
-    const QStringList headerNames = names(hc);
-    Statement header = codeLists.prepare(selectColumns(kDeliveryHeader, headerNames));
     bool correction = false;
-    if (header.step()) {
+    if (!header.isEmpty()) {
         const DeliveryHeaderColumns& h = deliveryHeader();
-        const auto v = [&](const WorkingColumn& column) { return header.value(int(headerNames.indexOf(column.name))); };
+        const auto v = [&](const WorkingColumn& column) { return header.value(column.name.toUpper()); };
         const QString where = QStringLiteral("Hlavička dodacího listu");
-        for (int i = 0; i < headerNames.size(); ++i)
-            if (!fitsKind(header.value(i), hc[i].kind))
-                return wrongKindMessage(where, hc[i], header.value(i));
+        for (const WorkingColumn& column : hc)
+            if (!fitsKind(v(column), column.kind))
+                return wrongKindMessage(where, column, v(column));
         const qint64 rok = v(h.year).toLongLong();
         if (rok != 0 && (rok < 1900 || rok > 2100))
             return QStringLiteral("Rok %1 není platný rok (1900 až 2100).").arg(rok);
@@ -257,21 +269,19 @@ QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariant
     const QList<WorkingColumn>& lc = deliveryLineColumns();
     const QStringList lineNames = names(lc);
     const DeliveryLineColumns& l = deliveryLine();
-    const int number = int(lineNames.indexOf(l.lineId.name));
-    Statement lines = codeLists.prepare(selectColumns(kDeliveryLines, lineNames));
     LineCodes codes(codeLists, stock);
     QSet<qint64> numbers;
     int row = 0;
-    while (lines.step()) {
+    for (const QVariantMap& given : lines) {
         ++row;
-        const QVariant id = lines.value(number);
+        const QVariant id = given.value(l.lineId.name);
         const QString where = fitsKind(id, K::Integer) && !id.isNull() ? QStringLiteral("Řádek %1").arg(id.toLongLong())
                                                                        : QStringLiteral("Řádek %1 (pořadí)").arg(row);
         QVariantMap line;
         for (int i = 0; i < lineNames.size(); ++i) {
-            if (!fitsKind(lines.value(i), lc[i].kind))
-                return wrongKindMessage(where, lc[i], lines.value(i));
-            line.insert(lineNames[i], lines.value(i));
+            if (!fitsKind(given.value(lineNames[i]), lc[i].kind))
+                return wrongKindMessage(where, lc[i], given.value(lineNames[i]));
+            line.insert(lineNames[i], given.value(lineNames[i]));
         }
         if (id.isNull())
             return QStringLiteral("%1: chybí číslo řádku.").arg(where);

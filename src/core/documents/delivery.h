@@ -91,6 +91,10 @@ QString deliveryLineProblem(Database& codeLists, Database& stock, const QVariant
 // is: the kind with its parties, and every line with the same assortment,
 // moisture, quantities (m3 up to its sign) and price.
 QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey);
+// The same for a note given as rows: the header by working column name in
+// capitals, the lines by working column name.
+QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey,
+                            const QVariantMap& header, const QList<QVariantMap>& lines);
 
 // The text copy with the columns given in the order shown.
 QString deliveryNoteText(Database& codeLists, const QStringList& headerColumns, const QStringList& lineColumns);

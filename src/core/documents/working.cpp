@@ -169,6 +169,15 @@ QString codeDescription(const QHash<qint64, QString>& map, const QVariant& code)
     return ok ? map.value(n) : QString();
 }
 
+QVariant negatedQuantity(const QVariant& quantity)
+{
+    if (quantity.isNull())
+        return quantity;
+    if (quantity.typeId() == QMetaType::LongLong)
+        return -quantity.toLongLong();
+    return -quantity.toDouble();
+}
+
 QVariantMap workingRow(Database& codeLists, const QString& table)
 {
     QVariantMap row;

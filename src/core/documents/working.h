@@ -79,6 +79,8 @@ private:
     std::map<QString, Statement> statements_;
 };
 
+// A quantity with its sign turned, of the same kind; empty stays empty.
+QVariant negatedQuantity(const QVariant& quantity);
 // An empty number read as 0, as the working tables show it.
 inline QVariant zeroIfEmpty(const QVariant& v) { return v.isNull() ? QVariant(qlonglong(0)) : v; }
 inline QVariant zeroIfEmptyF(const QVariant& v) { return v.isNull() ? QVariant(0.0) : v; }
