@@ -1,5 +1,6 @@
 #include "app/deliverynote.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "base/safefile.h"
@@ -168,7 +169,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.customerVisible = false;
         c.invoiceVisible = false;
     } else {
-        c.supplierVisible = !global_.StrediskoJeES();
+        c.supplierVisible = !global_.services().hierarchy.StrediskoJeES();
         c.customerVisible = true;
     }
     c.vatVisible = c.invoiceVisible;
@@ -303,9 +304,9 @@ bool DeliveryNote::confirmable()
 void DeliveryNote::finishSave()
 {
     controlsChanged();
-    global_.DodListFNull();
-    global_.FaktDodListNull();
-    global_.ObnovStav();
+    global_.services().invoices.DodListFNull();
+    global_.services().invoices.FaktDodListNull();
+    global_.services().stock.ObnovStav();
 }
 
 SaveResult DeliveryNote::save(bool potvrdit)
@@ -363,7 +364,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
                             {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
         for (qsizetype c = 0; c < values.size(); ++c)
             written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
-        const auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
+        const auto upkeep = global_.services().stock.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
         if (appendNew) {
             stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
                                          "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
@@ -399,7 +400,7 @@ SaveResult DeliveryNote::save(bool potvrdit)
         if (potvrdit && confirmable)
             stock.execute(QStringLiteral("update DodaciList set UserName=?, ComputerName=?, Razitko=?") + kKeyWhere,
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
-        global_.keepStock(upkeep);
+        global_.services().stock.keepStock(upkeep);
         t.commit();
     } catch (const DbError& e) {
         dialogs.error(e.isUniqueViolation()
@@ -430,7 +431,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
     });
 }
 
-qint64 DeliveryNote::freeNumber() { return global_.VolnyDokl(); }
+qint64 DeliveryNote::freeNumber() { return global_.services().documents.VolnyDokl(); }
 
 QList<TableDataSet*> DeliveryNote::workingSets() { return {&header, &lines}; }
 
@@ -524,7 +525,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
             return false;
         made.superseded = currentKey();
         // The issue of its quantities to the acceptance.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=1").arg(kDeliveryHeader), {global_.services().documents.VolnyDokl()});
         cis.execute(QStringLiteral("update %1 set \"56\"=-\"56\", Pohyb=6, ElPrejimka=?").arg(kDeliveryLines),
                     {identifier});
         if (save(true) != SaveResult::Confirmed)
@@ -532,7 +533,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
         made.correction = currentKey();
         // The receipt of the accepted quantities, the working lines and the
         // accepted quantities in step.
-        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.VolnyDokl()});
+        cis.execute(QStringLiteral("update %1 set \"18\"=?, Oprava=0").arg(kDeliveryHeader), {global_.services().documents.VolnyDokl()});
         QList<qint64> rowids;
         Statement st = cis.prepare(QStringLiteral("select rowid from %1 order by rowid").arg(kDeliveryLines));
         while (st.step())
@@ -579,7 +580,7 @@ bool DeliveryNote::deleteLine()
     } else if (!lines.remove()) {
         return false;
     }
-    global_.DodListFNull();
+    global_.services().invoices.DodListFNull();
     controlsChanged();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/documenteditor.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/dialogs.h"
 #include "base/error.h"
@@ -195,7 +196,7 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
                                               ? QStringLiteral("a potvrzen")
                                               : QStringLiteral("bez potvrzení")));
     // A document that does not count under the switch changed no stock.
-    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.confirmedOnly()))
+    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.services().stock.confirmedOnly()))
         tellNegativeStock(std::move(before), written());
     return result;
 }

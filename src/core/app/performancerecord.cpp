@@ -1,6 +1,7 @@
 #include "app/performancerecord.h"
 
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/performance.h"
 #include "documents/production.h"
@@ -92,7 +93,7 @@ bool PerformanceRecord::begin(bool insert)
             target.etaz = str(st.value(3));
         }
     }
-    if (global_.StrediskoJeES()) {
+    if (global_.services().hierarchy.StrediskoJeES()) {
         expeditionWarehouse = global_.FDTStredisko.value(QStringLiteral("ES"));
         set("26", expeditionWarehouse);
     }
@@ -123,7 +124,7 @@ QString PerformanceRecord::subPerformanceText() const { return document_.subPerf
 PerformanceRecord::Panels PerformanceRecord::NastavPanely()
 {
     Panels panels;
-    panels.locality = !global_.StrediskoJeES();
+    panels.locality = !global_.services().hierarchy.StrediskoJeES();
     panels.target = whole(rowValue("33")) == 2;
     panels.manipulation = isManipulation(rowValue("33"));
     panels.quantity = !panels.manipulation;
@@ -341,7 +342,7 @@ QString PerformanceRecord::problem() const
     QVariantMap row;
     for (const WorkingColumn& c : productionRecordColumns())
         row.insert(c.name, records.value(c.name));
-    if (global_.StrediskoJeES()) {
+    if (global_.services().hierarchy.StrediskoJeES()) {
         row.insert(QStringLiteral("26"), expeditionWarehouse);
         row.insert(QStringLiteral("ID_Lokalita"), QVariant());
         row.insert(QStringLiteral("ID_Etaz"), 0);
@@ -385,7 +386,7 @@ bool PerformanceRecord::write()
         return false;
     }
     Database& cis = global_.FDConnectionCiselnik;
-    const bool es = global_.StrediskoJeES();
+    const bool es = global_.services().hierarchy.StrediskoJeES();
     const qint64 zaznam = whole(rowValue("34"));
     const QVariant way = rowValue("ZpusobProvedeni");
     set("59", way.isNull() ? QVariant()

@@ -1,5 +1,6 @@
 #include "app/productiondocument.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "base/safefile.h"
@@ -39,7 +40,7 @@ void ProductionDocument::NaplnDataSet()
     Database& stock = global_.FDConnectionKmenak;
     const TableDataSet& vl = global_.FDTVyrobniList;
     const bool hasRow = vl.isActive() && vl.currentRow() >= 0;
-    const QVariantList section = global_.currentSection();
+    const QVariantList section = global_.services().documents.currentSection();
     NactiCiselniky();
     {
         Transaction t(cis);
@@ -154,7 +155,7 @@ bool ProductionDocument::confirmable()
 void ProductionDocument::finishSave()
 {
     lockChanged();
-    global_.ObnovStav();
+    global_.services().stock.ObnovStav();
 }
 
 ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
@@ -201,7 +202,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
     try {
         Transaction t(stock);
-        const auto upkeep = global_.stockUpkeep(
+        const auto upkeep = global_.services().stock.stockUpkeep(
             StockUpkeep::Source::Production, oldKey,
             {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
              {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
@@ -273,7 +274,7 @@ ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
         if (potvrdit && confirmable)
             stock.execute(QStringLiteral("update VyrobniList set UserName=?, ComputerName=?, Razitko=?") + where,
                           QVariantList{global_.UserName, global_.ComputerName, stampNow()} + key);
-        global_.keepStock(upkeep);
+        global_.services().stock.keepStock(upkeep);
         t.commit();
     } catch (const DbError& e) {
         dialogs.error(e.isUniqueViolation()
@@ -302,7 +303,7 @@ std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem
     return subtract(kProductionHeader, kProductionRecords, QStringLiteral("62"));
 }
 
-qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }
+qint64 ProductionDocument::freeNumber() { return global_.services().documents.VolnyVyrL(); }
 
 QList<TableDataSet*> ProductionDocument::workingSets() { return {&header, &records}; }
 

@@ -1,6 +1,7 @@
 #include "app/screenviewing.h"
 
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/tfdodacilist.h"
@@ -113,7 +114,7 @@ void showTracedInvoice(const Screens& screens)
     // shows every stand group, a map that cannot be read none.
     TFMapa& mapa = screens.screen<TFMapa>();
     try {
-        mapa.showTraced(invoice.isNull() ? Traced{} : g.EudrTrace({}, invoice.toLongLong()));
+        mapa.showTraced(invoice.isNull() ? Traced{} : g.services().dueDiligence.EudrTrace({}, invoice.toLongLong()));
     } catch (const Error&) {
         try {
             mapa.showTraced({});

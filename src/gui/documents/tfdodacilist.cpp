@@ -1,5 +1,6 @@
 #include "documents/tfdodacilist.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/delivery.h"
 #include "documents/documentgrids.h"
@@ -404,7 +405,7 @@ void TFDodaciList::BBDodavatelClick()
         chooser.BBOK()->setToolTip({});
     } else {
         // An expedition centre supplies from its own warehouse.
-        if (!vyberLokalita_ || global().StrediskoJeES())
+        if (!vyberLokalita_ || global().services().hierarchy.StrediskoJeES())
             return;
         TFVyberlokalita& chooser = *vyberLokalita_;
         chooser.setTypeFilter(note_.supplierType());
@@ -488,8 +489,8 @@ void TFDodaciList::BBEudrClick()
     const QString key =
         QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
     guard([&] {
-        if (!global().EudrSave(key, 0).isEmpty())
-            showEudrMap(mapa_, global().EudrTrace(key, 0));
+        if (!global().services().dueDiligence.EudrSave(key, 0).isEmpty())
+            showEudrMap(mapa_, global().services().dueDiligence.EudrTrace(key, 0));
     });
 }
 

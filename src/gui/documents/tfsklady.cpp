@@ -1,5 +1,6 @@
 #include "documents/tfsklady.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "widgets/datasetmodel.h"
@@ -167,7 +168,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         if (b != Button::Insert)
             return true;
         bool added = false;
-        guard([&] { added = this->global().NovyVyrobniList(); });
+        guard([&] { added = this->global().services().documents.NovyVyrobniList(); });
         // The new document is filled in, and saved or dropped, there.
         if (added && vyrobniList_)
             vyrobniList_->showDocument();
@@ -182,7 +183,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         if (b != Button::Insert)
             return true;
         bool added = false;
-        guard([&] { added = this->global().NovyDodaciList(); });
+        guard([&] { added = this->global().services().documents.NovyDodaciList(); });
         if (added && dodaciList_)
             dodaciList_->showNote();
         return false;
@@ -203,7 +204,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     // An expedition warehouse has no localities of its own: nothing is
     // appended. A section is needed for the new row's key.
     navLokalita_->beforeAction = [this](Button b) {
-        return b != Button::Insert || (hasRow(this->global().FDTUsek) && !this->global().StrediskoJeES());
+        return b != Button::Insert || (hasRow(this->global().FDTUsek) && !this->global().services().hierarchy.StrediskoJeES());
     };
     navLokalita_->clicked = [this](Button b) {
         if (b == Button::Insert)
@@ -246,7 +247,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     bExtDodavatel_->setToolTip(kUpravit);
     connect(bExtDodavatel_, &QPushButton::clicked, this, &TFSklady::BBExtDodavatelClick);
     potvrzene_ = new QCheckBox(QStringLiteral("Zahrnout jen potvrzené záznamy"), this);
-    potvrzene_->setChecked(global.confirmedOnly());
+    potvrzene_->setChecked(global.services().stock.confirmedOnly());
     // Only the user's click: showing the screen sets it without a rebuild.
     connect(potvrzene_, &QCheckBox::clicked, this, &TFSklady::CBPotvrzeneClick);
 
@@ -373,7 +374,7 @@ void TFSklady::showEvent(QShowEvent* event)
 void TFSklady::FormShow()
 {
     guard([this] { data_.open(); });
-    potvrzene_->setChecked(global().confirmedOnly());
+    potvrzene_->setChecked(global().services().stock.confirmedOnly());
 }
 
 void TFSklady::CBPotvrzeneClick()
@@ -395,7 +396,7 @@ void TFSklady::runEditor(QDialog* editor, DataSet& table)
 void TFSklady::BBLokalitaClick()
 {
     // The locality of an expedition warehouse follows its centre.
-    if (global().StrediskoJeES())
+    if (global().services().hierarchy.StrediskoJeES())
         return;
     if (hasRow(global().FDTLokalita) && editLokalita_)
         editLokalita_->exec();

@@ -1,5 +1,6 @@
 #include "master/tfpodnik.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
@@ -140,7 +141,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     DBNavigator* usekNav = navigators_[2];
     // An expedition warehouse has its one section; no row is even appended.
     usekNav->beforeAction = [this, hasRow](Button b) {
-        return b != Button::Insert || (hasRow(this->global().FDTStredisko) && !this->global().StrediskoJeES());
+        return b != Button::Insert || (hasRow(this->global().FDTStredisko) && !this->global().services().hierarchy.StrediskoJeES());
     };
     usekNav->clicked = [this](Button b) {
         if (b == Button::Insert)
@@ -224,7 +225,7 @@ void TFPodnik::BBStrediskoClick() { openEditor(editStredisko_, global().FDTStred
 void TFPodnik::BBUsekClick()
 {
     // The section of an expedition warehouse follows its centre.
-    if (global().StrediskoJeES())
+    if (global().services().hierarchy.StrediskoJeES())
         return;
     openEditor(editUsek_, global().FDTUsek);
 }

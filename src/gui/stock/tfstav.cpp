@@ -1,5 +1,6 @@
 #include "stock/tfstav.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbgrid.h"
@@ -186,7 +187,7 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
     connect(zpet_, &QPushButton::clicked, this, &QWidget::close);
     zoomBar_ = new ZoomBar(this);
     potvrzene_ = new QCheckBox(QStringLiteral("Zahrnout jen potvrzené záznamy"), this);
-    potvrzene_->setChecked(global.confirmedOnly());
+    potvrzene_->setChecked(global.services().stock.confirmedOnly());
     connect(potvrzene_, &QCheckBox::clicked, this, &TFStav::CBPotvrzeneClick);
 
     auto* bottom = new QHBoxLayout;
@@ -209,7 +210,7 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
 
     // Rebuilds run elsewhere too (a saved opening row, the closing); a hidden
     // screen catches up when it is shown.
-    listen(global.stockRebuilt, [this] {
+    listen(global.services().stock.stockRebuilt, [this] {
         if (isVisible())
             guard([this] { refreshViews(); });
     });
@@ -273,7 +274,7 @@ void TFStav::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    potvrzene_->setChecked(global().confirmedOnly());
+    potvrzene_->setChecked(global().services().stock.confirmedOnly());
     guard([this] { loadCodeTexts(); });
     refreshStock();
 }
@@ -281,7 +282,7 @@ void TFStav::showEvent(QShowEvent* event)
 void TFStav::refreshStock()
 {
     guard([this] {
-        global().ObnovStav();
+        global().services().stock.ObnovStav();
         refreshViews();
     });
 }
@@ -293,8 +294,8 @@ void TFStav::refreshViews()
     for (DataSet* table : {static_cast<DataSet*>(&global().FDTStav0), static_cast<DataSet*>(&global().FDTStav)})
         if (!table->isActive())
             table->open();
-    const bool confirmedOnly = global().confirmedOnly();
-    const quint64 generation = global().stockGeneration();
+    const bool confirmedOnly = global().services().stock.confirmedOnly();
+    const quint64 generation = global().services().stock.stockGeneration();
     if (!viewsRead_ || viewsGeneration_ != generation || viewsConfirmedOnly_ != confirmedOnly) {
         views_.refresh(confirmedOnly);
         viewsRead_ = true;
@@ -390,7 +391,7 @@ void TFStav::sortByTitle(int tab, int column)
 
 void TFStav::CBPotvrzeneClick()
 {
-    global().setConfirmedOnly(potvrzene_->isChecked());
+    global().services().stock.setConfirmedOnly(potvrzene_->isChecked());
     refreshStock();
 }
 
@@ -449,7 +450,7 @@ void TFStav::BBUzaverkaRokuClick()
     const auto askYear = [this](const QList<int>& years, int proposed) {
         return zmenaRoku_ ? zmenaRoku_->askYear(years, proposed) : proposed;
     };
-    guard([&] { global().RocniUzaverka(true, askYear); });
+    guard([&] { global().services().stock.RocniUzaverka(true, askYear); });
 }
 
 } // namespace kmenak
