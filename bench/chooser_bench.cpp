@@ -1,6 +1,7 @@
 // The three choosers' data on the large demo (each list and the stock of its
 // first place with stock, read into datasets) against the same SELECTs run
 // by the sqlite3 shell.
+#include "app/services.h"
 #include "data/dataset.h"
 #include "master/places.h"
 #include "bench_support.h"
@@ -47,7 +48,7 @@ const QList<Chooser>& choosers(Database& db)
 Database& largeStock()
 {
     static bench::DemoApp app(DemoSize::Large);
-    static bool rebuilt = (app.global->forceObnovStav(), true);
+    static bool rebuilt = (app.global->services().stock.forceObnovStav(), true);
     (void)rebuilt;
     return app.global->FDConnectionKmenak;
 }

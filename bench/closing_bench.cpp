@@ -2,6 +2,7 @@
 // times that, against the stock rebuild of the same data, and the opening of
 // the stock screen's views on the two large databases against the rebuild
 // and the views' SELECTs run alone.
+#include "app/services.h"
 #include "data/sqlite.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
@@ -26,7 +27,7 @@ void BM_CloseYear(benchmark::State& state)
         state.PauseTiming();
         auto app = std::make_unique<bench::DemoApp>(static_cast<DemoSize>(state.range(0)));
         state.ResumeTiming();
-        if (!app->global->RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
+        if (!app->global->services().stock.RocniUzaverka(false, [](const QList<int>&, int year) { return year; }))
             state.SkipWithError("the closing did not run");
         state.PauseTiming();
         app.reset();
@@ -45,7 +46,7 @@ void BM_CloseYearRebuildAlone(benchmark::State& state)
         state.PauseTiming();
         auto app = std::make_unique<bench::DemoApp>(static_cast<DemoSize>(state.range(0)));
         state.ResumeTiming();
-        app->global->forceObnovStav();
+        app->global->services().stock.forceObnovStav();
         state.PauseTiming();
         app.reset();
         state.ResumeTiming();
@@ -70,7 +71,7 @@ void BM_StockScreenOpen(benchmark::State& state)
         g.FDTStav.close();
         g.FDTStav0.close();
         state.ResumeTiming();
-        g.forceObnovStav();
+        g.services().stock.forceObnovStav();
         views.refresh(true);
         g.FDTStav.open();
         g.FDTStav0.open();

@@ -1,6 +1,7 @@
 // The due-diligence export of an invoice over the year's demo, with a map
 // that gives every stand group a square, against the tracing alone (the
 // statements that follow the wood back to its stands).
+#include "app/services.h"
 #include "eudr/eudrexport.h"
 #include "eudr/plotmap.h"
 #include "eudr/tracing.h"
@@ -52,7 +53,7 @@ struct EudrSetup {
                                                  "null group by 1 order by 2 desc, 1"));
         while (st.step()) {
             try {
-                app.global->ExportEudr({}, st.int64(0), file);
+                app.global->services().dueDiligence.ExportEudr({}, st.int64(0), file);
                 invoice = st.int64(0);
                 notes = int(st.int64(1));
                 break;
@@ -76,7 +77,7 @@ void BM_EudrInvoiceExport(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.app.global->ExportEudr({}, s.invoice, s.file));
+        benchmark::DoNotOptimize(s.app.global->services().dueDiligence.ExportEudr({}, s.invoice, s.file));
     state.counters["notes"] = s.notes;
 }
 BENCHMARK(BM_EudrInvoiceExport)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,7 @@
 // groups pile up the benchmark's own documents.
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ struct SaveApp {
     explicit SaveApp(DemoSize size) : app(size)
     {
         TFGlobal& g = *app.global;
-        g.forceObnovStav();
+        g.services().stock.forceObnovStav();
         Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
             "select ID_Zavod, ID_Stredisko, ID_Usek, min(ID_Lokalita) from Lokalita group by 1, 2, 3 order by 1, 2, 3"));
         while (st.step())
@@ -101,12 +102,12 @@ void BM_ProductionSave(benchmark::State& state)
 {
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
-    g.ObnovStav(); // the stock current, whatever ran before
+    g.services().stock.ObnovStav(); // the stock current, whatever ran before
     for (auto _ : state) {
         state.PauseTiming();
         y.moveOn();
         state.ResumeTiming();
-        g.NovyVyrobniList();
+        g.services().documents.NovyVyrobniList();
         g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
         y.document.NaplnDataSet();
         y.document.fillWorking({}, y.records);
@@ -120,7 +121,7 @@ void BM_FullRebuildAlone(benchmark::State& state)
 {
     TFGlobal& g = *saveApp(state).app.global;
     for (auto _ : state)
-        g.forceObnovStav();
+        g.services().stock.forceObnovStav();
 }
 BENCHMARK(BM_FullRebuildAlone)->Apply(onYearAndLarge);
 
@@ -129,7 +130,7 @@ void BM_ProductionInsertSqlite3Shell(benchmark::State& state)
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
     const QString path = g.FDConnectionKmenak.path();
-    const QVariantList section = g.currentSection();
+    const QVariantList section = g.services().documents.currentSection();
     const QString unit = QStringLiteral("%1,%2,%3,%4")
                              .arg(section[0].toString(), section[1].toString(), section[2].toString(),
                                   section[3].toString());
@@ -173,12 +174,12 @@ void BM_NoteSave(benchmark::State& state)
 {
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
-    g.ObnovStav(); // the stock current, whatever ran before
+    g.services().stock.ObnovStav(); // the stock current, whatever ran before
     for (auto _ : state) {
         state.PauseTiming();
         y.moveOn();
         state.ResumeTiming();
-        g.NovyDodaciList();
+        g.services().documents.NovyDodaciList();
         y.note.NaplnDodList();
         y.note.fillWorking({{QStringLiteral("Odberatel_ID_Sklad"), y.customer}}, y.lines);
         if (y.note.ZapisDodList(true) != SaveResult::Confirmed)
@@ -191,7 +192,7 @@ void BM_NoteInsertSqlite3Shell(benchmark::State& state)
 {
     SaveApp& y = saveApp(state);
     TFGlobal& g = *y.app.global;
-    const QVariantList section = g.currentSection();
+    const QVariantList section = g.services().documents.currentSection();
     const QString unit = QStringLiteral("%1,%2,%3,%4")
                              .arg(section[0].toString(), section[1].toString(), section[2].toString(),
                                   section[3].toString());

@@ -4,6 +4,7 @@
 // reading the place's stock, against the same SELECTs run alone on the same
 // connection. The counter step_ms is the time of one step in the register.
 #include "app/documentregister.h"
+#include "app/services.h"
 #include "master/places.h"
 #include "bench_support.h"
 
@@ -26,7 +27,7 @@ struct Busiest {
     explicit Busiest(DemoSize size) : app(size)
     {
         TFGlobal& g = *app.global;
-        g.forceObnovStav();
+        g.services().stock.forceObnovStav();
         Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
             "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek from (select ID_Podnik, ID_Zavod, ID_Stredisko, "
             "ID_Usek from VyrobniList union all select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek from DodaciList) "

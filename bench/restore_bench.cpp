@@ -1,5 +1,6 @@
 // Restore of a database holding a year of documents, against copying the
 // same tables with INSERT INTO ... SELECT in the sqlite3 shell.
+#include "app/services.h"
 #include "bench_support.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
@@ -79,7 +80,7 @@ void BM_Obnova(benchmark::State& state)
     if (!app.working)
         state.SkipWithError("start failed");
     for (auto _ : state) {
-        if (!global.Obnova(year().source))
+        if (!global.services().maintenance.Obnova(year().source))
             state.SkipWithError("restore failed");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "base/inputfile.h"
@@ -161,7 +162,7 @@ int productionSave(TFGlobal& g, const QString& file, bool confirm, bool allowEmp
     const QList<QVariantMap> records = rowsOf(doc.object, QStringLiteral("records"), QStringLiteral("Záznam"));
     ProductionDocument document(g);
     if (!doc.number || !g.FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {*doc.number})) {
-        if (!g.NovyVyrobniList())
+        if (!g.services().documents.NovyVyrobniList())
             return 1;
         if (doc.number) {
             g.FDTVyrobniList.setValue(QStringLiteral("ID_Doklad"), *doc.number);
@@ -214,7 +215,7 @@ int noteSave(TFGlobal& g, const QString& file, bool confirm, bool allowEmpty, QT
     const QList<QVariantMap> lines = rowsOf(doc.object, QStringLiteral("lines"), QStringLiteral("Řádek"));
     DeliveryNote note(g);
     if (!doc.number || !g.FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {*doc.number})) {
-        if (!g.NovyDodaciList())
+        if (!g.services().documents.NovyDodaciList())
             return 1;
         if (doc.number) {
             g.FDTDodaciList.setValue(QStringLiteral("ID_Doklad"), *doc.number);

@@ -1,5 +1,6 @@
 // kmenak-cli: the application's core for scripts, batch work and checks.
 // Every verb runs the start-up first, exactly as the desktop program does.
+#include "app/services.h"
 #include "info.h"
 #include "documents.h"
 #include "tables.h"
@@ -188,17 +189,17 @@ const QList<Verb>& verbs()
          [](VerbContext& c) {
              c.dialogs.setFileName(c.file(1));
              c.dialogs.setAnswerYes(c.option("force"));
-             if (!c.global.Zaloha().isEmpty())
+             if (!c.global.services().maintenance.Zaloha().isEmpty())
                  return 0;
              c.dialogs.message(QStringLiteral("Záloha databáze nebyla uložena."));
              return 1;
          }},
         {"restore", {{"restore SOUBOR", "obnova databáze ze zálohy"}}, argumentCount(1),
-         [](VerbContext& c) { return c.global.Obnova(c.file(1)) ? 0 : 1; }, true},
+         [](VerbContext& c) { return c.global.services().maintenance.Obnova(c.file(1)) ? 0 : 1; }, true},
         {"empty", {{"empty", "nahrazení databáze novou prázdnou databází"}}, argumentCount(0),
          [](VerbContext& c) {
-             c.global.CistaDB();
-             return c.global.OpenData() ? 0 : 1;
+             c.global.services().maintenance.CistaDB();
+             return c.global.services().maintenance.OpenData() ? 0 : 1;
          },
          true},
         // The copy is written by the start-up's upgrade; with the database
@@ -216,8 +217,8 @@ const QList<Verb>& verbs()
         {"stock", {{"stock [--all]", "přepočet stavu (jen potvrzené doklady, s --all všechny) a konečný stav"}},
          argumentCount(0),
          [](VerbContext& c) {
-             c.global.setConfirmedOnly(!c.option("all"));
-             c.global.forceObnovStav();
+             c.global.services().stock.setConfirmedOnly(!c.option("all"));
+             c.global.services().stock.forceObnovStav();
              Statement st = c.global.FDConnectionKmenak.prepare(FDQKonStav());
              return printTable(st);
          }},
@@ -264,10 +265,10 @@ const QList<Verb>& verbs()
              }
              // The stock as the screen's switch would leave it; the closing
              // rebuilds it first.
-             g.setConfirmedOnly(!c.option("all"));
+             g.services().stock.setConfirmedOnly(!c.option("all"));
              c.dialogs.setFileName(copy);
              // A refusal has been told.
-             return g.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }) ? 0 : 1;
+             return g.services().stock.RocniUzaverka(false, [year](const QList<int>&, int) { return year; }) ? 0 : 1;
          }},
         {"invoice-xls", {{"invoice-xls ID SOUBOR", "sešit faktury ID se všemi řádky všech jejích dodacích listů"}},
          [](const QStringList& args, const QCommandLineParser& parser) {
@@ -404,7 +405,7 @@ const QList<Verb>& verbs()
          },
          [](VerbContext& c) {
              const QString summary =
-                 c.global.ExportEudr(c.parser.value(QStringLiteral("note")),
+                 c.global.services().dueDiligence.ExportEudr(c.parser.value(QStringLiteral("note")),
                                      c.parser.value(QStringLiteral("invoice")).toLongLong(), c.file(1));
              QTextStream(stdout) << c.file(1) << '\n' << summary << '\n';
              return 0;

@@ -2,6 +2,7 @@
 #include "app/deliverynote.h"
 #include "app/documentregister.h"
 #include "app/noteinvoice.h"
+#include "app/services.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ struct Notes {
     {
         app = std::make_unique<Started>(folders.paths());
         db().exec(QString::fromUtf8(kEnterprise) + more);
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         EXPECT_TRUE(global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {centre}));
         note = std::make_unique<DeliveryNote>(global());
         if (onNote > 0) {
@@ -434,7 +435,7 @@ TEST(Delivery, TextCopyIsTheNoteInUtf8WithCrLf)
 TEST(Delivery, NewNoteClosedWithoutSavingLeavesNoRow)
 {
     Notes n;
-    ASSERT_TRUE(n.global().NovyDodaciList());
+    ASSERT_TRUE(n.global().services().documents.NovyDodaciList());
     n.note->NaplnDodList();
     EXPECT_EQ(n.cis().scalar(QStringLiteral("select \"18\" from DodListHlavPrac")).toInt(), 1);
     n.note->dropChanges();

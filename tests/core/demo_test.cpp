@@ -1,5 +1,6 @@
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "base/error.h"
 #include "data/databasefiles.h"
 #include "data/sqlite.h"
@@ -412,7 +413,7 @@ TEST(Demo, EveryDocumentPassesTheChecksOfASave)
     test::Started app(folders.paths());
     TFGlobal& g = *app.global;
     generateDemo(g.FDConnectionKmenak, DemoSize::Small, kYear);
-    ASSERT_TRUE(g.OpenData());
+    ASSERT_TRUE(g.services().maintenance.OpenData());
     ProductionDocument production(g);
     DeliveryNote note(g);
     for (const auto& [table, isNote] : {std::pair{"VyrobniList", false}, {"DodaciList", true}}) {

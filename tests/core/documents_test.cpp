@@ -1,6 +1,7 @@
 #include "app/documentregister.h"
 #include "documents/delivery.h"
 #include "documents/production.h"
+#include "app/services.h"
 #include "documents/register.h"
 #include "test_support.h"
 
@@ -48,7 +49,7 @@ struct Enterprise {
     {
         app = std::make_unique<Started>(folders.paths());
         db().exec(QString::fromUtf8(kSections) + more);
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         onSection(1, 1);
     }
     TFGlobal& global() const { return *app->global; }
@@ -98,14 +99,14 @@ TEST(Documents, NumberOfADeletedHighestDocumentIsFreeAgain)
     e.dialogs().answers = {true};
     ASSERT_TRUE(e.global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {3}));
     ASSERT_TRUE(e.global().FDTVyrobniList.remove());
-    EXPECT_EQ(e.global().VolnyVyrL(), 3);
+    EXPECT_EQ(e.global().services().documents.VolnyVyrL(), 3);
 }
 
 TEST(Documents, NewProductionDocumentTakesTheFreeNumberAndToday)
 {
     Enterprise e(documents("VyrobniList", 1, {1, 2, 4}));
     const QDate before = QDate::currentDate();
-    ASSERT_TRUE(e.global().NovyVyrobniList());
+    ASSERT_TRUE(e.global().services().documents.NovyVyrobniList());
     TableDataSet& list = e.global().FDTVyrobniList;
     EXPECT_EQ(list.state(), DataSet::State::Insert);
     EXPECT_EQ(list.value(QStringLiteral("ID_Doklad")).toLongLong(), 3);
@@ -124,7 +125,7 @@ TEST(Documents, NewDeliveryNoteIsSuppliedByTheExpeditionWarehouseOrTheCurrentLoc
     Enterprise e;
     TableDataSet& notes = e.global().FDTDodaciList;
     ASSERT_TRUE(e.global().FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {2}));
-    ASSERT_TRUE(e.global().NovyDodaciList());
+    ASSERT_TRUE(e.global().services().documents.NovyDodaciList());
     EXPECT_EQ(notes.value(QStringLiteral("Dodavatel_ID_Sklad")).toLongLong(), 2);
     EXPECT_EQ(notes.value(QStringLiteral("ID_Doklad")).toLongLong(), 1);
     EXPECT_EQ(notes.value(QStringLiteral("DruhPohybu")).toInt(), 3);
@@ -133,7 +134,7 @@ TEST(Documents, NewDeliveryNoteIsSuppliedByTheExpeditionWarehouseOrTheCurrentLoc
     ASSERT_TRUE(notes.post());
 
     e.onSection(2, 0);
-    ASSERT_TRUE(e.global().NovyDodaciList());
+    ASSERT_TRUE(e.global().services().documents.NovyDodaciList());
     EXPECT_EQ(notes.value(QStringLiteral("Dodavatel_ID_Sklad")).toLongLong(), 91200000);
     EXPECT_EQ(notes.value(QStringLiteral("ID_Stredisko")).toLongLong(), 2);
     EXPECT_EQ(notes.value(QStringLiteral("ID_Usek")).toLongLong(), 0);
@@ -145,8 +146,8 @@ TEST(Documents, NoDocumentWithoutASection)
 {
     Enterprise e(QStringLiteral("insert into Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko) values (1,1,3);"));
     ASSERT_TRUE(e.global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {3}));
-    EXPECT_FALSE(e.global().NovyVyrobniList());
-    EXPECT_FALSE(e.global().NovyDodaciList());
+    EXPECT_FALSE(e.global().services().documents.NovyVyrobniList());
+    EXPECT_FALSE(e.global().services().documents.NovyDodaciList());
     EXPECT_EQ(e.dialogs().messages.size(), 2);
     EXPECT_EQ(e.global().FDTVyrobniList.state(), DataSet::State::Browse);
 }
@@ -263,7 +264,7 @@ TEST(DocumentRegister, StockListsFollowTheCursorsAndTheSwitch)
 
     // Open documents count once the switch is off, on every list.
     reg.setConfirmedOnly(false);
-    EXPECT_FALSE(e.global().confirmedOnly());
+    EXPECT_FALSE(e.global().services().stock.confirmedOnly());
     EXPECT_EQ(amounts(reg.FDQLokalitaStav), QStringList{QStringLiteral("101=7")});
 
     // Another section: its localities, none with stock.

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "test_support.h"
 
 #include "base/error.h"
@@ -283,7 +284,7 @@ TEST(Eudr, TracesByAssortmentAndRefusesWhatTheYearDidNotBring)
         writeMap(l.paths.mapDatabase());
         const QString file = l.out("x.geojson");
         try {
-            l.g.ExportEudr(QStringLiteral("%1/%2/%3/%4").arg(c.note.zavod).arg(c.note.stredisko).arg(c.note.usek).arg(
+            l.g.services().dueDiligence.ExportEudr(QStringLiteral("%1/%2/%3/%4").arg(c.note.zavod).arg(c.note.stredisko).arg(c.note.usek).arg(
                                c.note.doklad),
                            0, file);
             ADD_FAILURE() << "exported";
@@ -339,7 +340,7 @@ TEST(Eudr, HarvestEndsNoLaterThanTheNote)
     writeMap(l.paths.mapDatabase());
     l.db.exec(QStringLiteral("update DodaciList set Mesic=6 where ID_Doklad=1"));
     const QString file = l.out("june.geojson");
-    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
     EXPECT_EQ(readJson(summaryPathFor(file))[u"harvestTo"].toString(), QStringLiteral("2024-03-31"));
 }
 
@@ -359,7 +360,7 @@ TEST(Eudr, EveryProductionPlaceIsUniqueAndNamesTheStandGroup)
                         {odd, QString::fromLatin1(dil), square(18.30 + 0.01 * i++, 49.45)});
     }
     const QString file = l.out("faktura1.geojson");
-    l.g.ExportEudr({}, 1, file);
+    l.g.services().dueDiligence.ExportEudr({}, 1, file);
     QStringList places;
     for (const QJsonValue& f : readJson(file)[u"features"].toArray())
         places.append(f.toObject()[u"properties"].toObject()[u"ProductionPlace"].toString());
@@ -387,7 +388,7 @@ TEST(Eudr, ExportWritesTheCollectionAndTheSummary)
     Ledger l;
     writeMap(l.paths.mapDatabase());
     const QString file = l.out("faktura1.geojson");
-    const QString summaryPath = l.g.ExportEudr({}, 1, file);
+    const QString summaryPath = l.g.services().dueDiligence.ExportEudr({}, 1, file);
 
     const QJsonObject geo = readJson(file);
     EXPECT_EQ(geo[u"type"].toString(), QStringLiteral("FeatureCollection"));
@@ -440,7 +441,7 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
         if (c.map)
             writeMap(l.paths.mapDatabase());
         try {
-            l.g.ExportEudr(c.note, 0, file);
+            l.g.services().dueDiligence.ExportEudr(c.note, 0, file);
             ADD_FAILURE() << c.name;
         } catch (const AppError& e) {
             for (const QString& part : c.named)
@@ -456,7 +457,7 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
     for (const QString& target : {l.paths.stockDatabase(), l.paths.mapDatabase()}) {
         const QByteArray before = fileHash(target);
         try {
-            l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, target);
+            l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, target);
             ADD_FAILURE() << "written over " << target.toStdString();
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("se kterým program pracuje"))) << e.message().toStdString();
@@ -469,7 +470,7 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
                              "DruhPohybu, Vykon, ID_Lokalita, Drevina, Mnozstvi, Sortiment) "
                              "values (1, 1, 1, 1, 1, 6, 1, 111, 3, 1, 2, 101)"));
     try {
-        l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+        l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
         ADD_FAILURE() << "a felling without a stand passed";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("těžba bez porostu"))) << e.message().toStdString();
@@ -510,7 +511,7 @@ TEST(Eudr, HarvestWithoutAMonthIsRefusedNamingTheDocument)
         l.db.exec(QString::fromUtf8(c.change));
         const QString file = l.out("x.geojson");
         try {
-            l.g.ExportEudr(c.note, 0, file);
+            l.g.services().dueDiligence.ExportEudr(c.note, 0, file);
             ADD_FAILURE() << "exported: " << readJson(summaryPathFor(file))[u"harvestFrom"].toString().toStdString();
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().contains(c.named)) << e.message().toStdString();
@@ -528,7 +529,7 @@ TEST(Eudr, WritesTheSample)
     const QString target = qEnvironmentVariableIsSet("KMENAK_EUDR_SAMPLE")
         ? qEnvironmentVariable("KMENAK_EUDR_SAMPLE")
         : l.out("sample.geojson");
-    l.g.ExportEudr({}, 1, target);
+    l.g.services().dueDiligence.ExportEudr({}, 1, target);
     EXPECT_TRUE(QFile::exists(target));
 }
 
@@ -606,7 +607,7 @@ TEST(Eudr, ReimportedPlanKeepsTheStandsTheLedgerNames)
     const QString numbered = QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14 15a1/1=15");
     EXPECT_EQ(storeyIds(l.db), numbered);
     const QString first = l.out("first.geojson"), again = l.out("again.geojson");
-    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, first);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, first);
 
     QList<PlanGroup> withNewFirst = kLedgerGroups;
     withNewFirst.prepend({11, "a", "11a1", {"1"}, 1090000});
@@ -614,7 +615,7 @@ TEST(Eudr, ReimportedPlanKeepsTheStandsTheLedgerNames)
     EXPECT_TRUE(counts.storeysOutOfPlan.isEmpty());
     EXPECT_EQ(storeyIds(l.db), numbered + QStringLiteral(" 11a1/1=16"));
     EXPECT_EQ(l.db.scalar(QStringLiteral("select count(*) from LhpDrv")).toInt(), 7);
-    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, again);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, again);
     EXPECT_EQ(fileBytes(again), fileBytes(first));
     EXPECT_TRUE(l.started.dialogs.messages.isEmpty()) << l.started.dialogs.messages.join(u'\n').toStdString();
 }
@@ -628,7 +629,7 @@ TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
     ASSERT_TRUE(l.started.working());
     l.g.Lhp().XmlToDb(writeLedgerPlan(l, kLedgerGroups));
     const QString first = l.out("first.geojson"), again = l.out("again.geojson");
-    l.g.ExportEudr(QStringLiteral("1/1/1/2"), 0, first);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/2"), 0, first);
 
     QList<PlanGroup> without = kLedgerGroups;
     without.removeAt(4); // 15a1, named by nothing
@@ -653,7 +654,7 @@ TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
     }
 
     // The export uses the stand's own kept shape and says so.
-    l.g.ExportEudr(QStringLiteral("1/1/1/2"), 0, again);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/2"), 0, again);
     EXPECT_EQ(fileBytes(again), fileBytes(first));
     ASSERT_EQ(l.started.dialogs.messages.size(), 1);
     EXPECT_TRUE(l.started.dialogs.messages[0].contains(QStringLiteral("PSK 13a1: porostní skupina už v platném LHP")))
@@ -689,7 +690,7 @@ TEST(Eudr, DamagedMapIsNamedAndImportedAgain)
         f.write(damaged);
         f.close();
         try {
-            l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+            l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
             ADD_FAILURE() << "exported from a damaged map";
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Mapa porostních skupin %1 je poškozená").arg(map)))
@@ -715,6 +716,6 @@ TEST(Eudr, DamagedMapIsNamedAndImportedAgain)
     EXPECT_EQ(counts.damagedMapSetAside, map + QStringLiteral(".poskozena"));
     EXPECT_EQ(fileBytes(counts.damagedMapSetAside), garbage);
     EXPECT_EQ(counts.shapes, 5);
-    l.g.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
+    l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
     EXPECT_TRUE(QFile::exists(file));
 }

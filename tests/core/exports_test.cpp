@@ -1,4 +1,5 @@
 #include "app/noteinvoice.h"
+#include "app/services.h"
 #include "master/pricelist.h"
 #include "reports/les101.h"
 #include "test_support.h"
@@ -29,7 +30,7 @@ struct Export {
 };
 
 const Export kExports[] = {
-    {"backup", "Zalohy", "kopie.sl3", [](TFGlobal& g) { g.Zaloha(); }, "Záloha databáze uložena do %1"},
+    {"backup", "Zalohy", "kopie.sl3", [](TFGlobal& g) { g.services().maintenance.Zaloha(); }, "Záloha databáze uložena do %1"},
     {"price list", "Zalohy", "cenik.txt",
      [](TFGlobal& g) { exportPriceList(g.FDConnectionKmenak, g.dialogs(), g.paths().zalohy()); },
      "Ceník sortimentů uložen do %1"},
@@ -38,7 +39,7 @@ const Export kExports[] = {
      "Výkaz Les 1-01 uložen do %1"},
     {"invoice workbook", "Faktury", "Faktura7.xls", [](TFGlobal& g) { saveInvoiceWorkbook(g, 1); },
      "Faktura 7 uložena do %1"},
-    {"EUDR", "", "eudr.geojson", [](TFGlobal& g) { g.EudrSave({}, 1); }, ""},
+    {"EUDR", "", "eudr.geojson", [](TFGlobal& g) { g.services().dueDiligence.EudrSave({}, 1); }, ""},
 };
 
 } // namespace

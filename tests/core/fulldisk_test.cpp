@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
 #include "demo/demoenterprise.h"
@@ -83,7 +84,7 @@ TEST(FullDisk, EveryWriterLeavesItsTargetAndSaysSo)
          [&](const QString& target) {
              s.dialogs.answers = {true};
              s.dialogs.files = {target};
-             EXPECT_TRUE(s.global->Zaloha().isEmpty());
+             EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty());
              return s.dialogs.messages.value(s.dialogs.messages.size() - 1);
          }},
         {"price-list export", 1024,
@@ -140,10 +141,10 @@ TEST(FullDisk, RestoreThatCannotBeWrittenLeavesTheDatabase)
     ASSERT_TRUE(s.working());
     s.global->CloseData();
     const QByteArray before = fileHash(f.paths().stockDatabase());
-    ASSERT_TRUE(s.global->OpenData());
+    ASSERT_TRUE(s.global->services().maintenance.OpenData());
     {
         const FileSizeLimit full(160 * 1024); // the empty template fits, the rows do not
-        EXPECT_FALSE(s.global->Obnova(copy));
+        EXPECT_FALSE(s.global->services().maintenance.Obnova(copy));
     }
     ASSERT_FALSE(s.dialogs.messages.isEmpty());
     EXPECT_TRUE(s.dialogs.messages.last().startsWith(QStringLiteral("Obnova databáze se nezdařila")));
@@ -163,7 +164,7 @@ TEST(FullDisk, ClosingWhoseCopyCannotBeWrittenLeavesTheDatabase)
     withDemoEnterprise(f);
     Started s(f.paths(), {true});
     ASSERT_TRUE(s.working());
-    s.global->ObnovStav();
+    s.global->services().stock.ObnovStav();
     const QByteArray before = fileHash(f.paths().stockDatabase());
     const QString copy = QDir(f.work.path()).filePath(QStringLiteral("uzaverka.sl3"));
     s.dialogs.files = {copy};
@@ -171,7 +172,7 @@ TEST(FullDisk, ClosingWhoseCopyCannotBeWrittenLeavesTheDatabase)
     s.dialogs.answers = {true, true};
     {
         const FileSizeLimit full(64 * 1024);
-        EXPECT_FALSE(s.global->RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
+        EXPECT_FALSE(s.global->services().stock.RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
     }
     ASSERT_EQ(s.dialogs.messages.size(), 1);
     EXPECT_TRUE(s.dialogs.messages.first().startsWith(QStringLiteral("Roční uzávěrka neproběhla")))

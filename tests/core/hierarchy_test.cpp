@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "master/hierarchy.h"
 #include "test_support.h"
 
@@ -18,7 +19,7 @@ struct Hierarchy {
         if (!sql.isEmpty())
             db().exec(sql);
         // The chain re-read, as after a start on these rows.
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
     }
     TFGlobal& global() const { return *app->global; }
     Database& db() const { return global().FDConnectionKmenak; }
@@ -86,9 +87,9 @@ TEST(Hierarchy, ExpeditionWarehouseCentreGetsItsWarehouseAndSectionZero)
     g.FDTStredisko.setValue(QStringLiteral("ES"), expeditionWarehouseNumber(2, 3));
     g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("Expedice Jih"));
     g.FDTStredisko.setValue(QStringLiteral("Popis"), QStringLiteral("nádraží"));
-    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+    EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Saved);
 
-    EXPECT_TRUE(g.StrediskoJeES());
+    EXPECT_TRUE(g.services().hierarchy.StrediskoJeES());
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Sklad, Nazev, Stat from Sklady")),
               QStringList{"92300000|ES|Česká republika"});
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Usek, Nazev, Popis from Usek where ID_Zavod=2")),
@@ -97,7 +98,7 @@ TEST(Hierarchy, ExpeditionWarehouseCentreGetsItsWarehouseAndSectionZero)
     // warehouse.
     ASSERT_TRUE(g.FDTStredisko.edit());
     g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("ES Jih"));
-    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+    EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Saved);
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Usek, Nazev from Usek where ID_Zavod=2")),
               QStringList{"0|ES Jih"});
     EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 1);
@@ -107,12 +108,12 @@ TEST(Hierarchy, ExpeditionWarehouseCentreGetsItsWarehouseAndSectionZero)
     ASSERT_TRUE(g.FDTStredisko.edit());
     g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("změna"));
     g.FDTStredisko.setValue(QStringLiteral("ES"), QVariant());
-    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Refused);
+    EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Refused);
     EXPECT_EQ(h.dialogs().messages.last(), QStringLiteral("Chybný kód Skladu."));
     EXPECT_EQ(g.FDTStredisko.state(), DataSet::State::Browse);
     EXPECT_EQ(h.db().scalar(QStringLiteral("select Nazev from Stredisko where ID_Zavod=1 and ID_Stredisko=4")),
               QStringLiteral("Polesí B"));
-    EXPECT_FALSE(g.StrediskoJeES());
+    EXPECT_FALSE(g.services().hierarchy.StrediskoJeES());
 }
 
 TEST(Hierarchy, RowWithDependantsIsNotDeleted)
@@ -254,7 +255,7 @@ TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
     g.FDTStredisko.setValue(QStringLiteral("ID_Stredisko"), 3);
     g.FDTStredisko.setValue(QStringLiteral("ES"), expeditionWarehouseNumber(2, 3));
     g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("Expedice Jih"));
-    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Failed);
+    EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Failed);
     EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("úsek odmítnut")));
     EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 2);
     EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 0);
@@ -264,7 +265,7 @@ TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
 
     // Mended, the same centre goes in whole.
     h.db().exec(QStringLiteral("drop trigger no_section"));
-    EXPECT_EQ(g.UlozStredisko(true), TFGlobal::CentreSave::Saved);
+    EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Saved);
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Stredisko, ES from Stredisko where ID_Zavod=2")),
               QStringList{"3|92300000"});
     EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 1);

@@ -1,5 +1,6 @@
 #include "app/deliverynote.h"
 #include "app/noteinvoice.h"
+#include "app/services.h"
 #include "invoicing/invoices.h"
 #include "base/error.h"
 #include "test_support.h"
@@ -57,7 +58,7 @@ struct Invoicing {
     {
         app = std::make_unique<Started>(folders.paths());
         db().exec(QString::fromUtf8(kEnterprise) + more);
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         note = std::make_unique<DeliveryNote>(global());
         if (onNote > 0) {
             EXPECT_TRUE(global().FDTDodaciList.locate(QStringLiteral("ID_Doklad"), {onNote}));
@@ -177,10 +178,10 @@ TEST(Invoices, DeletingAnInvoiceUnlinksItsNotes)
     TableDataSet& faktura = inv.global().FDTFaktura;
     ASSERT_TRUE(faktura.locate(QStringLiteral("ID_Faktura"), {1}));
     inv.dialogs().answers = {false};
-    EXPECT_FALSE(inv.global().deleteCurrentInvoice());
+    EXPECT_FALSE(inv.global().services().invoices.deleteCurrentInvoice());
     EXPECT_EQ(count(inv.db(), QStringLiteral("Faktura")), 2);
     inv.dialogs().answers = {true};
-    EXPECT_TRUE(inv.global().deleteCurrentInvoice());
+    EXPECT_TRUE(inv.global().services().invoices.deleteCurrentInvoice());
     EXPECT_EQ(rowTexts(inv.db(), QStringLiteral("select ID_Doklad, ID_Faktura from DodaciList order by ID_Doklad")),
               (QStringList{QStringLiteral("1|NULL"), QStringLiteral("2|2")}));
 }
@@ -190,7 +191,7 @@ TEST(Invoices, DeletingAnInvoiceUnlinksItsNotes)
 TEST(Invoices, NoteNotStoredYetIsNotInvoiced)
 {
     Invoicing inv(QString(), 0);
-    ASSERT_TRUE(inv.global().NovyDodaciList());
+    ASSERT_TRUE(inv.global().services().documents.NovyDodaciList());
     inv.note->NaplnDodList();
     ASSERT_TRUE(inv.note->chooseCustomer(45678901));
     ASSERT_TRUE(inv.note->appendLine());

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "base/error.h"
 #include "data/databasefiles.h"
 #include "app/tfglobal.h"
@@ -286,8 +287,8 @@ TEST(LhpImport, StandListFollowsTheOpenDatabase)
     EXPECT_EQ(s.global->Lhp().fjprl(0), QString());
 
     // An emptied database has no stands left to name.
-    s.global->CistaDB();
-    ASSERT_TRUE(s.global->OpenData());
+    s.global->services().maintenance.CistaDB();
+    ASSERT_TRUE(s.global->services().maintenance.OpenData());
     EXPECT_EQ(s.global->Lhp().fjprl(10), QString());
 }
 

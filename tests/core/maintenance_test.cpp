@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
 #include "test_support.h"
@@ -56,7 +57,7 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
     Started s(f.paths(), {}, {copy});
     ASSERT_TRUE(s.working());
 
-    EXPECT_EQ(s.global->Zaloha(), copy);
+    EXPECT_EQ(s.global->services().maintenance.Zaloha(), copy);
     ASSERT_EQ(s.dialogs.fileDialogs.size(), 1);
     const FileDialog& d = s.dialogs.fileDialogs[0];
     EXPECT_EQ(d.folder, f.paths().zalohy());
@@ -71,15 +72,15 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
     const QByteArray old = fileHash(copy);
     s.dialogs.files = {copy, copy};
     s.dialogs.answers = {false, true};
-    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty());
     EXPECT_EQ(fileHash(copy), old);
-    EXPECT_EQ(s.global->Zaloha(), copy);
+    EXPECT_EQ(s.global->services().maintenance.Zaloha(), copy);
     EXPECT_EQ(fileHash(copy), fileHash(f.paths().stockDatabase()));
     EXPECT_EQ(s.dialogs.questions,
               QStringList(2, QStringLiteral("Soubor již existuje. Má se přepsat?")));
 
     // Cancelled: nothing written, nothing said.
-    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty());
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 }
 
@@ -99,7 +100,7 @@ TEST(Maintenance, BackupOntoTheDatabaseItselfIsRefused)
         Started s(f.paths(), {true}, {target});
         ASSERT_TRUE(s.working());
         const QByteArray before = fileHash(f.paths().stockDatabase());
-        EXPECT_TRUE(s.global->Zaloha().isEmpty()) << target.toStdString();
+        EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty()) << target.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
         EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("je to soubor, se kterým program pracuje")));
         EXPECT_TRUE(s.dialogs.questions.isEmpty());
@@ -115,7 +116,7 @@ TEST(Maintenance, FailedBackupIsReported)
     Folders f;
     Started s(f.paths(), {}, {inFolder(f.work, "missing-folder/zaloha.sl3")});
     ASSERT_TRUE(s.working());
-    EXPECT_TRUE(s.global->Zaloha().isEmpty());
+    EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty());
     ASSERT_EQ(s.dialogs.messages.size(), 1);
     EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Záloha databáze se nezdařila.")));
 }
@@ -136,7 +137,7 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
     const QStringList before = contents(db);
     db.exec(QStringLiteral("delete from Sklady; update Podnik set Nazev='jiný'"));
 
-    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(s.global->services().maintenance.Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(contents(s.global->FDConnectionKmenak), before);
     EXPECT_TRUE(s.global->FDTPodnik.isActive());
     EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
@@ -146,7 +147,7 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
     check.open(f.paths().stockDatabase());
     EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list('Vykon')")).toInt(), 5);
     EXPECT_TRUE(check.scalar(QStringLiteral("pragma foreign_key_check")).isNull());
-    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+    EXPECT_EQ(s.global->services().maintenance.DatabaseVersion(), 16);
 }
 
 // A backup of this version is copied whole, but a note without its batch
@@ -165,7 +166,7 @@ TEST(Maintenance, RestoredNoteWithoutBatchNumberGetsZero)
     }
     Started s(f.paths());
     ASSERT_TRUE(s.working());
-    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(s.global->services().maintenance.Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_GT(count(db, QStringLiteral("DodaciList")), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from DodaciList where Davka is null or Davka<>0")).toInt(), 0);
@@ -199,10 +200,10 @@ TEST(Maintenance, RestoringAnOlderVersionMigratesByNameAndKind)
     }
     Started s(f.paths());
     ASSERT_TRUE(s.working());
-    ASSERT_TRUE(s.global->Obnova(old)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(s.global->services().maintenance.Obnova(old)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     Database& db = s.global->FDConnectionKmenak;
 
-    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+    EXPECT_EQ(s.global->services().maintenance.DatabaseVersion(), 16);
     EXPECT_EQ(db.scalar(QStringLiteral("select Nazev from Podnik where ID_podnik=1")).toString(),
               QStringLiteral("Lesy Bečva"));
     // STRING (80) then, TEXT now: another kind, so it arrives empty.
@@ -257,7 +258,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
     ASSERT_TRUE(s.working());
     s.global->CloseData();
     const QByteArray before = fileHash(f.paths().stockDatabase());
-    ASSERT_TRUE(s.global->OpenData());
+    ASSERT_TRUE(s.global->services().maintenance.OpenData());
 
     // A source another program holds locked is not "no database".
     const QString locked = inFolder(f.work, "zamceny.sl3");
@@ -272,7 +273,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
     for (const QString& source : {missing, text, truncated, empty, foreign, f.work.path(),
                                   QStringLiteral("/dev/null"), locked}) {
         s.dialogs.messages.clear();
-        EXPECT_FALSE(s.global->Obnova(source)) << source.toStdString();
+        EXPECT_FALSE(s.global->services().maintenance.Obnova(source)) << source.toStdString();
         ASSERT_EQ(s.dialogs.messages.size(), 1);
         EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Obnova databáze se nezdařila")));
         if (named.count(source))
@@ -284,7 +285,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
         EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
         s.global->CloseData();
         EXPECT_EQ(fileHash(f.paths().stockDatabase()), before) << source.toStdString();
-        ASSERT_TRUE(s.global->OpenData());
+        ASSERT_TRUE(s.global->services().maintenance.OpenData());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
@@ -321,7 +322,7 @@ TEST(Maintenance, RestoreDropsOnlyTheRowsTheDatabaseRefuses)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     s.dialogs.messages.clear();
-    ASSERT_TRUE(s.global->Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(s.global->services().maintenance.Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Kod) from CenikSortimentu")).toString(),
               QStringLiteral("101,102"));
@@ -339,13 +340,13 @@ TEST(Maintenance, EmptyDatabaseButton)
     ASSERT_TRUE(s.working());
     const QStringList before = contents(s.global->FDConnectionKmenak);
 
-    EXPECT_FALSE(s.global->PrazdnaDatabaze()); // "Ne"
+    EXPECT_FALSE(s.global->services().maintenance.PrazdnaDatabaze()); // "Ne"
     EXPECT_EQ(contents(s.global->FDConnectionKmenak), before);
     ASSERT_EQ(s.dialogs.questions.size(), 1);
     EXPECT_TRUE(s.dialogs.questions[0].startsWith(QStringLiteral("Pozor na ztrátu dat!\r\nStávající data budou vymazána.")));
 
     s.dialogs.answers = {true};
-    ASSERT_TRUE(s.global->PrazdnaDatabaze());
+    ASSERT_TRUE(s.global->services().maintenance.PrazdnaDatabaze());
     Database& db = s.global->FDConnectionKmenak;
     for (const QString& table : tableNames(db)) {
         const qlonglong rows = count(db, quoteIdentifier(table));
@@ -364,13 +365,13 @@ TEST(Maintenance, RestoreButtonAsksThenOffersTheOpenDialog)
     Folders f;
     Started s(f.paths());
     ASSERT_TRUE(s.working());
-    EXPECT_FALSE(s.global->ObnovaDatabaze());
+    EXPECT_FALSE(s.global->services().maintenance.ObnovaDatabaze());
     EXPECT_EQ(s.dialogs.questions,
               QStringList{QStringLiteral("Stávající data budou vymazána a nahrazena záložními. Má se obnova uskutečnit?")});
     EXPECT_TRUE(s.dialogs.fileDialogs.isEmpty());
 
     s.dialogs.answers = {true}; // then the open dialog is cancelled
-    EXPECT_FALSE(s.global->ObnovaDatabaze());
+    EXPECT_FALSE(s.global->services().maintenance.ObnovaDatabaze());
     ASSERT_EQ(s.dialogs.fileDialogs.size(), 1);
     EXPECT_EQ(s.dialogs.fileDialogs[0].folder, f.paths().zalohy());
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
@@ -390,7 +391,7 @@ TEST(Maintenance, UpgradeAtStartBacksUpAndRestores)
     ASSERT_TRUE(s.working()) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(fileHash(copy), old);
     Database& db = s.global->FDConnectionKmenak;
-    EXPECT_EQ(s.global->DatabaseVersion(), 16);
+    EXPECT_EQ(s.global->services().maintenance.DatabaseVersion(), 16);
     EXPECT_EQ(count(db, QStringLiteral("Vykon")), 3);
     EXPECT_EQ(db.scalar(QStringLiteral("select Podvykon from Vykon where Zaznam=1 and ID_Doklad=1")).toInt(), 1110101);
 }
@@ -420,20 +421,20 @@ TEST(Maintenance, AttachingTheStockDatabaseToTheCodeLists)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     TFGlobal& g = *s.global;
-    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
-    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
-    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak")); // already there: nothing happens
-    EXPECT_TRUE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
-    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("kmenak")));
+    EXPECT_FALSE(g.services().maintenance.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    g.services().maintenance.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
+    g.services().maintenance.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak")); // already there: nothing happens
+    EXPECT_TRUE(g.services().maintenance.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    EXPECT_FALSE(g.services().maintenance.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("kmenak")));
     EXPECT_EQ(g.FDConnectionCiselnik.scalar(QStringLiteral("select count(*) from Kmenak.Podnik")).toInt(), 1);
 
     // The empty database detaches it.
-    g.CistaDB();
-    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
-    ASSERT_TRUE(g.OpenData());
-    g.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
-    g.DetachDB(QStringLiteral("Kmenak"));
-    EXPECT_FALSE(g.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    g.services().maintenance.CistaDB();
+    EXPECT_FALSE(g.services().maintenance.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
+    ASSERT_TRUE(g.services().maintenance.OpenData());
+    g.services().maintenance.AttachDB(g.FDConnectionKmenak, QStringLiteral("Kmenak"));
+    g.services().maintenance.DetachDB(QStringLiteral("Kmenak"));
+    EXPECT_FALSE(g.services().maintenance.AttachedDB(g.FDConnectionCiselnik, QStringLiteral("Kmenak")));
 }
 
 // A stop at any report of the restore leaves the database file byte for
@@ -456,7 +457,7 @@ TEST(Maintenance, RestoreStoppedAtAnyPointChangesNothing)
         s.dialogs.reports = 0;
         s.dialogs.stopAt = stopAt;
         s.dialogs.messages.clear();
-        if (s.global->Obnova(copy))
+        if (s.global->services().maintenance.Obnova(copy))
             break;
         ++stops;
         ASSERT_LT(stopAt, 100) << "the restore never ends";

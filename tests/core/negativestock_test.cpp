@@ -1,5 +1,6 @@
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "stock/negativestock.h"
 #include "test_support.h"
 
@@ -141,8 +142,8 @@ TEST(NegativeStock, SaveTellsThePlacesItLeftBelowZero)
         Started app(folders.paths());
         TFGlobal& g = *app.global;
         g.FDConnectionKmenak.exec(QString::fromUtf8(kEnterprise) + c.sql);
-        ASSERT_TRUE(g.OpenData());
-        g.setConfirmedOnly(c.confirmedOnly);
+        ASSERT_TRUE(g.services().maintenance.OpenData());
+        g.services().stock.setConfirmedOnly(c.confirmedOnly);
         ASSERT_TRUE(g.FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {c.centre}));
         if (c.production)
             ASSERT_TRUE(g.FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
@@ -185,7 +186,7 @@ TEST(NegativeStock, HundredthsBelowZeroOnlyAndTheTouchedPlacesOnly)
             + QStringLiteral("insert into Stav0 (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, "
                              "Rok, Sortiment, Mnozstvi) values (1,1,1,1,0,2,2024,101,-0.104),"
                              "(1,1,1,1,0,1,2024,102,-2);"));
-    app.global->forceObnovStav();
+    app.global->services().stock.forceObnovStav();
     const PlaceAssortments touched = {{1, 1, 1, 1, 1, 2, 101}, {1, 1, 1, 1, 1, 2, 102}};
     EXPECT_EQ(negativeStockLines(db, touched),
               QStringList{QStringLiteral("Na odvozním místě OM 2 je po uložení záporný stav sortimentu 102: −0,30 m3.")});

@@ -1,5 +1,6 @@
 #include "app/performancerecord.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "documents/codechoice.h"
 #include "documents/performance.h"
 #include "test_support.h"
@@ -53,7 +54,7 @@ struct Editor {
     {
         app = std::make_unique<Started>(folders.paths());
         db().exec(QString::fromUtf8(kEnterprise) + records);
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         EXPECT_TRUE(global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {centre}));
         document = std::make_unique<ProductionDocument>(global());
         document->NaplnDataSet();

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "master/places.h"
 #include "test_support.h"
 
@@ -32,7 +33,7 @@ struct Places {
         // The referring rows alone, without their documents' other rows.
         db().exec(QStringLiteral("pragma foreign_keys=0;") + QString::fromUtf8(kPlaces) + references
                   + QStringLiteral("pragma foreign_keys=1;"));
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         global().FDTLokalitaExt.open();
         EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
     }

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "base/error.h"
 #include "master/pricelist.h"
 #include "test_support.h"
@@ -373,15 +374,15 @@ TEST(PriceList, VatRatesAndConiferousSpecies)
     EXPECT_EQ(vatRate(db, true), 15.0);
     EXPECT_EQ(vatRate(db, false), 21.0);
     db.exec(QStringLiteral("update SazbaDPH set ProcDPH=12 where ID=2"));
-    s.global->SortimDph();
+    s.global->services().invoices.SortimDph();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CenikSortimentu where SnizenaDPH=1 and DPH=12")).toInt(), 8);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CenikSortimentu where DPH=21")).toInt(), 84);
     db.exec(QStringLiteral("delete from SazbaDPH where ID=2"));
     EXPECT_EQ(vatRate(db, true), std::nullopt);
 
-    EXPECT_TRUE(s.global->Jehlicnan(39));
-    EXPECT_FALSE(s.global->Jehlicnan(40));
-    EXPECT_FALSE(s.global->Jehlicnan(9999));
+    EXPECT_TRUE(s.global->services().documents.Jehlicnan(39));
+    EXPECT_FALSE(s.global->services().documents.Jehlicnan(40));
+    EXPECT_FALSE(s.global->services().documents.Jehlicnan(9999));
 }
 
 // What is not a regular file of sane size is refused before it is read, with

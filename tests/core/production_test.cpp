@@ -1,4 +1,5 @@
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "documents/production.h"
 #include "test_support.h"
 
@@ -60,7 +61,7 @@ struct Production {
     {
         app = std::make_unique<Started>(folders.paths());
         db().exec(QString::fromUtf8(kSection) + more);
-        EXPECT_TRUE(global().OpenData());
+        EXPECT_TRUE(global().services().maintenance.OpenData());
         EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
         document = std::make_unique<ProductionDocument>(global());
         if (onDocument > 0) {
@@ -76,7 +77,7 @@ struct Production {
     // writes nothing leaves it as it is.
     QByteArray stockHash() const
     {
-        global().ObnovStav();
+        global().services().stock.ObnovStav();
         return fileHash(folders.paths().stockDatabase());
     }
     QStringList working() const
@@ -290,7 +291,7 @@ TEST(Production, HeaderThatCannotBeWrittenLeavesEverythingForARetry)
 {
     // A new document numbered like an existing one.
     Production p(doc(1) + doc(2) + rec(2, 1, 1, "0", 1, 101, 5), 2);
-    ASSERT_TRUE(p.global().NovyVyrobniList());
+    ASSERT_TRUE(p.global().services().documents.NovyVyrobniList());
     p.global().FDTVyrobniList.setValue(QStringLiteral("ID_Doklad"), 2);
     p.document->NaplnDataSet();
     p.document->fillWorking({}, {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("Sortiment"), 103},
@@ -343,7 +344,7 @@ TEST(Production, CorrectionBySubtractionMakesThreeDocuments)
     EXPECT_EQ(p.global().FDTVyrobniList.value(QStringLiteral("ID_Doklad")).toInt(), 7);
     EXPECT_TRUE(p.document->NastavZamceni().records);
     // Stamped documents only: the superseded and the correction cancel.
-    EXPECT_TRUE(p.global().confirmedOnly());
+    EXPECT_TRUE(p.global().services().stock.confirmedOnly());
     EXPECT_EQ(p.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
 }
 
@@ -426,7 +427,7 @@ TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Production p(doc(1));
-        ASSERT_TRUE(p.global().NovyVyrobniList());
+        ASSERT_TRUE(p.global().services().documents.NovyVyrobniList());
         p.document->NaplnDataSet();
         p.document->fillWorking({{QStringLiteral("Rok"), 2024}, {QStringLiteral("Mesic"), 5}},
                                 {{{QStringLiteral("Zaznam"), 1}, {QStringLiteral("DruhPohybu"), 1},

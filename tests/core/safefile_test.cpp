@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "base/error.h"
 #include "base/safefile.h"
 #include "eudr/eudrexport.h"
@@ -118,7 +119,7 @@ const QList<Writer>& writers()
              d.messages.clear();
              d.files = {target};
              d.answers = {true};
-             return l.started->global->Zaloha().isEmpty() ? d.messages.join(QLatin1Char('\n')) : QString();
+             return l.started->global->services().maintenance.Zaloha().isEmpty() ? d.messages.join(QLatin1Char('\n')) : QString();
          }},
         {"EUDR",
          [](Ledger&, const QString& target) {

@@ -1,4 +1,5 @@
 #include "app/datafolderlock.h"
+#include "app/services.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "domain/codes.h"
@@ -354,8 +355,8 @@ qint64 invoiceCleanUpSteps(int invoices)
     Started s(f.paths());
     EXPECT_TRUE(s.working());
     const qint64 steps = test::sqliteSteps(s.global->FDConnectionKmenak, 1000, [&] {
-        s.global->FaktDodListNull();
-        s.global->DodListFNull();
+        s.global->services().invoices.FaktDodListNull();
+        s.global->services().invoices.DodListFNull();
     });
     EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Faktura")), invoices);
     return steps;

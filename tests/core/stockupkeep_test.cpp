@@ -4,6 +4,7 @@
 // taken away.
 #include "app/deliverynote.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "stock/obnovstav.h"
 #include "test_support.h"
 
@@ -55,9 +56,9 @@ public:
     {
         app = std::make_unique<Started>(folders.paths());
         global().FDConnectionKmenak.exec(QString::fromUtf8(kEnterprise));
-        EXPECT_TRUE(global().OpenData());
-        global().setConfirmedOnly(confirmedOnly);
-        global().forceObnovStav();
+        EXPECT_TRUE(global().services().maintenance.OpenData());
+        global().services().stock.setConfirmedOnly(confirmedOnly);
+        global().services().stock.forceObnovStav();
         note = std::make_unique<DeliveryNote>(global());
         document = std::make_unique<ProductionDocument>(global());
         // The rebuild to compare with runs on a connection of its own and is
@@ -78,7 +79,7 @@ public:
         const QStringList kept = rowsOf(db, QStringLiteral("Stav"));
         const QStringList opening = rowsOf(db, QStringLiteral("Stav0"));
         Transaction t(reference);
-        ObnovStav(reference, global().confirmedOnly());
+        ObnovStav(reference, global().services().stock.confirmedOnly());
         EXPECT_EQ(kept, rowsOf(reference, QStringLiteral("Stav"))) << step;
         EXPECT_EQ(opening, rowsOf(reference, QStringLiteral("Stav0"))) << step;
     }
@@ -166,7 +167,7 @@ std::string step(Ledger& l, Random& r)
         const bool fromWarehouse = r.below(3) == 0;
         const bool purchase = !fromWarehouse && r.below(4) == 0;
         l.toCentre(fromWarehouse ? 2 : 1);
-        g.NovyDodaciList();
+        g.services().documents.NovyDodaciList();
         l.note->NaplnDodList();
         QVariantMap header;
         if (purchase) {
@@ -221,7 +222,7 @@ std::string step(Ledger& l, Random& r)
     }
     case 6: { // a new production document
         l.toCentre(1);
-        g.NovyVyrobniList();
+        g.services().documents.NovyVyrobniList();
         g.FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
         l.document->NaplnDataSet();
         l.document->fillWorking({}, records(r));

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "stock/uzaverka.h"
 #include "test_support.h"
 
@@ -74,11 +75,11 @@ struct Closing {
     // answers and the year given.
     bool run(bool confirmedOnly, std::deque<bool> answers = {true, true}, int year = 2031)
     {
-        global().setConfirmedOnly(confirmedOnly);
-        global().ObnovStav();
+        global().services().stock.setConfirmedOnly(confirmedOnly);
+        global().services().stock.ObnovStav();
         dialogs().answers = std::move(answers);
         dialogs().files = {copy};
-        return global().RocniUzaverka(true, [year](const QList<int>&, int) { return year; });
+        return global().services().stock.RocniUzaverka(true, [year](const QList<int>&, int) { return year; });
     }
     qlonglong documents() const
     {
@@ -117,7 +118,7 @@ TEST(Closing, FinalStateBecomesTheOpeningStateOfTheNewYear)
         ASSERT_TRUE(c.run(confirmedOnly)) << c.dialogs().messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), expected) << confirmedOnly;
         // A later rebuild names the places again and keeps the stand numbers.
-        c.global().forceObnovStav();
+        c.global().services().stock.forceObnovStav();
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), expected) << confirmedOnly;
         EXPECT_EQ(c.documents(), 0);
         // Stav follows the new opening state alone.
@@ -182,12 +183,12 @@ TEST(Closing, DeclinedStepsChangeNothing)
             f.write("do not touch");
         }
         const QByteArray before = fileHash(c.copy);
-        c.global().ObnovStav();
+        c.global().services().stock.ObnovStav();
         const qlonglong opening = count(c.db(), QStringLiteral("Stav0"));
         c.dialogs().answers = k.answers;
         if (!k.cancelDialog)
             c.dialogs().files = {c.copy};
-        EXPECT_FALSE(c.global().RocniUzaverka(true, [](const QList<int>&, int) {
+        EXPECT_FALSE(c.global().services().stock.RocniUzaverka(true, [](const QList<int>&, int) {
             ADD_FAILURE() << "the year is not asked";
             return 0;
         })) << k.name;
@@ -228,7 +229,7 @@ TEST(Closing, NewYearMustFollowTheYearClosed)
     const int closed = QDate::currentDate().year();
     for (const int year : {closed, closed - 6, 1, 2101}) {
         Closing c;
-        c.global().ObnovStav();
+        c.global().services().stock.ObnovStav();
         const QStringList opening = rowTexts(c.db(), kOpeningRows);
         EXPECT_FALSE(c.run(true, {true, true}, year)) << year;
         EXPECT_EQ(c.documents(), 10) << year;
@@ -266,7 +267,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
         Closing c;
         c.copy = QDir(target.startsWith(QLatin1String("chybi")) ? c.folders.work.path() : c.folders.data.path())
                      .filePath(target);
-        c.global().ObnovStav();
+        c.global().services().stock.ObnovStav();
         // A document changed since the last rebuild: not even the stock is
         // rebuilt when the closing cannot go on.
         c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
@@ -274,7 +275,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
         const QStringList opening = rowTexts(c.db(), kOpeningRows);
         c.dialogs().answers = {true, true, true};
         c.dialogs().files = {c.copy};
-        EXPECT_FALSE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }))
+        EXPECT_FALSE(c.global().services().stock.RocniUzaverka(true, [](const QList<int>&, int year) { return year; }))
             << target.toStdString();
         ASSERT_EQ(c.dialogs().messages.size(), 1) << target.toStdString();
         EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("uzávěrka neproběhla"))
@@ -304,7 +305,7 @@ TEST(Closing, AmountsAreCarriedToHundredths)
 TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
 {
     Closing c;
-    c.global().ObnovStav();
+    c.global().services().stock.ObnovStav();
     const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
     const QStringList opening = rowTexts(c.db(), kOpeningRows);
     // The last row of the new opening state is refused.
@@ -312,7 +313,7 @@ TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
                                "begin select raise(abort, 'refused'); end;"));
     c.dialogs().answers = {true, true};
     c.dialogs().files = {c.copy};
-    EXPECT_THROW(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }), DbError);
+    EXPECT_THROW(c.global().services().stock.RocniUzaverka(true, [](const QList<int>&, int year) { return year; }), DbError);
     EXPECT_EQ(c.documents(), 10);
     EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
     EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
@@ -324,11 +325,11 @@ TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
 TEST(Closing, DocumentWrittenAfterTheLastRebuildIsCarried)
 {
     Closing c;
-    c.global().ObnovStav();
+    c.global().services().stock.ObnovStav();
     c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
     c.dialogs().answers = {true, true};
     c.dialogs().files = {c.copy};
-    ASSERT_TRUE(c.global().RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
+    ASSERT_TRUE(c.global().services().stock.RocniUzaverka(true, [](const QList<int>&, int year) { return year; }));
     // Felled 12, skidded 10: 2 stay at locality 1.
     EXPECT_EQ(c.db().scalar(QStringLiteral("select Mnozstvi from Stav0 where ID_Lokalita=1 and Sortiment=112")).toDouble(),
               2.0);
@@ -346,9 +347,9 @@ TEST(StockRebuild, RunsOnlyWhenSomethingItReadsChanged)
 {
     Closing c;
     TFGlobal& g = c.global();
-    ASSERT_TRUE(g.ObnovStav());
-    EXPECT_FALSE(g.ObnovStav());
-    const quint64 generation = g.stockGeneration();
+    ASSERT_TRUE(g.services().stock.ObnovStav());
+    EXPECT_FALSE(g.services().stock.ObnovStav());
+    const quint64 generation = g.services().stock.stockGeneration();
 
     struct Case {
         const char* name;
@@ -361,25 +362,25 @@ TEST(StockRebuild, RunsOnlyWhenSomethingItReadsChanged)
         {"delivery note", [&] { c.db().exec(QStringLiteral("update DodaciList set Razitko=NULL")); }},
         {"opening state", [&] { c.db().exec(QStringLiteral("update Stav0 set Mnozstvi=8 where Sortiment=113")); }},
         {"locality name", [&] { c.db().exec(QStringLiteral("update Lokalita set Nazev='PP' where ID_Lokalita=1")); }},
-        {"switch", [&] { g.setConfirmedOnly(false); }},
+        {"switch", [&] { g.services().stock.setConfirmedOnly(false); }},
         {"another program", [&] { other.exec(QStringLiteral("delete from Vykon where Zaznam=2")); }},
-        {"reopened database", [&] { ASSERT_TRUE(g.OpenData()); }},
+        {"reopened database", [&] { ASSERT_TRUE(g.services().maintenance.OpenData()); }},
     };
     for (const Case& k : cases) {
         k.change();
-        EXPECT_TRUE(g.ObnovStav()) << k.name;
-        EXPECT_FALSE(g.ObnovStav()) << k.name;
+        EXPECT_TRUE(g.services().stock.ObnovStav()) << k.name;
+        EXPECT_FALSE(g.services().stock.ObnovStav()) << k.name;
     }
-    EXPECT_EQ(g.stockGeneration(), generation + std::size(cases));
+    EXPECT_EQ(g.services().stock.stockGeneration(), generation + std::size(cases));
 
     // A rebuild inside a transaction that is rolled back is not taken for
     // the current one.
     {
         Transaction tx(c.db());
         c.db().exec(QStringLiteral("delete from Stav0"));
-        EXPECT_TRUE(g.ObnovStav());
+        EXPECT_TRUE(g.services().stock.ObnovStav());
     }
-    EXPECT_TRUE(g.ObnovStav());
+    EXPECT_TRUE(g.services().stock.ObnovStav());
     EXPECT_GT(count(c.db(), QStringLiteral("Stav0")), 0);
 }
 
@@ -405,8 +406,8 @@ TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
         Closing c{QString()};
         TableDataSet& stav0 = c.global().FDTStav0;
         stav0.open();
-        c.global().ObnovStav();
-        const quint64 generation = c.global().stockGeneration();
+        c.global().services().stock.ObnovStav();
+        const quint64 generation = c.global().services().stock.stockGeneration();
         ASSERT_TRUE(stav0.append());
         const char* fields[] = {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"};
         for (int i = 0; i < 4; ++i)
@@ -416,12 +417,12 @@ TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
         EXPECT_EQ(stav0.post(), k.saved) << k.name;
         if (k.saved) {
             // One saved row, one rebuild; the stock shows it at once.
-            EXPECT_EQ(c.global().stockGeneration(), generation + 1) << k.name;
+            EXPECT_EQ(c.global().services().stock.stockGeneration(), generation + 1) << k.name;
             EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("select sum(Mnozstvi) from Stav")).toDouble(), 5.0);
             EXPECT_TRUE(c.dialogs().messages.isEmpty()) << k.name;
         } else {
             EXPECT_EQ(stav0.state(), DataSet::State::Insert) << k.name;
-            EXPECT_EQ(c.global().stockGeneration(), generation) << k.name;
+            EXPECT_EQ(c.global().services().stock.stockGeneration(), generation) << k.name;
             EXPECT_EQ(count(c.db(), QStringLiteral("Stav0")), 0) << k.name;
             ASSERT_EQ(c.dialogs().messages.size(), 1) << k.name;
             EXPECT_TRUE(c.dialogs().messages.first().contains(QStringLiteral("počátečního stavu"))) << k.name;
@@ -436,7 +437,7 @@ TEST(OpeningState, RowIsSavedOnlyForAnExistingSectionAndRebuildsTheStock)
 TEST(Closing, StoppedClosingChangesNothing)
 {
     Closing c;
-    c.global().ObnovStav();
+    c.global().services().stock.ObnovStav();
     const QString stock = QStringLiteral("select * from Stav order by ID_Lokalita, Sortiment, Mnozstvi");
     const QStringList opening = rowTexts(c.db(), kOpeningRows);
     const QStringList stockRows = rowTexts(c.db(), stock);

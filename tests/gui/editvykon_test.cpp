@@ -1,5 +1,6 @@
 #include "app/performancerecord.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/tfeditvykon.h"
 #include "documents/tfpovypo.h"
@@ -84,7 +85,7 @@ struct Doc {
         if (!app->working())
             qFatal("the start-up failed");
         db().exec(QString::fromUtf8(kEnterprise) + fixtureRecords());
-        if (!global().OpenData() || !global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {centre})
+        if (!global().services().maintenance.OpenData() || !global().FDTStredisko.locate(QStringLiteral("ID_Stredisko"), {centre})
             || !global().FDTVyrobniList.locate(QStringLiteral("ID_Doklad"), {doklad}))
             qFatal("no document %d of centre %d", doklad, centre);
         document = std::make_unique<ProductionDocument>(global());

@@ -1,4 +1,5 @@
 #include "app/deliverynote.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "invoicing/tffakturaodvoz.h"
@@ -73,7 +74,7 @@ struct App {
         if (!app->working())
             qFatal("the start-up failed");
         db().exec(QString::fromUtf8(kEnterprise) + data);
-        if (!global().OpenData())
+        if (!global().services().maintenance.OpenData())
             qFatal("the data did not open");
         dialogs().messages.clear();
     }

@@ -6,12 +6,23 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kmenak::test {
+
+// The steps of whenModal still waiting for their window. A test's screens
+// cancel them when they go, so that steps never run on a later test's
+// window over this test's locals, which are gone.
+inline std::vector<QPointer<QTimer>>& pendingModalSteps()
+{
+    static std::vector<QPointer<QTimer>> timers;
+    return timers;
+}
 
 // The application as it starts, with scripted dialogs.
 struct StartedScreens {
@@ -25,6 +36,14 @@ struct StartedScreens {
         if (screens->start() != StartResult::Working)
             qFatal("the application did not start: %s", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
     }
+    ~StartedScreens()
+    {
+        for (const QPointer<QTimer>& timer : pendingModalSteps())
+            delete timer.data();
+        pendingModalSteps().clear();
+    }
+    StartedScreens(const StartedScreens&) = delete;
+    StartedScreens& operator=(const StartedScreens&) = delete;
     TFGlobal& global() const { return screens->global(); }
     Database& db() const { return global().FDConnectionKmenak; }
 };
@@ -34,6 +53,7 @@ struct StartedScreens {
 inline void whenModal(std::function<void(QWidget*)> steps)
 {
     auto* timer = new QTimer(qApp);
+    pendingModalSteps().emplace_back(timer);
     timer->setInterval(10);
     auto attempts = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, attempts] {

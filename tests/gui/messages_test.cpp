@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "gui_support.h"
@@ -208,7 +209,7 @@ private slots:
             "insert into Usek (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek) values (1,1,1,1);"
             "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic) "
             "values (1,1,1,1,1,2031,3);"));
-        g.forceObnovStav();
+        g.services().stock.forceObnovStav();
         QVERIFY2(form.LEvidence()->text().contains(QStringLiteral("rok: 2031")), qPrintable(form.LEvidence()->text()));
 
         // A year that cannot be read leaves the enterprise's edit done.

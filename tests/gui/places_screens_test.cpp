@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "gui_support.h"
 #include "master/tfeditextlokalita.h"
@@ -398,7 +399,7 @@ private slots:
         QCOMPARE(stockRows(chooser.stock(), QStringLiteral("Sortiment"), QStringLiteral("Množství")),
                  QStringList{"101|12.5"});
         chooser.CBPotvrzene()->click();
-        QVERIFY(!app.global().confirmedOnly());
+        QVERIFY(!app.global().services().stock.confirmedOnly());
         QCOMPARE(stockRows(chooser.stock(), QStringLiteral("Sortiment"), QStringLiteral("Množství")),
                  (QStringList{"101|12.5", "999|3.25"}));
         // Another chooser opened later shows the switch as left.

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "gui_support.h"
@@ -337,7 +338,7 @@ private slots:
                  QStringList{"ES|Česká republika"});
         QCOMPARE(app.query("select ID_Usek, Nazev, Popis from Usek where ID_Zavod=2 and ID_Stredisko=3"),
                  QStringList{"0|Expedice Vsetín|u nádraží"});
-        QVERIFY(app.global().StrediskoJeES());
+        QVERIFY(app.global().services().hierarchy.StrediskoJeES());
     }
 
     // Editing a centre shows its kind: an expedition warehouse only when its

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "documents/tfsklady.h"
@@ -267,19 +268,19 @@ private slots:
     void switchDecidesStock()
     {
         App app;
-        app.global().setConfirmedOnly(false);
+        app.global().services().stock.setConfirmedOnly(false);
         TFSklady& s = app.shown();
         QVERIFY(!s.CBPotvrzene()->isChecked());
         QVERIFY(app.global().FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {2}));
         QCOMPARE(stock(s.DBGLokalitaStav()), QStringList{"999|3.25"});
 
         s.CBPotvrzene()->click();
-        QVERIFY(app.global().confirmedOnly());
+        QVERIFY(app.global().services().stock.confirmedOnly());
         QCOMPARE(stock(s.DBGLokalitaStav()), QStringList{});
         QCOMPARE(app.global().FDTLokalita.value(QStringLiteral("ID_Lokalita")).toInt(), 2);
 
         s.CBPotvrzene()->click();
-        QVERIFY(!app.global().confirmedOnly());
+        QVERIFY(!app.global().services().stock.confirmedOnly());
         QCOMPARE(stock(s.DBGLokalitaStav()), QStringList{"999|3.25"});
     }
 

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "app/tform1.h"
 #include "gui_support.h"
@@ -200,9 +201,9 @@ private slots:
     void countsAfterShow()
     {
         App app;
-        const quint64 before = app.global().stockGeneration();
+        const quint64 before = app.global().services().stock.stockGeneration();
         TFStav& s = app.shown();
-        QVERIFY(app.global().stockGeneration() > before);
+        QVERIFY(app.global().services().stock.stockGeneration() > before);
         const QStringList expected = {
             QString::number(app.rows("Stav0")), QStringLiteral("1"), QStringLiteral("0"),
             QString::number(app.rows("Stav")), QString::number(s.views().FDQKonStav.recordCount()),
@@ -388,11 +389,11 @@ private slots:
         QCOMPARE(state(), confirmed);
 
         QTest::mouseClick(s.CBPotvrzene(), Qt::LeftButton);
-        QVERIFY(!app.global().confirmedOnly());
+        QVERIFY(!app.global().services().stock.confirmedOnly());
         QCOMPARE(state(), (QStringList{"2", "2", "in Výroba", "in Pohyby", "in Konečný stav"}));
 
         QTest::mouseClick(s.CBPotvrzene(), Qt::LeftButton);
-        QVERIFY(app.global().confirmedOnly());
+        QVERIFY(app.global().services().stock.confirmedOnly());
         QCOMPARE(state(), confirmed);
         QVERIFY(app.dialogs.messages.isEmpty());
     }
@@ -450,7 +451,7 @@ private slots:
         s.PageControl()->setCurrentIndex(0);
         DataSet& stav0 = app.global().FDTStav0;
         const qlonglong stored = app.rows("Stav0");
-        const quint64 generation = app.global().stockGeneration();
+        const quint64 generation = app.global().services().stock.stockGeneration();
 
         s.DBNavigator1()->click(Button::Insert);
         for (const char* f : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek", "Sortiment"})
@@ -466,7 +467,7 @@ private slots:
                  qPrintable(app.dialogs.messages.first()));
         QCOMPARE(stav0.state(), DataSet::State::Insert);
         QCOMPARE(app.rows("Stav0"), stored);
-        QCOMPARE(app.global().stockGeneration(), generation);
+        QCOMPARE(app.global().services().stock.stockGeneration(), generation);
     }
 
     void hintsShowCodeListTexts()

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "reports/tfvkl.h"
@@ -45,7 +46,7 @@ struct App {
         if (!app->working())
             qFatal("the start-up failed");
         db().exec(QString::fromUtf8(kSales));
-        if (!global().OpenData())
+        if (!global().services().maintenance.OpenData())
             qFatal("the data did not open");
         screen = std::make_unique<TFvkl>(global());
     }
@@ -67,7 +68,7 @@ private slots:
         QCOMPARE(screen.zoomBar()->position(), 3);
         QVERIFY(screen.CBPotvrzene()->isChecked());
         // The stock screen's switch is not this one.
-        a.global().setConfirmedOnly(false);
+        a.global().services().stock.setConfirmedOnly(false);
         screen.show();
         QTableWidget* grid = screen.DBG101();
         QCOMPARE(grid->rowCount(), 15);
@@ -82,7 +83,7 @@ private slots:
 
         // A saved document rebuilds the stock; the shown screen follows.
         a.db().exec(QStringLiteral("update Dodavka set Mnozstvi=20.5 where ID_Doklad=2"));
-        a.global().forceObnovStav();
+        a.global().services().stock.forceObnovStav();
         QCOMPARE(grid->item(0, 1)->text(), amount(24.5));
         QVERIFY(a.dialogs().messages.isEmpty());
     }

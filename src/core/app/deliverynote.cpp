@@ -1,5 +1,6 @@
 #include "app/deliverynote.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/performance.h"
@@ -157,7 +158,7 @@ DeliveryNote::Controls DeliveryNote::NastavOvladani() const
         c.customerVisible = false;
         c.invoiceVisible = false;
     } else {
-        c.supplierVisible = !global_.StrediskoJeES();
+        c.supplierVisible = !global_.services().hierarchy.StrediskoJeES();
         c.customerVisible = true;
     }
     c.vatVisible = c.invoiceVisible;
@@ -285,9 +286,9 @@ bool DeliveryNote::confirmable() { return hasYearAndMonth(headerField.year, head
 void DeliveryNote::finishSave()
 {
     controlsChanged();
-    global_.DodListFNull();
-    global_.FaktDodListNull();
-    global_.ObnovStav();
+    global_.services().invoices.DodListFNull();
+    global_.services().invoices.FaktDodListNull();
+    global_.services().stock.ObnovStav();
 }
 
 SaveResult DeliveryNote::save(bool potvrdit)
@@ -346,7 +347,7 @@ std::unique_ptr<StockUpkeep> DeliveryNote::writeRows(const DocumentRows& rows, c
                         {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]}};
     for (qsizetype c = 0; c < values.size(); ++c)
         written.insert(columns.section(QStringLiteral(", "), int(c), int(c)), values[c]);
-    auto upkeep = global_.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
+    auto upkeep = global_.services().stock.stockUpkeep(StockUpkeep::Source::Deliveries, oldKey, written);
     if (appendNew) {
         stock.execute(QStringLiteral("insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, "
                                      "%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
@@ -392,7 +393,7 @@ std::optional<DeliveryNote::Correction> DeliveryNote::OpravaOdpoctem(bool ask)
     });
 }
 
-qint64 DeliveryNote::freeNumber() { return global_.VolnyDokl(); }
+qint64 DeliveryNote::freeNumber() { return global_.services().documents.VolnyDokl(); }
 
 QList<TableDataSet*> DeliveryNote::workingSets() { return {&header, &lines}; }
 
@@ -509,14 +510,14 @@ std::optional<DeliveryNote::Correction> DeliveryNote::ZapisElPrejimku(const QVar
         made.superseded = writeCorrection(superseded, currentKey(), true);
         // The issue of its quantities to the acceptance.
         DocumentRows issue = marked(*stored, qlonglong(6));
-        issue.header[numberColumn] = global_.VolnyDokl();
+        issue.header[numberColumn] = global_.services().documents.VolnyDokl();
         issue.header[correctionColumn] = qlonglong(1);
         for (QVariantMap& line : issue.lines)
             line[lineField.m3.name] = negatedQuantity(line.value(lineField.m3.name));
         made.correction = writeCorrection(issue, made.superseded, true);
         // The receipt of the accepted quantities, line by line.
         DocumentRows receipt = marked(*stored, qlonglong(7));
-        receipt.header[numberColumn] = global_.VolnyDokl();
+        receipt.header[numberColumn] = global_.services().documents.VolnyDokl();
         receipt.header[correctionColumn] = qlonglong(0);
         for (int i = 0; i < receipt.lines.size() && i < received.size(); ++i)
             receipt.lines[i][lineField.m3.name] = received[i];
@@ -556,7 +557,7 @@ bool DeliveryNote::deleteLine()
     } else if (!lines.remove()) {
         return false;
     }
-    global_.DodListFNull();
+    global_.services().invoices.DodListFNull();
     controlsChanged();
     return true;
 }

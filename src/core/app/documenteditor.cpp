@@ -1,5 +1,6 @@
 #include "app/documenteditor.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/dialogs.h"
 #include "base/error.h"
@@ -211,7 +212,7 @@ QVariantList DocumentEditor::writeDocument(const DocumentRows& rows, const QVari
                           QVariantList{global_.UserName, global_.ComputerName,
                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
                               + key);
-        global_.keepStock(upkeep);
+        global_.services().stock.keepStock(upkeep);
     } catch (const DbError& e) {
         throw AppError(e.isUniqueViolation() ? numberTakenMessage().arg(key[4].toLongLong())
                                              : notWrittenMessage() + QLatin1Char('\n') + e.message());
@@ -304,7 +305,7 @@ SaveResult DocumentEditor::saveAndFinish(bool potvrdit)
                                               ? QStringLiteral("a potvrzen")
                                               : QStringLiteral("bez potvrzení")));
     // A document that does not count under the switch changed no stock.
-    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.confirmedOnly()))
+    if (committed_ && (committed_->second == SaveResult::Confirmed || !global_.services().stock.confirmedOnly()))
         tellNegativeStock(std::move(before), written());
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/documentregister.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/register.h"
 #include "master/places.h"
@@ -44,7 +45,7 @@ DocumentRegister::DocumentRegister(TFGlobal& global)
     follow(global.FDTLokalita, FDQLokalitaStav, &DocumentRegister::followLocality);
     follow(global.FDTSklady, FDQSkladyStav, &DocumentRegister::followWarehouse);
     follow(global.FDTLokalitaExt, FDQLokalitaExtStav, &DocumentRegister::followExternalLocality);
-    subscriptions_.push_back(global.stockRebuilt.subscribe([this] {
+    subscriptions_.push_back(global.services().stock.stockRebuilt.subscribe([this] {
         for (QueryDataSet* stock : {&FDQLokalitaStav, &FDQSkladyStav, &FDQLokalitaExtStav})
             if (stock->isActive())
                 stock->refresh();
@@ -55,7 +56,7 @@ void DocumentRegister::open()
 {
     types_ = localityTypes(global_.FDConnectionCiselnik);
     // A rebuild refreshes the stock lists that are open already.
-    global_.ObnovStav();
+    global_.services().stock.ObnovStav();
     for (TableDataSet* places : {&global_.FDTLokalita, &global_.FDTSklady, &global_.FDTLokalitaExt}) {
         if (places->isActive())
             places->refresh();
@@ -69,8 +70,8 @@ void DocumentRegister::open()
 
 void DocumentRegister::setConfirmedOnly(bool on)
 {
-    global_.setConfirmedOnly(on);
-    global_.ObnovStav();
+    global_.services().stock.setConfirmedOnly(on);
+    global_.services().stock.ObnovStav();
     for (TableDataSet* places : {&global_.FDTLokalita, &global_.FDTSklady, &global_.FDTLokalitaExt})
         if (places->isActive())
             places->refresh();

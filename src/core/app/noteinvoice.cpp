@@ -2,6 +2,7 @@
 
 #include "app/deliverynote.h"
 #include "app/documenteditor.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/delivery.h"
@@ -84,8 +85,8 @@ QString NoteInvoice::mayLinkHint() const
 bool NoteInvoice::open()
 {
     TableDataSet& faktura = global_.FDTFaktura;
-    global_.DodListFNull();
-    global_.FaktDodListNull();
+    global_.services().invoices.DodListFNull();
+    global_.services().invoices.FaktDodListNull();
     const DataSet& h = note_.header;
     if (!h.isActive() || h.isEmpty() || !faktura.isActive())
         return false;
@@ -226,8 +227,8 @@ void NoteInvoice::cancel()
 {
     if (global_.FDTFaktura.isEditing())
         global_.FDTFaktura.cancel();
-    global_.DodListFNull();
-    global_.FaktDodListNull();
+    global_.services().invoices.DodListFNull();
+    global_.services().invoices.FaktDodListNull();
 }
 
 QString NoteInvoice::exportProblem() const

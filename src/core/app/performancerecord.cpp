@@ -1,6 +1,7 @@
 #include "app/performancerecord.h"
 
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/performance.h"
@@ -93,7 +94,7 @@ bool PerformanceRecord::begin(bool insert)
             target.etaz = str(st.value(3));
         }
     }
-    if (global_.StrediskoJeES()) {
+    if (global_.services().hierarchy.StrediskoJeES()) {
         expeditionWarehouse = global_.FDTStredisko.value(QStringLiteral("ES"));
         set(field.expeditionWarehouse, expeditionWarehouse);
     }
@@ -124,7 +125,7 @@ QString PerformanceRecord::subPerformanceText() const { return document_.subPerf
 PerformanceRecord::Panels PerformanceRecord::NastavPanely()
 {
     Panels panels;
-    panels.locality = !global_.StrediskoJeES();
+    panels.locality = !global_.services().hierarchy.StrediskoJeES();
     panels.target = whole(rowValue(field.movementKind)) == 2;
     panels.manipulation = isManipulation(rowValue(field.movementKind));
     panels.quantity = !panels.manipulation;
@@ -345,7 +346,7 @@ QString PerformanceRecord::problem() const
     QVariantMap row;
     for (const WorkingColumn& c : productionRecordColumns())
         row.insert(c.name, records.value(c.name));
-    if (global_.StrediskoJeES()) {
+    if (global_.services().hierarchy.StrediskoJeES()) {
         row.insert(field.expeditionWarehouse.name, expeditionWarehouse);
         row.insert(field.localityId.name, QVariant());
         row.insert(field.standId.name, 0);
@@ -387,7 +388,7 @@ bool PerformanceRecord::write()
     if (!wrong.isEmpty())
         throw AppError(wrong);
     Database& cis = global_.FDConnectionCiselnik;
-    const bool es = global_.StrediskoJeES();
+    const bool es = global_.services().hierarchy.StrediskoJeES();
     const qint64 zaznam = whole(rowValue(field.number));
     const QVariant way = rowValue(field.execution);
     set(field.executionText, way.isNull() ? QVariant()

@@ -1,5 +1,6 @@
 #include "app/productiondocument.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/production.h"
@@ -44,7 +45,7 @@ void ProductionDocument::NaplnDataSet()
     Database& stock = global_.FDConnectionKmenak;
     const TableDataSet& vl = global_.FDTVyrobniList;
     const bool hasRow = vl.isActive() && vl.currentRow() >= 0;
-    const QVariantList section = global_.currentSection();
+    const QVariantList section = global_.services().documents.currentSection();
     NactiCiselniky();
     {
         Transaction t(cis);
@@ -154,7 +155,7 @@ bool ProductionDocument::confirmable() { return hasYearAndMonth(headerField.year
 void ProductionDocument::finishSave()
 {
     lockChanged();
-    global_.ObnovStav();
+    global_.services().stock.ObnovStav();
 }
 
 ProductionDocument::SaveResult ProductionDocument::save(bool potvrdit)
@@ -197,7 +198,7 @@ std::unique_ptr<StockUpkeep> ProductionDocument::writeRows(const DocumentRows& r
     const QVariantList key = rowsKey(rows);
     const qint64 oprava = h.value(headerField.correction.name.toUpper()).toLongLong();
     const QString where = QStringLiteral(" where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? and ID_Doklad=?");
-    auto upkeep = global_.stockUpkeep(
+    auto upkeep = global_.services().stock.stockUpkeep(
         StockUpkeep::Source::Production, oldKey,
         {{QStringLiteral("ID_Podnik"), key[0]}, {QStringLiteral("ID_Zavod"), key[1]},
          {QStringLiteral("ID_Stredisko"), key[2]}, {QStringLiteral("ID_Usek"), key[3]},
@@ -278,7 +279,7 @@ std::optional<ProductionDocument::Correction> ProductionDocument::OpravaOdpoctem
     return subtract(ask, headerField.year, headerField.month, headerField.document.name, field.m3.name);
 }
 
-qint64 ProductionDocument::freeNumber() { return global_.VolnyVyrL(); }
+qint64 ProductionDocument::freeNumber() { return global_.services().documents.VolnyVyrL(); }
 
 QList<TableDataSet*> ProductionDocument::workingSets() { return {&header, &records}; }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/services.h"
 #include "base/error.h"
 #include "base/safefile.h"
 #include "app/tfglobal.h"
@@ -46,11 +47,11 @@ void prepareDatabaseFiles(const AppPaths& paths)
 StartResult startWork(TFGlobal& global)
 {
     try {
-        if (!global.OpenData())
+        if (!global.services().maintenance.OpenData())
             return StartResult::Ended;
-        global.EmptyWorkingTables();
-        global.FaktDodListNull();
-        global.DodListFNull();
+        global.services().documents.EmptyWorkingTables();
+        global.services().invoices.FaktDodListNull();
+        global.services().invoices.DodListFNull();
         loadStartSetWhenEmpty(global.FDTCenikSort);
     } catch (const DbError& e) {
         global.dialogs().error(e.message());

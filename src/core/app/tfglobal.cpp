@@ -1,7 +1,6 @@
 #include "app/tfglobal.h"
 
-#include "data/databasefiles.h"
-#include "domain/codes.h"
+#include "app/services.h"
 #include "reports/lhpimport.h"
 
 #include <QDir>
@@ -101,25 +100,8 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     FDTCenikSort.setIndexFieldNames(QStringLiteral("Kod"));
     FDTLokalitaExt.setIndexFieldNames(QStringLiteral("ID_Lokalita"));
 
-    FDTFaktura.guards.beforeDelete = [this](DataSet&) {
-        return dialogs_.question(QStringLiteral("Vymazat záznam ?"));
-    };
-    FDTFaktura.guards.beforeDeleteAsks = true;
-    subscriptions_.push_back(FDTFaktura.afterDelete.subscribe([this] { DodListFNull(); }));
-    // A code that is in the list already: said in the price list's words,
-    // and the row stays in editing so the user can mend it.
-    FDTCenikSort.guards.onPostError = [this](DataSet& ds, const DbError& e) {
-        if (!e.isUniqueViolation())
-            return DataSet::PostErrorAction::Fail;
-        dialogs_.error(QStringLiteral("Sortiment s kódem %1 už v ceníku je, řádek se neuložil.")
-                             .arg(ds.value(QStringLiteral("Kod")).toString()));
-        return DataSet::PostErrorAction::Abort;
-    };
-
-    guardOpeningState();
-    guardHierarchy();
-    guardPlaces();
-    guardDocuments();
+    // The guards, before anything can open a table.
+    services_ = std::make_unique<Services>(*this);
 
     for (const QString& dir : {paths_.zalohy(), paths_.faktury(), paths_.stavy()})
         QDir().mkpath(dir);
@@ -172,178 +154,13 @@ void TFGlobal::CloseData()
     FDConnectionKmenak.close();
 }
 
-int TFGlobal::DatabaseVersion() { return databaseVersion(FDConnectionKmenak); }
-
-bool TFGlobal::OpenData()
+QList<DataSet*> TFGlobal::DetailTables(const DataSet& master)
 {
-    if (FDConnectionKmenak.isOpen())
-        CloseData();
-    connectStock();
-
-    if (DatabaseVersion() != kDatabaseVersion) {
-        CloseData();
-        dialogs_.message(
-            QStringLiteral("Zastaralá verze databáze.\r\nData budou zálohována a obnoví se v nové databázi."));
-        // The file is replaced only by a restore from a copy written now.
-        const QString copy = Zaloha();
-        if (copy.isEmpty()) {
-            dialogs_.error(QStringLiteral("Záloha databáze nebyla uložena, databáze proto nebyla převedena "
-                                            "na novou verzi a zůstává beze změny.\nProgram bude ukončen."));
-            return false;
-        }
-        return Obnova(copy);
-    }
-
-    ConvertOldSubPerformances();
-
-    for (DataSet* ds : {static_cast<DataSet*>(&FDTPodnik), static_cast<DataSet*>(&FDTZavod),
-                        static_cast<DataSet*>(&FDTStredisko), static_cast<DataSet*>(&FDTUsek),
-                        static_cast<DataSet*>(&FDTLokalita), static_cast<DataSet*>(&FDTVyrobniList),
-                        static_cast<DataSet*>(&FDTVykon), static_cast<DataSet*>(&FDTDodaciList),
-                        static_cast<DataSet*>(&FDTDodavka)})
-        ds->open();
-    try {
-        FDTFaktura.open();
-    } catch (const DbError&) {
-        // The invoice screens then work on a closed table.
-    }
-    FDTSklady.open();
-    FDTCenikSort.open();
-
-    SortimDph();
-    SazbyDPHZCiselniku();
-
-    if (FDTPodnik.isEmpty()) {
-        FDTPodnik.append();
-        FDTPodnik.setValue(QStringLiteral("ID_podnik"), 1);
-        FDTPodnik.post();
-    }
-
-    DodListFNull();
-
-    FDQCZpusobProvedeni.setSql(QStringLiteral("select * from C_ZpusobProvedeni"));
-    FDQCZpusobProvedeni.open();
-    FDQCVlhkost.setSql(QStringLiteral("select * from C_Vlhkost"));
-    FDQCVlhkost.open();
-    // Here rather than once at start: a restored or emptied database brings
-    // other stands, and the hints must not name the old ones.
-    lhp_->NactiSeznJprl();
-    return true;
-}
-
-void TFGlobal::ConvertOldSubPerformances()
-{
-    Database& db = FDConnectionKmenak;
-    // Collected first, so the update never meets a row it has already written.
-    QList<std::pair<qint64, int>> changes;
-    Statement read = db.prepare(QStringLiteral(
-        "select rowid, Podvykon from Vykon where Podvykon is null or cast(Podvykon as integer)<=?"));
-    read.bind(1, kCurrentSubPerformanceFrom);
-    while (read.step()) {
-        const QVariant old = read.value(1);
-        const int converted = convertedSubPerformance(old.isNull() ? 0 : old.toInt());
-        if (old.isNull() || old.typeId() != QMetaType::LongLong || old.toInt() != converted)
-            changes.append({read.value(0).toLongLong(), converted});
-    }
-    if (changes.isEmpty())
-        return;
-    Transaction tx(db);
-    Statement write = db.prepare(QStringLiteral("update Vykon set Podvykon=? where rowid=?"));
-    for (const auto& [rowid, converted] : changes) {
-        write.bind(1, converted).bind(2, rowid);
-        write.execute();
-        write.reset();
-    }
-    tx.commit();
-}
-
-void TFGlobal::SortimDph()
-{
-    // The rate of each row: row 2 when the reduced flag is set, row 1
-    // otherwise; a row whose rate does not exist keeps its DPH.
-    static const QString rate = QStringLiteral(
-        "(select ProcDPH from SazbaDPH where ID=case when coalesce(CenikSortimentu.SnizenaDPH,0)<>0 then 2 else 1 end)");
-    FDConnectionKmenak.execute(QStringLiteral("update CenikSortimentu set DPH=") + rate
-                               + QStringLiteral(" where exists") + rate);
-    if (FDTCenikSort.isActive())
-        FDTCenikSort.refresh();
-}
-
-void TFGlobal::SazbyDPHZCiselniku()
-{
-    Database& db = FDConnectionKmenak;
-    if (db.scalar(QStringLiteral("select count(*) from SazbaDPH")).toInt() > 0)
-        return;
-    db.execute(QStringLiteral("attach database ? as KmenakCis"), {paths_.codeListDatabase()});
-    try {
-        db.exec(QStringLiteral("insert into SazbaDPH select * from KmenakCis.C_SazbaDPH"));
-    } catch (...) {
-        db.exec(QStringLiteral("detach database KmenakCis"));
-        throw;
-    }
-    db.exec(QStringLiteral("detach database KmenakCis"));
-    if (FDTDataSazbaDPH.isActive())
-        FDTDataSazbaDPH.refresh();
-}
-
-bool TFGlobal::Jehlicnan(int kod)
-{
-    return FDConnectionCiselnik.scalar(QStringLiteral("select JEHL_DRUH from C_Drevina where NKOD=?"), {kod}).toInt()
-           == 1;
-}
-
-void TFGlobal::DodListFNull()
-{
-    // "not in" builds one lookup of the invoices; a correlated "not exists"
-    // scanned them for every linked note.
-    FDConnectionKmenak.exec(QStringLiteral(
-        "update DodaciList set ID_Faktura=null where ID_Faktura is not null and ID_Faktura not in (select "
-        "ID_Faktura from Faktura)"));
-    if (FDConnectionKmenak.changes() > 0 && FDTDodaciList.isActive())
-        FDTDodaciList.refresh();
-}
-
-void TFGlobal::FaktDodListNull()
-{
-    if (!FDTFaktura.isActive())
-        return;
-    // One statement finds them, with one lookup of the linked notes (the notes
-    // have no index on the invoice); each is then asked about in invoice order.
-    QList<QVariantList> orphans;
-    Statement st = FDConnectionKmenak.prepare(QStringLiteral(
-        "select ID_Podnik, ID_Faktura from Faktura where (ID_Podnik, ID_Faktura) not in (select ID_Podnik, "
-        "ID_Faktura from DodaciList where ID_Faktura is not null) order by ID_Podnik, ID_Faktura"));
-    while (st.step())
-        orphans.append({st.value(0), st.value(1)});
-    for (const QVariantList& key : orphans) {
-        if (!FDTFaktura.locate(QStringLiteral("ID_Podnik;ID_Faktura"), key))
-            continue;
-        if (!FDTFaktura.remove())
-            return;
-    }
-}
-
-bool TFGlobal::deleteCurrentInvoice()
-{
-    if (!FDTFaktura.isActive() || FDTFaktura.currentRow() < 0)
-        return false;
-    try {
-        // The deletion's own clean-up unlinks the notes inside it.
-        Transaction t(FDConnectionKmenak);
-        if (!FDTFaktura.remove())
-            return false;
-        t.commit();
-    } catch (...) {
-        FDTFaktura.refresh();
-        throw;
-    }
-    return true;
-}
-
-void TFGlobal::EmptyWorkingTables()
-{
-    for (const char* table : {"DODLISTDODPRAC", "DODLISTHLAVPRAC", "VYRLISTDETPRAC", "VYRLISTHPRAC"})
-        FDConnectionCiselnik.exec(QStringLiteral("delete from ") + QLatin1String(table));
+    QList<DataSet*> details;
+    for (DataSet* ds : stockDataSets())
+        if (ds->master() == &master)
+            details.append(ds);
+    return details;
 }
 
 } // namespace kmenak

@@ -11,7 +11,7 @@ namespace kmenak {
 class Database;
 
 // The steps of the year-end closing that work on the databases; the order,
-// the questions and the copy are the data module's (TFGlobal::RocniUzaverka).
+// the questions and the copy are the stock service's (StockService::RocniUzaverka).
 
 // "Uzaverka_" + year, month, day, hour, minute, second + ".sl3".
 QString proposedClosingName(const QDateTime& when);

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/services.h"
 #include "base/error.h"
 #include "app/paths.h"
 #include "app/startup.h"
@@ -120,7 +121,7 @@ void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
     // rebuilt after each) all change what the line says.
     subscriptions_.clear();
     for (Event* event : {&global->FDTPodnik.afterOpen, &global->FDTPodnik.afterScroll, &global->FDTPodnik.afterPost,
-                         &global->FDTPodnik.afterDelete, &global->stockRebuilt})
+                         &global->FDTPodnik.afterDelete, &global->services().stock.stockRebuilt})
         subscriptions_.push_back(event->subscribe([this] { showLedger(); }));
     showLedger();
 }
@@ -128,7 +129,7 @@ void TForm1::setDataModule(TFGlobal* global, Dialogs* dialogs)
 void TForm1::showLedger()
 {
     if (global_)
-        lEvidence_->setText(global_->ledgerDescription());
+        lEvidence_->setText(global_->services().hierarchy.ledgerDescription());
 }
 
 void TForm1::registerGridLayout(const QString& section, std::function<GridLayoutFile::Columns()> columns)
@@ -149,13 +150,13 @@ void TForm1::runMaintenance(const std::function<void()>& action)
 
 void TForm1::ZalohaClick()
 {
-    runMaintenance([this] { global_->Zaloha(); });
+    runMaintenance([this] { global_->services().maintenance.Zaloha(); });
 }
 
 void TForm1::ObnovaClick()
 {
     runMaintenance([this] {
-        if (global_->ObnovaDatabaze())
+        if (global_->services().maintenance.ObnovaDatabaze())
             dataReplaced();
     });
 }
@@ -163,7 +164,7 @@ void TForm1::ObnovaClick()
 void TForm1::PrazdnaClick()
 {
     runMaintenance([this] {
-        if (global_->PrazdnaDatabaze())
+        if (global_->services().maintenance.PrazdnaDatabaze())
             dataReplaced();
     });
 }

@@ -1,5 +1,6 @@
 #include "documents/tfdodacilist.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 #include "documents/delivery.h"
@@ -276,7 +277,7 @@ void TFDodaciList::BBDodavatelClick()
     } else {
         // An expedition centre supplies from its own warehouse.
         TFVyberlokalita* vyberLokalita = findScreen<TFVyberlokalita>();
-        if (!vyberLokalita || global().StrediskoJeES())
+        if (!vyberLokalita || global().services().hierarchy.StrediskoJeES())
             return;
         TFVyberlokalita& chooser = *vyberLokalita;
         chooser.setTypeFilter(note_.supplierType());
@@ -320,8 +321,8 @@ void TFDodaciList::BBEudrClick()
     const QString key =
         QStringLiteral("%1/%2/%3/%4").arg(k[1].toLongLong()).arg(k[2].toLongLong()).arg(k[3].toLongLong()).arg(k[4].toLongLong());
     guard([&] {
-        if (!global().EudrSave(key, 0).isEmpty())
-            showEudrMap(findScreen<TFMapa>(), global().EudrTrace(key, 0));
+        if (!global().services().dueDiligence.EudrSave(key, 0).isEmpty())
+            showEudrMap(findScreen<TFMapa>(), global().services().dueDiligence.EudrTrace(key, 0));
     });
 }
 

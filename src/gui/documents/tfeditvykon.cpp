@@ -2,6 +2,7 @@
 
 #include "app/performancerecord.h"
 #include "app/productiondocument.h"
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "data/fieldvalue.h"
 #include "data/sqlite.h"
@@ -404,7 +405,7 @@ void TFEditVykon::FormShow()
     lhc_->setText(str(record_->lhc));
     showSortiment();
     showTarget();
-    const bool es = global().StrediskoJeES();
+    const bool es = global().services().hierarchy.StrediskoJeES();
     // An expedition warehouse has no area of its own.
     plocha_->setFieldReadOnly(es);
     lastM3_ = rowValue(field.m3);
@@ -572,7 +573,7 @@ std::optional<qint64> TFEditVykon::chooseSortiment(const QVariant& current, cons
     TFCisSortiment& chooser = *findScreen<TFCisSortiment>();
     chooser.VybrSort = current.toLongLong();
     bool jehlicnan = false;
-    guard([&] { jehlicnan = global().Jehlicnan(drevina.isNull() ? 1 : drevina.toInt()); });
+    guard([&] { jehlicnan = global().services().documents.Jehlicnan(drevina.isNull() ? 1 : drevina.toInt()); });
     (jehlicnan ? chooser.RBJehlicnate() : chooser.RBListnate())->setChecked(true);
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -601,7 +602,7 @@ void TFEditVykon::BBPvpClick()
 
 void TFEditVykon::BBEtazClick()
 {
-    if (!findScreen<TFVyberlokalita>() || !record_ || global().StrediskoJeES() || !document_->records.isEditing())
+    if (!findScreen<TFVyberlokalita>() || !record_ || global().services().hierarchy.StrediskoJeES() || !document_->records.isEditing())
         return;
     TFVyberlokalita& chooser = *findScreen<TFVyberlokalita>();
     const int type = record_->localityType();

@@ -1,5 +1,6 @@
 #include "documents/tfpovypo.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/codechoice.h"
 
@@ -108,7 +109,7 @@ void TFPoVyPo::Pohyby()
 {
     guard([this] {
         // The centre may have changed since the chooser was last shown.
-        choice_ = std::make_unique<CodeChoice>(global().FDConnectionCiselnik, global().StrediskoJeES());
+        choice_ = std::make_unique<CodeChoice>(global().FDConnectionCiselnik, global().services().hierarchy.StrediskoJeES());
         choice_->sPohyb = sPohyb;
         choice_->sVykon = sVykon;
         choice_->sPodvykon = sPodvykon;

@@ -1,5 +1,6 @@
 #include "documents/tfsklady.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/tfdodacilist.h"
 #include "documents/tfvyrobnilist.h"
@@ -173,7 +174,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         if (b != Button::Insert)
             return true;
         bool added = false;
-        guard([&] { added = this->global().NovyVyrobniList(); });
+        guard([&] { added = this->global().services().documents.NovyVyrobniList(); });
         // The new document is filled in, and saved or dropped, there.
         if (TFVyrobniList* document = findScreen<TFVyrobniList>(); added && document)
             document->showDocument();
@@ -188,7 +189,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
         if (b != Button::Insert)
             return true;
         bool added = false;
-        guard([&] { added = this->global().NovyDodaciList(); });
+        guard([&] { added = this->global().services().documents.NovyDodaciList(); });
         if (TFDodaciList* note = findScreen<TFDodaciList>(); added && note)
             note->showDocument();
         return false;
@@ -209,7 +210,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     // An expedition warehouse has no localities of its own: nothing is
     // appended. A section is needed for the new row's key.
     navLokalita_->beforeAction = [this](Button b) {
-        return b != Button::Insert || (hasRow(this->global().FDTUsek) && !this->global().StrediskoJeES());
+        return b != Button::Insert || (hasRow(this->global().FDTUsek) && !this->global().services().hierarchy.StrediskoJeES());
     };
     navLokalita_->clicked = [this](Button b) {
         if (b == Button::Insert)
@@ -253,7 +254,7 @@ TFSklady::TFSklady(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     bExtDodavatel_->setToolTip(kUpravit);
     connect(bExtDodavatel_, &QPushButton::clicked, this, &TFSklady::BBExtDodavatelClick);
     potvrzene_ = new QCheckBox(QStringLiteral("Zahrnout jen potvrzené záznamy"), this);
-    potvrzene_->setChecked(global.confirmedOnly());
+    potvrzene_->setChecked(global.services().stock.confirmedOnly());
     // Only the user's click: showing the screen sets it without a rebuild.
     connect(potvrzene_, &QCheckBox::clicked, this, &TFSklady::CBPotvrzeneClick);
 
@@ -394,7 +395,7 @@ void TFSklady::showEvent(QShowEvent* event)
 void TFSklady::FormShow()
 {
     guard([this] { data_.open(); });
-    potvrzene_->setChecked(global().confirmedOnly());
+    potvrzene_->setChecked(global().services().stock.confirmedOnly());
 }
 
 void TFSklady::CBPotvrzeneClick()
@@ -416,7 +417,7 @@ void TFSklady::runEditor(QDialog* editor, DataSet& table)
 void TFSklady::BBLokalitaClick()
 {
     // The locality of an expedition warehouse follows its centre.
-    if (global().StrediskoJeES())
+    if (global().services().hierarchy.StrediskoJeES())
         return;
     if (TFEditLokalita* editor = findScreen<TFEditLokalita>(); hasRow(global().FDTLokalita) && editor)
         editor->exec();

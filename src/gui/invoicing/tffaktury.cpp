@@ -1,5 +1,6 @@
 #include "invoicing/tffaktury.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "data/displaylocale.h"
@@ -100,7 +101,7 @@ TFFaktury::TFFaktury(TFGlobal& global, QWidget* parent)
     navigator_->beforeAction = [this](Button button) {
         if (button != Button::Delete)
             return true;
-        guard([this] { this->global().deleteCurrentInvoice(); });
+        guard([this] { this->global().services().invoices.deleteCurrentInvoice(); });
         return false;
     };
 
@@ -207,8 +208,8 @@ void TFFaktury::BBEudrClick()
         return;
     const qint64 id = faktura.value(QStringLiteral("ID_Faktura")).toLongLong();
     guard([&] {
-        if (!global().EudrSave({}, id).isEmpty())
-            showEudrMap(findScreen<TFMapa>(), global().EudrTrace({}, id));
+        if (!global().services().dueDiligence.EudrSave({}, id).isEmpty())
+            showEudrMap(findScreen<TFMapa>(), global().services().dueDiligence.EudrTrace({}, id));
     });
 }
 

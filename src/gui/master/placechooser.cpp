@@ -1,5 +1,6 @@
 #include "master/placechooser.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/register.h"
 #include "widgets/datasetmodel.h"
@@ -156,10 +157,10 @@ void PlaceChooser::reloadListOn(const QString& field, const QVariant& value)
 
 void PlaceChooser::fill()
 {
-    potvrzene_->setChecked(global().confirmedOnly());
+    potvrzene_->setChecked(global().services().stock.confirmedOnly());
     if (!typeField_.isEmpty())
         guard([this] { types_ = localityTypes(global().FDConnectionCiselnik); });
-    guard([this] { global().ObnovStav(); });
+    guard([this] { global().services().stock.ObnovStav(); });
     reloadList();
     guard([this] { positionList(); });
     reloadStock();
@@ -167,8 +168,8 @@ void PlaceChooser::fill()
 
 void PlaceChooser::CBPotvrzeneClick()
 {
-    global().setConfirmedOnly(potvrzene_->isChecked());
-    guard([this] { global().ObnovStav(); });
+    global().services().stock.setConfirmedOnly(potvrzene_->isChecked());
+    guard([this] { global().services().stock.ObnovStav(); });
     reloadList();
 }
 

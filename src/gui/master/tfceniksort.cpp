@@ -1,5 +1,6 @@
 #include "master/tfceniksort.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/pricelist.h"
 #include "master/tfsazbadph.h"
@@ -224,7 +225,7 @@ void TFCenikSort::BBNastaveniDphClick()
     if (TFSazbaDph* rates = findScreen<TFSazbaDph>())
         rates->exec();
     grid_->setUpdatesEnabled(false);
-    guard([&] { global().SortimDph(); });
+    guard([&] { global().services().invoices.SortimDph(); });
     grid_->setUpdatesEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "master/tfeditlokalita.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "reports/lhpimport.h"
@@ -124,7 +125,7 @@ void TFEditLokalita::numberEdited()
         return;
     // A locality others refer to keeps its number.
     guard([&] {
-        if (global().IdLokalitaVazba(stored.toLongLong()))
+        if (global().services().places.IdLokalitaVazba(stored.toLongLong()))
             t.setValue(kIdLokalita, stored);
     });
 }

@@ -1,5 +1,6 @@
 #include "master/tfeditodberatel.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "widgets/fieldform.h"
@@ -105,7 +106,7 @@ TFEditOdberatel::IcoCheck TFEditOdberatel::checkIco()
     // A warehouse others refer to keeps its identifier; its IČO goes back
     // too, so that the two never differ.
     const auto keepsNumbers = [&](bool changed) {
-        return saved && changed && !storedId.isNull() && global().IdSkladVazba(storedId.toLongLong());
+        return saved && changed && !storedId.isNull() && global().services().places.IdSkladVazba(storedId.toLongLong());
     };
     IcoCheck result = IcoCheck::Invalid;
     guard([&] {

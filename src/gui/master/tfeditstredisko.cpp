@@ -1,5 +1,6 @@
 #include "master/tfeditstredisko.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/hierarchy.h"
 #include "widgets/dbedit.h"
@@ -175,17 +176,17 @@ void TFEditStredisko::RBPolesiClick()
 
 bool TFEditStredisko::save()
 {
-    TFGlobal::CentreSave saved = TFGlobal::CentreSave::Failed;
-    if (!guard([&] { saved = global().UlozStredisko(expedicniSklad_->isChecked()); }))
+    HierarchyService::CentreSave saved = HierarchyService::CentreSave::Failed;
+    if (!guard([&] { saved = global().services().hierarchy.UlozStredisko(expedicniSklad_->isChecked()); }))
         return false;
     switch (saved) {
-    case TFGlobal::CentreSave::Saved:
+    case HierarchyService::CentreSave::Saved:
         return true;
-    case TFGlobal::CentreSave::Refused:
+    case HierarchyService::CentreSave::Refused:
         // The changes are cancelled and the user told; nothing is left to edit.
         reject();
         return false;
-    case TFGlobal::CentreSave::Failed:
+    case HierarchyService::CentreSave::Failed:
         break;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "master/tfpodnik.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "documents/tfsklady.h"
 #include "master/tfeditpodnik.h"
@@ -145,7 +146,7 @@ TFPodnik::TFPodnik(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenB
     DBNavigator* usekNav = navigators_[2];
     // An expedition warehouse has its one section; no row is even appended.
     usekNav->beforeAction = [this, hasRow](Button b) {
-        return b != Button::Insert || (hasRow(this->global().FDTStredisko) && !this->global().StrediskoJeES());
+        return b != Button::Insert || (hasRow(this->global().FDTStredisko) && !this->global().services().hierarchy.StrediskoJeES());
     };
     usekNav->clicked = [this](Button b) {
         if (b == Button::Insert)
@@ -234,7 +235,7 @@ void TFPodnik::BBStrediskoClick() { openEditor(findScreen<TFEditStredisko>(), gl
 void TFPodnik::BBUsekClick()
 {
     // The section of an expedition warehouse follows its centre.
-    if (global().StrediskoJeES())
+    if (global().services().hierarchy.StrediskoJeES())
         return;
     openEditor(findScreen<TFEditUsek>(), global().FDTUsek);
 }

@@ -1,5 +1,6 @@
 #include "master/tfvyberlokalita.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "master/tfeditlokalita.h"
@@ -72,7 +73,7 @@ std::optional<qint64> TFVyberlokalita::choose(qint64 current)
 void TFVyberlokalita::BPridatClick()
 {
     // An expedition warehouse keeps no localities of its own.
-    if (global().StrediskoJeES())
+    if (global().services().hierarchy.StrediskoJeES())
         return;
     addThrough(global().FDTLokalita, findScreen<TFEditLokalita>(), QStringLiteral("ID_Lokalita"), QStringLiteral("id_lokalita"));
 }

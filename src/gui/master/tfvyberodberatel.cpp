@@ -1,5 +1,6 @@
 #include "master/tfvyberodberatel.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "master/places.h"
 #include "master/tfeditodberatel.h"
@@ -25,7 +26,7 @@ void TFVyberOdberatel::prepareList()
 {
     // Sales and expedition warehouses deal with customers only.
     list_.setFilter(QStringLiteral("ID_Sklad<%1").arg(kFirstExpeditionWarehouse));
-    list_.setFiltered(global().StrediskoJeES() || bprodej);
+    list_.setFiltered(global().services().hierarchy.StrediskoJeES() || bprodej);
 }
 
 void TFVyberOdberatel::positionList() { list_.locate(kIdSklad, {idsklad}); }

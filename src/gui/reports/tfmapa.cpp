@@ -1,5 +1,6 @@
 #include "reports/tfmapa.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
 
@@ -126,7 +127,7 @@ void TFMapa::prepareForPicture()
     // A picture is taken whatever the data: an invoice that cannot be traced
     // shows every stand group, a map that cannot be read none.
     try {
-        showTraced(invoice.isNull() ? Traced{} : global().EudrTrace({}, invoice.toLongLong()));
+        showTraced(invoice.isNull() ? Traced{} : global().services().dueDiligence.EudrTrace({}, invoice.toLongLong()));
     } catch (const Error&) {
         try {
             showTraced({});

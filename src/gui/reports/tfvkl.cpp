@@ -1,5 +1,6 @@
 #include "reports/tfvkl.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "data/displaylocale.h"
 #include "data/fieldvalue.h"
@@ -73,7 +74,7 @@ TFvkl::TFvkl(TFGlobal& global, QWidget* parent) : QWidget(parent), ScreenBase(gl
 
     // A saved document changes the figures; a hidden screen catches up when
     // it is shown.
-    listen(global.stockRebuilt, [this] {
+    listen(global.services().stock.stockRebuilt, [this] {
         if (isVisible())
             ObnovVKl();
     });

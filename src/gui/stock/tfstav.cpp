@@ -1,5 +1,6 @@
 #include "stock/tfstav.h"
 
+#include "app/services.h"
 #include "app/tfglobal.h"
 #include "stock/tfdialogzmenaroku.h"
 #include "stock/uzaverka.h"
@@ -189,7 +190,7 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
     connect(zpet_, &QPushButton::clicked, this, &QWidget::close);
     zoomBar_ = new ZoomBar(this);
     potvrzene_ = new QCheckBox(QStringLiteral("Zahrnout jen potvrzené záznamy"), this);
-    potvrzene_->setChecked(global.confirmedOnly());
+    potvrzene_->setChecked(global.services().stock.confirmedOnly());
     connect(potvrzene_, &QCheckBox::clicked, this, &TFStav::CBPotvrzeneClick);
 
     auto* bottom = new QHBoxLayout;
@@ -212,7 +213,7 @@ TFStav::TFStav(TFGlobal& global, QWidget* parent)
 
     // Rebuilds run elsewhere too (a saved opening row, the closing); a hidden
     // screen catches up when it is shown.
-    listen(global.stockRebuilt, [this] {
+    listen(global.services().stock.stockRebuilt, [this] {
         if (isVisible())
             guard([this] { refreshViews(); });
     });
@@ -292,7 +293,7 @@ void TFStav::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    potvrzene_->setChecked(global().confirmedOnly());
+    potvrzene_->setChecked(global().services().stock.confirmedOnly());
     guard([this] { loadCodeTexts(); });
     refreshStock();
 }
@@ -300,7 +301,7 @@ void TFStav::showEvent(QShowEvent* event)
 void TFStav::refreshStock()
 {
     guard([this] {
-        global().ObnovStav();
+        global().services().stock.ObnovStav();
         refreshViews();
     });
 }
@@ -312,8 +313,8 @@ void TFStav::refreshViews()
     for (DataSet* table : {static_cast<DataSet*>(&global().FDTStav0), static_cast<DataSet*>(&global().FDTStav)})
         if (!table->isActive())
             table->open();
-    const bool confirmedOnly = global().confirmedOnly();
-    const quint64 generation = global().stockGeneration();
+    const bool confirmedOnly = global().services().stock.confirmedOnly();
+    const quint64 generation = global().services().stock.stockGeneration();
     if (!viewsRead_ || viewsGeneration_ != generation || viewsConfirmedOnly_ != confirmedOnly) {
         views_.refresh(confirmedOnly);
         viewsRead_ = true;
@@ -409,7 +410,7 @@ void TFStav::sortByTitle(int tab, int column)
 
 void TFStav::CBPotvrzeneClick()
 {
-    global().setConfirmedOnly(potvrzene_->isChecked());
+    global().services().stock.setConfirmedOnly(potvrzene_->isChecked());
     refreshStock();
 }
 
@@ -470,7 +471,7 @@ void TFStav::BBUzaverkaRokuClick()
         TFDialogZmenaRoku* dialog = findScreen<TFDialogZmenaRoku>();
         return dialog ? dialog->askYear(years, proposed) : proposed;
     };
-    guard([&] { global().RocniUzaverka(true, askYear); });
+    guard([&] { global().services().stock.RocniUzaverka(true, askYear); });
 }
 
 } // namespace kmenak

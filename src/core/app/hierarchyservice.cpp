@@ -1,12 +1,14 @@
-// The data module's enterprise hierarchy: the kind of the current centre,
-// the detail tables of a row and whether anything depends on it, the guards
-// of the four tables and the centre editor's save.
-#include "app/tfglobal.h"
+#include "app/hierarchyservice.h"
 
+#include "app/placeservice.h"
+#include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/sqlite.h"
 #include "master/hierarchy.h"
 #include "master/places.h"
+#include "stock/uzaverka.h"
+
+#include <QDir>
 
 namespace kmenak {
 
@@ -32,33 +34,30 @@ QString overlongField(const DataSet& ds)
 
 } // namespace
 
-bool TFGlobal::StrediskoJeES() const
+HierarchyService::HierarchyService(TFGlobal& global, PlaceService& places)
+    : global_(global), places_(places), dialogs_(global.dialogs())
 {
-    if (!FDTStredisko.isActive() || FDTStredisko.currentRow() < 0)
+    guardHierarchy();
+}
+
+bool HierarchyService::StrediskoJeES() const
+{
+    if (!global_.FDTStredisko.isActive() || global_.FDTStredisko.currentRow() < 0)
         return false;
-    const QVariant es = FDTStredisko.value(QStringLiteral("ES"));
+    const QVariant es = global_.FDTStredisko.value(QStringLiteral("ES"));
     return !es.isNull() && es.toLongLong() > 0;
 }
 
-QList<DataSet*> TFGlobal::DetailTables(const DataSet& master)
-{
-    QList<DataSet*> details;
-    for (DataSet* ds : stockDataSets())
-        if (ds->master() == &master)
-            details.append(ds);
-    return details;
-}
-
-bool TFGlobal::PotvrdVymaz(DataSet& ds)
+bool HierarchyService::PotvrdVymaz(DataSet& ds)
 {
     return !hasDetailRows(ds) && !openingStateHolds(ds);
 }
 
-bool TFGlobal::hasDetailRows(DataSet& ds)
+bool HierarchyService::hasDetailRows(DataSet& ds)
 {
     if (!ds.isActive() || ds.currentRow() < 0)
         return false;
-    for (DataSet* detail : DetailTables(ds)) {
+    for (DataSet* detail : global_.DetailTables(ds)) {
         if (!detail->isActive())
             detail->open();
         if (!detail->isEmpty())
@@ -67,13 +66,13 @@ bool TFGlobal::hasDetailRows(DataSet& ds)
     return false;
 }
 
-bool TFGlobal::openingStateHolds(DataSet& ds)
+bool HierarchyService::openingStateHolds(DataSet& ds)
 {
     if (!ds.isActive() || ds.currentRow() < 0)
         return false;
     // The opening state names units too, down to the one its keys end at.
     static const char* const keys[] = {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"};
-    const int depth = &ds == &FDTZavod ? 2 : &ds == &FDTStredisko ? 3 : &ds == &FDTUsek ? 4 : 0;
+    const int depth = &ds == &global_.FDTZavod ? 2 : &ds == &global_.FDTStredisko ? 3 : &ds == &global_.FDTUsek ? 4 : 0;
     if (depth == 0)
         return false;
     QStringList conditions;
@@ -82,15 +81,15 @@ bool TFGlobal::openingStateHolds(DataSet& ds)
         conditions.append(QLatin1String(keys[i]) + QStringLiteral("=?"));
         unit.append(ds.value(QLatin1String(keys[i])));
     }
-    return !FDConnectionKmenak
+    return !global_.FDConnectionKmenak
                 .scalar(QStringLiteral("select 1 from Stav0 where ") + conditions.join(QStringLiteral(" and ")), unit)
                 .isNull();
 }
 
-void TFGlobal::guardHierarchy()
+void HierarchyService::guardHierarchy()
 {
     // One enterprise: a second row is never inserted, by any screen.
-    FDTPodnik.guards.beforeInsert = [](DataSet& ds) { return ds.isEmpty(); };
+    global_.FDTPodnik.guards.beforeInsert = [](DataSet& ds) { return ds.isEmpty(); };
 
     // A save the database refuses is told, and the row stays in editing so
     // that the user can mend it or cancel.
@@ -104,7 +103,7 @@ void TFGlobal::guardHierarchy()
                              : QStringLiteral("Záznam se neuložil.\n") + e.message());
         return DataSet::PostErrorAction::Abort;
     };
-    FDTPodnik.guards.onPostError = refusedSave;
+    global_.FDTPodnik.guards.onPostError = refusedSave;
 
     struct Level {
         TableDataSet& table;
@@ -115,14 +114,14 @@ void TFGlobal::guardHierarchy()
         QString unit; // "Závod" ... as the refusals name it
     };
     const Level levels[] = {
-        {FDTZavod, "ID_Zavod", 1,
+        {global_.FDTZavod, "ID_Zavod", 1,
          QStringLiteral("Závod nelze z databáze odebrat,\r\npokud nebyla odebrána data navazných středisek. "),
          QStringLiteral("Číslo závodu"), QStringLiteral("Závod")},
-        {FDTStredisko, "ID_Stredisko", 1,
+        {global_.FDTStredisko, "ID_Stredisko", 1,
          QStringLiteral("Středisko nelze z databáze odebrat,\r\npokud existují data návazných úseků."),
          QStringLiteral("Číslo střediska"), QStringLiteral("Středisko")},
         // Section 0 is the one of an expedition warehouse.
-        {FDTUsek, "ID_Usek", 0,
+        {global_.FDTUsek, "ID_Usek", 0,
          QStringLiteral("Úsek nelze z databáze odebrat,\r\npokud nebyla odebrána data navazných lokalit nebo výrobních "
                         "dokladů. "),
          QStringLiteral("Číslo úseku"), QStringLiteral("Úsek")},
@@ -161,25 +160,25 @@ void TFGlobal::guardHierarchy()
             }
             // An expedition warehouse's centre takes its warehouse along,
             // so nothing else may refer to the warehouse.
-            if (table == &FDTStredisko && StrediskoJeES()
-                && IdSkladVazba(FDTStredisko.value(QStringLiteral("ES")).toLongLong(),
-                                {FDTStredisko.value(QStringLiteral("ID_Podnik")), FDTStredisko.value(QStringLiteral("ID_Zavod")),
-                                 FDTStredisko.value(QStringLiteral("ID_Stredisko"))}))
+            if (table == &global_.FDTStredisko && StrediskoJeES()
+                && places_.IdSkladVazba(global_.FDTStredisko.value(QStringLiteral("ES")).toLongLong(),
+                                {global_.FDTStredisko.value(QStringLiteral("ID_Podnik")), global_.FDTStredisko.value(QStringLiteral("ID_Zavod")),
+                                 global_.FDTStredisko.value(QStringLiteral("ID_Stredisko"))}))
                 return false;
             return dialogs_.question(kVymazat);
         };
         level.table.guards.beforeDeleteAsks = true;
     }
-    FDTStredisko.guards.deleteAlso = [this](DataSet&) {
+    global_.FDTStredisko.guards.deleteAlso = [this](DataSet&) {
         if (StrediskoJeES())
-            FDConnectionKmenak.execute(QStringLiteral("delete from Sklady where ID_Sklad=?"),
-                                       {FDTStredisko.value(QStringLiteral("ES"))});
+            global_.FDConnectionKmenak.execute(QStringLiteral("delete from Sklady where ID_Sklad=?"),
+                                       {global_.FDTStredisko.value(QStringLiteral("ES"))});
     };
-    subscriptions_.push_back(FDTStredisko.afterDelete.subscribe([this] {
-        if (FDTSklady.isActive())
-            FDTSklady.refresh();
+    subscriptions_.push_back(global_.FDTStredisko.afterDelete.subscribe([this] {
+        if (global_.FDTSklady.isActive())
+            global_.FDTSklady.refresh();
     }));
-    FDTPodnik.guards.beforePost = [this](DataSet& ds) {
+    global_.FDTPodnik.guards.beforePost = [this](DataSet& ds) {
         QString problem = overlongField(ds);
         if (problem.isEmpty())
             problem = enteredIcoProblem(ds);
@@ -189,24 +188,24 @@ void TFGlobal::guardHierarchy()
     };
 
     // A changed key shows in the tables below at once.
-    subscriptions_.push_back(FDTPodnik.afterPost.subscribe([this] {
-        for (DataSet* ds : {static_cast<DataSet*>(&FDTZavod), static_cast<DataSet*>(&FDTDodaciList)})
+    subscriptions_.push_back(global_.FDTPodnik.afterPost.subscribe([this] {
+        for (DataSet* ds : {static_cast<DataSet*>(&global_.FDTZavod), static_cast<DataSet*>(&global_.FDTDodaciList)})
             if (ds->isActive() && !ds->isEditing())
                 ds->refresh();
     }));
-    subscriptions_.push_back(FDTZavod.afterPost.subscribe([this] {
-        if (FDTStredisko.isActive() && !FDTStredisko.isEditing())
-            FDTStredisko.refresh();
+    subscriptions_.push_back(global_.FDTZavod.afterPost.subscribe([this] {
+        if (global_.FDTStredisko.isActive() && !global_.FDTStredisko.isEditing())
+            global_.FDTStredisko.refresh();
     }));
-    subscriptions_.push_back(FDTStredisko.afterPost.subscribe([this] {
-        if (FDTUsek.isActive() && !FDTUsek.isEditing())
-            FDTUsek.refresh();
+    subscriptions_.push_back(global_.FDTStredisko.afterPost.subscribe([this] {
+        if (global_.FDTUsek.isActive() && !global_.FDTUsek.isEditing())
+            global_.FDTUsek.refresh();
     }));
 }
 
-TFGlobal::CentreSave TFGlobal::UlozStredisko(bool asExpeditionWarehouse)
+HierarchyService::CentreSave HierarchyService::UlozStredisko(bool asExpeditionWarehouse)
 {
-    TableDataSet& centre = FDTStredisko;
+    TableDataSet& centre = global_.FDTStredisko;
     const QString nazev = centre.value(QStringLiteral("Nazev")).toString();
     const QString popis = centre.value(QStringLiteral("Popis")).toString();
     const QVariant es = centre.value(QStringLiteral("ES"));
@@ -228,26 +227,26 @@ TFGlobal::CentreSave TFGlobal::UlozStredisko(bool asExpeditionWarehouse)
     bool centrePosted = false;
     bool saved = false;
     const auto showStored = [&] {
-        if (FDTUsek.isEditing())
-            FDTUsek.cancel();
+        if (global_.FDTUsek.isEditing())
+            global_.FDTUsek.cancel();
         centre.refresh();
         if (inserting ? centre.append() : centre.edit())
             for (int i = 0; i < given.size(); ++i)
                 centre.setValue(i, given[i]);
-        if (FDTSklady.isActive())
-            FDTSklady.refresh();
+        if (global_.FDTSklady.isActive())
+            global_.FDTSklady.refresh();
     };
     try {
-        Transaction transaction(FDConnectionKmenak);
+        Transaction transaction(global_.FDConnectionKmenak);
         // The centre first: a number refused by the database leaves no
         // warehouse or section behind.
         centrePosted = centre.post();
         if (!centrePosted)
             return CentreSave::Failed;
-        if (FDConnectionKmenak.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {es}).isNull())
-            FDConnectionKmenak.execute(
+        if (global_.FDConnectionKmenak.scalar(QStringLiteral("select 1 from Sklady where ID_Sklad=?"), {es}).isNull())
+            global_.FDConnectionKmenak.execute(
                 QStringLiteral("insert into Sklady (ID_Sklad, Nazev, Stat) values (?, 'ES', 'Česká republika')"), {es});
-        TableDataSet& section = FDTUsek;
+        TableDataSet& section = global_.FDTUsek;
         if (section.isEmpty() ? section.append() : section.edit()) {
             if (section.state() == DataSet::State::Insert)
                 section.setValue(QStringLiteral("ID_Usek"), 0);
@@ -266,9 +265,31 @@ TFGlobal::CentreSave TFGlobal::UlozStredisko(bool asExpeditionWarehouse)
         showStored();
         return CentreSave::Failed;
     }
-    if (FDTSklady.isActive())
-        FDTSklady.refresh();
+    if (global_.FDTSklady.isActive())
+        global_.FDTSklady.refresh();
     return CentreSave::Saved;
+}
+
+QString HierarchyService::ledgerDescription()
+{
+    const QString folder = QStringLiteral("data: %1").arg(QDir::toNativeSeparators(global_.paths().dataDir));
+    if (!global_.FDConnectionKmenak.isOpen() || !global_.FDTPodnik.isActive())
+        return QStringLiteral("Databáze není otevřena · ") + folder;
+    QString name = global_.FDTPodnik.currentRow() >= 0 ? global_.FDTPodnik.value(QStringLiteral("Nazev")).toString().trimmed() : QString();
+    if (global_.FDTPodnik.currentRow() < 0)
+        name = QStringLiteral("žádný");
+    else if (name.isEmpty())
+        name = QStringLiteral("č. %1").arg(global_.FDTPodnik.value(QStringLiteral("ID_podnik")).toString());
+    // Shown from the enterprise table's and the rebuild's events: a ledger
+    // whose year cannot be read must not turn a done save into a failure.
+    QString year;
+    try {
+        const int latest = ledgerYear(global_.FDConnectionKmenak);
+        year = latest > 0 ? QString::number(latest) : QStringLiteral("bez dokladů");
+    } catch (const Error&) {
+        year = QStringLiteral("nezjištěn");
+    }
+    return QStringLiteral("Podnik: %1 · rok: %2 · %3").arg(name, year, folder);
 }
 
 } // namespace kmenak

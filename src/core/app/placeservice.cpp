@@ -1,7 +1,8 @@
-// The data module's warehouses and localities: the link checks that keep a
-// place others refer to from being deleted or renumbered, from any screen or
-// from the command line, and the guards of the three tables.
-#include "app/tfglobal.h"
+#include "app/placeservice.h"
+
+#include "base/dialogs.h"
+#include "data/dataset.h"
+#include "data/sqlite.h"
 #include "domain/codes.h"
 #include "master/places.h"
 
@@ -26,7 +27,14 @@ QVariantMap firstRow(Database& db, const QString& sql, const QVariantList& param
 
 } // namespace
 
-bool TFGlobal::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
+PlaceService::PlaceService(Database& stock, Dialogs& dialogs, TableDataSet& warehouses, TableDataSet& localities,
+                           TableDataSet& externalLocalities)
+    : stock_(stock), dialogs_(dialogs), FDTSklady(warehouses), FDTLokalita(localities), FDTLokalitaExt(externalLocalities)
+{
+    guardPlaces();
+}
+
+bool PlaceService::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
 {
     struct Check {
         const char* sql;
@@ -58,7 +66,7 @@ bool TFGlobal::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
     for (int i = 0; i < 3; ++i)
         centreParams.append(exceptCentre.value(i));
     for (const Check& check : checks) {
-        const QVariantMap row = firstRow(FDConnectionKmenak, QLatin1String(check.sql),
+        const QVariantMap row = firstRow(stock_, QLatin1String(check.sql),
                                          check.takesCentre ? centreParams : QVariantList{idSklad});
         if (!row.isEmpty()) {
             dialogs_.error(check.message(row) + kSkladTail);
@@ -68,7 +76,7 @@ bool TFGlobal::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre)
     return false;
 }
 
-bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
+bool PlaceService::IdLokalitaVazba(qint64 idLokalita)
 {
     QVariantList key;
     for (const char* field : {"ID_Podnik", "ID_Zavod", "ID_Stredisko", "ID_Usek"})
@@ -100,7 +108,7 @@ bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
          [&](const QVariantMap& r) { return QStringLiteral("Lokalita je dodavatelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
     };
     for (const Check& check : checks) {
-        const QVariantMap row = firstRow(FDConnectionKmenak, check.sql, key);
+        const QVariantMap row = firstRow(stock_, check.sql, key);
         if (!row.isEmpty()) {
             dialogs_.error(check.message(row) + kLokalitaTail);
             return true;
@@ -109,9 +117,9 @@ bool TFGlobal::IdLokalitaVazba(qint64 idLokalita)
     return false;
 }
 
-bool TFGlobal::IdLokalitaExtVazba(qint64 idLokalitaExt)
+bool PlaceService::IdLokalitaExtVazba(qint64 idLokalitaExt)
 {
-    const QVariantMap row = firstRow(FDConnectionKmenak,
+    const QVariantMap row = firstRow(stock_,
                                      QStringLiteral("select ID_Doklad from DodaciList where ID_ExterniSklad=?"),
                                      {idLokalitaExt});
     if (row.isEmpty())
@@ -122,7 +130,7 @@ bool TFGlobal::IdLokalitaExtVazba(qint64 idLokalitaExt)
     return true;
 }
 
-void TFGlobal::guardPlaces()
+void PlaceService::guardPlaces()
 {
     struct Place {
         TableDataSet& table;

@@ -1,8 +1,7 @@
-// The data module's stock: the switch every stock view shares, the rebuild
-// that is skipped when nothing it reads has changed, the guards of the
-// opening state and the year-end closing.
-#include "app/tfglobal.h"
+#include "app/stockservice.h"
 
+#include "app/maintenanceservice.h"
+#include "app/tfglobal.h"
 #include "base/error.h"
 #include "data/maintenance.h"
 #include "stock/obnovstav.h"
@@ -11,19 +10,24 @@
 #include <QDate>
 #include <QDir>
 
-
 namespace kmenak {
 
-TFGlobal::StockInputs TFGlobal::currentStockInputs()
+StockService::StockService(TFGlobal& global, MaintenanceService& maintenance)
+    : global_(global), maintenance_(maintenance), dialogs_(global.dialogs()), paths_(global.paths())
 {
-    Database& db = FDConnectionKmenak;
+    guardOpeningState();
+}
+
+StockService::StockInputs StockService::currentStockInputs()
+{
+    Database& db = global_.FDConnectionKmenak;
     return {db.openingId(), db.totalChanges(), db.dataVersion(), confirmedOnly_};
 }
 
-bool TFGlobal::ObnovStav()
+bool StockService::ObnovStav()
 {
     // Inside a transaction the rows read may yet be rolled back.
-    if (FDConnectionKmenak.isOpen() && !FDConnectionKmenak.inTransaction()
+    if (global_.FDConnectionKmenak.isOpen() && !global_.FDConnectionKmenak.inTransaction()
         && currentStockInputs() == lastStockInputs_) {
         if (!stockKept_)
             return false;
@@ -34,20 +38,24 @@ bool TFGlobal::ObnovStav()
     return true;
 }
 
-std::unique_ptr<StockUpkeep> TFGlobal::stockUpkeep(StockUpkeep::Source source, const QVariantList& storedKey,
+bool StockService::isCurrent() { return currentStockInputs() == lastStockInputs_; }
+
+void StockService::markCurrent() { lastStockInputs_ = currentStockInputs(); }
+
+std::unique_ptr<StockUpkeep> StockService::stockUpkeep(StockUpkeep::Source source, const QVariantList& storedKey,
                                                    const QVariantMap& written)
 {
-    if (!FDConnectionKmenak.isOpen() || currentStockInputs() != lastStockInputs_)
+    if (!global_.FDConnectionKmenak.isOpen() || currentStockInputs() != lastStockInputs_)
         return nullptr;
     try {
-        return std::make_unique<StockUpkeep>(FDConnectionKmenak, confirmedOnly_, source, storedKey, written);
+        return std::make_unique<StockUpkeep>(global_.FDConnectionKmenak, confirmedOnly_, source, storedKey, written);
     } catch (const DbError&) {
         // The write goes on; the rebuild after its commit counts the stock.
         return nullptr;
     }
 }
 
-void TFGlobal::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
+void StockService::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
 {
     if (!upkeep)
         return;
@@ -55,7 +63,7 @@ void TFGlobal::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
     try {
         // Undone whole unless sure: the rebuild after the commit then starts
         // from the stock and opening state as they were.
-        Transaction upkeepOnly(FDConnectionKmenak);
+        Transaction upkeepOnly(global_.FDConnectionKmenak);
         kept = upkeep->apply();
         if (kept)
             upkeepOnly.commit();
@@ -70,9 +78,9 @@ void TFGlobal::keepStock(const std::unique_ptr<StockUpkeep>& upkeep)
     stockKept_ = true;
 }
 
-void TFGlobal::forceObnovStav()
+void StockService::forceObnovStav()
 {
-    Database& db = FDConnectionKmenak;
+    Database& db = global_.FDConnectionKmenak;
     lastStockInputs_ = {};
     const int seeded = kmenak::ObnovStav(db, confirmedOnly_, dialogs_.progress(QStringLiteral("Přepočet stavu"), false));
     // A rebuild inside someone's transaction is current only once that
@@ -82,25 +90,25 @@ void TFGlobal::forceObnovStav()
     announceStockRebuilt(seeded > 0 || openingSeeded_);
 }
 
-void TFGlobal::announceStockRebuilt(bool openingChanged)
+void StockService::announceStockRebuilt(bool openingChanged)
 {
     stockKept_ = false;
     openingSeeded_ = false;
     ++stockGeneration_;
-    if (FDTStav.isActive())
-        FDTStav.refresh();
-    if (openingChanged && FDTStav0.isActive() && !FDTStav0.isEditing())
-        FDTStav0.refresh();
+    if (global_.FDTStav.isActive())
+        global_.FDTStav.refresh();
+    if (openingChanged && global_.FDTStav0.isActive() && !global_.FDTStav0.isEditing())
+        global_.FDTStav0.refresh();
     stockRebuilt();
 }
 
-void TFGlobal::guardOpeningState()
+void StockService::guardOpeningState()
 {
     // A row of the opening state names an existing unit of the enterprise;
     // anything else would be stock nobody can see or move. Trailing zeros
     // name a higher unit (stock hauled to a customer is kept under the
     // enterprise, 1/0/0/0).
-    FDTStav0.guards.beforePost = [this](DataSet& ds) {
+    global_.FDTStav0.guards.beforePost = [this](DataSet& ds) {
         static const char* const levels[] = {"Podnik", "Zavod", "Stredisko", "Usek"};
         QVariantList unit;
         QStringList shown;
@@ -121,7 +129,7 @@ void TFGlobal::guardOpeningState()
         for (int i = 0; i < depth; ++i)
             conditions.append(QStringLiteral("ID_%1=?").arg(QLatin1String(levels[i])));
         if (depth == 0
-            || FDConnectionKmenak
+            || global_.FDConnectionKmenak
                    .scalar(QStringLiteral("select 1 from %1 where %2")
                                .arg(QLatin1String(levels[depth - 1]), conditions.join(QStringLiteral(" and "))),
                            unit.mid(0, depth))
@@ -132,16 +140,16 @@ void TFGlobal::guardOpeningState()
         }
         return true;
     };
-    FDTStav0.guards.onPostError = [this](DataSet&, const DbError& e) {
+    global_.FDTStav0.guards.onPostError = [this](DataSet&, const DbError& e) {
         if (!e.isRefusedData())
             return DataSet::PostErrorAction::Fail;
         dialogs_.error(QStringLiteral("Řádek počátečního stavu se neuložil.\n") + e.message());
         return DataSet::PostErrorAction::Abort;
     };
-    subscriptions_.push_back(FDTStav0.afterPost.subscribe([this] { ObnovStav(); }));
+    subscriptions_.push_back(global_.FDTStav0.afterPost.subscribe([this] { ObnovStav(); }));
 }
 
-bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<int>&, int)>& askYear)
+bool StockService::RocniUzaverka(bool askFirst, const std::function<int(const QList<int>&, int)>& askYear)
 {
     if (askFirst
         && !dialogs_.question(QStringLiteral(
@@ -152,7 +160,7 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         return false;
     // Documents never confirmed go with the others: said, so that nobody
     // loses a document still being written without knowing.
-    const OpenDocuments open = openDocuments(FDConnectionKmenak);
+    const OpenDocuments open = openDocuments(global_.FDConnectionKmenak);
     if (open.count() > 0
         && !dialogs_.question(
             QStringLiteral("Uzávěrka odstraní i nepotvrzené doklady: %1 (výrobní lístky %2, dodací a výkupní lístky %3) "
@@ -166,13 +174,13 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
                                                      "zůstanou jen v kopii databáze."))))
         return false;
 
-    const QString file = saveFileAsking(dialogs_, databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
+    const QString file = saveFileAsking(dialogs_, maintenance_.databaseDialog(proposedClosingName(QDateTime::currentDateTime())));
     if (file.isEmpty())
         return false;
 
     // Nothing is deleted unless the copy is on the disk, whole and holds
     // every row the database holds.
-    Database& db = FDConnectionKmenak;
+    Database& db = global_.FDConnectionKmenak;
     try {
         copyDatabaseFile(
             paths_.stockDatabase(), file,
@@ -192,8 +200,8 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
         // The closing carries the stock of the last rebuild; when a document
         // changed since, that rebuild is out of date and runs again.
         ObnovStav();
-        AttachDB(db, QStringLiteral("Kmenak"));
-        buildClosingState(FDConnectionCiselnik);
+        maintenance_.AttachDB(db, QStringLiteral("Kmenak"));
+        buildClosingState(global_.FDConnectionCiselnik);
         const int currentYear = QDate::currentDate().year();
         const int newYear = askYear(closingYears(currentYear), proposedClosingYear(currentYear, ledgerYear(db)));
         if (const QString refusal = closingYearRefusal(db, newYear); !refusal.isEmpty()) {
@@ -204,12 +212,12 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
             return false;
         }
 
-        for (DataSet* ds : {static_cast<DataSet*>(&FDTStav0), static_cast<DataSet*>(&FDTStav)})
+        for (DataSet* ds : {static_cast<DataSet*>(&global_.FDTStav0), static_cast<DataSet*>(&global_.FDTStav)})
             if (ds->isEditing())
                 ds->cancel();
         // Documents, opening state and the stock that follows from it: all
         // of it or nothing.
-        const ClosingState closing = readClosingState(FDConnectionCiselnik);
+        const ClosingState closing = readClosingState(global_.FDConnectionCiselnik);
         const Progress progress = dialogs_.progress(QStringLiteral("Roční uzávěrka"), true);
         Transaction tx(db);
         progress.step(0, 3);
@@ -233,9 +241,9 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
                       e.code());
     }
     lastStockInputs_ = currentStockInputs();
-    for (DataSet* ds : {static_cast<DataSet*>(&FDTVyrobniList), static_cast<DataSet*>(&FDTDodaciList),
-                        static_cast<DataSet*>(&FDTFaktura), static_cast<DataSet*>(&FDTVykon),
-                        static_cast<DataSet*>(&FDTDodavka), static_cast<DataSet*>(&FDTStav0)})
+    for (DataSet* ds : {static_cast<DataSet*>(&global_.FDTVyrobniList), static_cast<DataSet*>(&global_.FDTDodaciList),
+                        static_cast<DataSet*>(&global_.FDTFaktura), static_cast<DataSet*>(&global_.FDTVykon),
+                        static_cast<DataSet*>(&global_.FDTDodavka), static_cast<DataSet*>(&global_.FDTStav0)})
         if (ds->isActive())
             ds->refresh();
     announceStockRebuilt(false);
@@ -246,26 +254,5 @@ bool TFGlobal::RocniUzaverka(bool askFirst, const std::function<int(const QList<
     return true;
 }
 
-QString TFGlobal::ledgerDescription()
-{
-    const QString folder = QStringLiteral("data: %1").arg(QDir::toNativeSeparators(paths_.dataDir));
-    if (!FDConnectionKmenak.isOpen() || !FDTPodnik.isActive())
-        return QStringLiteral("Databáze není otevřena · ") + folder;
-    QString name = FDTPodnik.currentRow() >= 0 ? FDTPodnik.value(QStringLiteral("Nazev")).toString().trimmed() : QString();
-    if (FDTPodnik.currentRow() < 0)
-        name = QStringLiteral("žádný");
-    else if (name.isEmpty())
-        name = QStringLiteral("č. %1").arg(FDTPodnik.value(QStringLiteral("ID_podnik")).toString());
-    // Shown from the enterprise table's and the rebuild's events: a ledger
-    // whose year cannot be read must not turn a done save into a failure.
-    QString year;
-    try {
-        const int latest = ledgerYear(FDConnectionKmenak);
-        year = latest > 0 ? QString::number(latest) : QStringLiteral("bez dokladů");
-    } catch (const Error&) {
-        year = QStringLiteral("nezjištěn");
-    }
-    return QStringLiteral("Podnik: %1 · rok: %2 · %3").arg(name, year, folder);
-}
 
 } // namespace kmenak

@@ -1,6 +1,9 @@
-#include "app/tfglobal.h"
+#include "app/duediligenceservice.h"
 
+#include "app/paths.h"
+#include "base/dialogs.h"
 #include "base/error.h"
+#include "data/sqlite.h"
 #include "eudr/eudrexport.h"
 #include "eudr/tracing.h"
 
@@ -9,21 +12,26 @@
 
 namespace kmenak {
 
-Traced TFGlobal::EudrTrace(const QString& note, qint64 invoice)
+DueDiligenceService::DueDiligenceService(Database& stock, Database& codeList, Dialogs& dialogs, const AppPaths& paths)
+    : stock_(stock), codeList_(codeList), dialogs_(dialogs), paths_(paths)
+{
+}
+
+Traced DueDiligenceService::EudrTrace(const QString& note, qint64 invoice)
 {
     if (note.isEmpty())
-        return traceInvoice(FDConnectionKmenak, invoice);
+        return traceInvoice(stock_, invoice);
     NoteKey key;
     if (!parseNoteKey(note, key))
         throw AppError(QStringLiteral("Dodací list zadejte jako závod/středisko/úsek/číslo, ne „%1“.").arg(note));
-    return traceNote(FDConnectionKmenak, key);
+    return traceNote(stock_, key);
 }
 
-QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString& file)
+QString DueDiligenceService::ExportEudr(const QString& note, qint64 invoice, const QString& file)
 {
     const Traced traced = EudrTrace(note, invoice);
 
-    const QString mapFile = paths().mapDatabase();
+    const QString mapFile = paths_.mapDatabase();
     const QString noShapes = QStringLiteral(
         "Mapa porostů %1 chybí. Naimportujte lesní hospodářský plán i s tvary porostních skupin.").arg(mapFile);
     if (!QFileInfo(mapFile).isFile())
@@ -33,7 +41,7 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
         throw AppError(noShapes);
 
-    const EudrFiles files = buildEudr(traced, FDConnectionKmenak, FDConnectionCiselnik, map);
+    const EudrFiles files = buildEudr(traced, stock_, codeList_, map);
     writeEudr(files, file);
     if (!files.notes.isEmpty())
         dialogs_.warning(QStringLiteral("Export EUDR (%1) je zapsán, ale některé jeho porostní skupiny nebo etáže "
@@ -42,19 +50,19 @@ QString TFGlobal::ExportEudr(const QString& note, qint64 invoice, const QString&
     return summaryPathFor(file);
 }
 
-QString TFGlobal::EudrSave(const QString& note, qint64 invoice)
+QString DueDiligenceService::EudrSave(const QString& note, qint64 invoice)
 {
     QString name = note.isEmpty() ? QStringLiteral("eudr-faktura-%1").arg(invoice)
                                   : QStringLiteral("eudr-dl-%1").arg(QString(note).replace(QLatin1Char('/'), QLatin1Char('-')));
     // The summary beside the file is replaced with it.
     const QString file = saveFileAsking(
-        dialogs_, {paths().workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON|*.geojson|All|*.*"),
+        dialogs_, {paths_.workDir, name + QStringLiteral(".geojson"), QStringLiteral("GeoJSON|*.geojson|All|*.*"),
                    QStringLiteral("geojson")});
     if (file.isEmpty())
         return {};
     const QString summary = ExportEudr(note, invoice, file);
     dialogs_.status(QStringLiteral("Export EUDR uložen: plochy do %1, ostatní údaje prohlášení do %2")
-                        .arg(paths().shown(file), paths().shown(summary)));
+                        .arg(paths_.shown(file), paths_.shown(summary)));
     return file;
 }
 
