@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "demo/demoenterprise.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // the stock screen's views on the two large databases against the rebuild
 // and the views' SELECTs run alone.
 #include "app/services.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "stock/obnovstav.h"
 #include "stock/stockqueries.h"
 #include "stock/stockviews.h"

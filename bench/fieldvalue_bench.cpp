@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "data/columnkind.h"
 #include "data/fieldvalue.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "app/services.h"
 #include "bench_support.h"
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The stock rebuild of a synthetic year, of four years' worth of data and of
 // ten times that, against a set-based reference in SQLite: one INSERT INTO ... SELECT ...
 // GROUP BY per contribution kind, without merging across kinds or naming.
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "stock/obnovstav.h"
 #include "bench_support.h"
 

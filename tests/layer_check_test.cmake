@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 # file | line added at its end (a file that does not exist is created) | what
 # the check says of it
 set(cases
-  "core/base/error.h|#include \"data/sqlite.h\"|reaches core/data"
-  "core/data/sqlite.h|#include \"workbook/workbook.h\"|reaches core/workbook"
+  "core/base/error.h|#include \"data/database.h\"|reaches core/data"
+  "core/data/database.h|#include \"workbook/workbook.h\"|reaches core/workbook"
   "core/master/places.h|#include \"documents/working.h\"|reaches core/documents"
   "core/eudr/tracing.cpp|#include \"reports/lhpimport.h\"|reaches core/reports"
   "core/documents/working.h|#include \"app/tfglobal.h\"|reaches core/app"

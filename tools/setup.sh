@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev sqlite3 libgsf-1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          python3-xlrd python3-jsonschema libreoffice-calc-nogui libxml2-utils qt6-translations-l10n libproj-dev libgeos-dev)
+          python3-xlrd python3-jsonschema libreoffice-calc-nogui libxml2-utils qt6-translations-l10n libproj-dev libgeos-dev
+          libpq-dev postgresql-15 postgresql-common)
 
 install_missing() {
   local missing=()

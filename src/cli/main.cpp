@@ -11,6 +11,8 @@
 #include "data/fieldvalue.h"
 #include "app/datafolderlock.h"
 #include "app/paths.h"
+#include "app/serverledger.h"
+#include "data/database.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "app/version.h"
@@ -66,6 +68,7 @@ const QList<Option>& options()
     static const QList<Option> table = {
         {"data-dir", "dir"},
         {"work-dir", "dir"},
+        {"server", "conninfo"},
         {"yes"},
         {"progress"},
         {"force", nullptr, nullptr, {"backup"}, "Volbu --force má jen příkaz backup."},
@@ -117,6 +120,9 @@ struct Verb {
     // read-only, or another program holds the folder); without it the verb
     // is refused then.
     std::function<int(const AppPaths&)> readOnly = {};
+    // The work on a server before any ledger is opened there (setting one
+    // up); without it the verb works on the opened ledger.
+    std::function<int(const AppPaths&, const QStringList& args, ConsoleDialogs&)> onServer = {};
 };
 
 std::function<QString(const QStringList&, const QCommandLineParser&)> argumentCount(int count)
@@ -182,6 +188,36 @@ const QList<Verb>& verbs()
          [](const AppPaths& paths) {
              QTextStream out(stdout);
              printInfoReadOnly(paths, out);
+             return 0;
+         }},
+        {"server",
+         {{"server init", "založení evidence na prázdném serveru (s --server)"},
+          {"server push SOUBOR", "nahrání databáze nebo zálohy do prázdné evidence na serveru (s --server)"}},
+         [](const QStringList& args, const QCommandLineParser&) {
+             if ((args.value(1) == QLatin1String("init") && args.size() == 2)
+                 || (args.value(1) == QLatin1String("push") && args.size() == 3))
+                 return QString();
+             return QStringLiteral("Příkaz server má tvar server init nebo server push SOUBOR.");
+         },
+         {}, false, {}, {},
+         [](const AppPaths& paths, const QStringList& args, ConsoleDialogs& dialogs) {
+             if (paths.server.isEmpty()) {
+                 dialogs.message(QStringLiteral("Příkaz server potřebuje server: --server \"host=… dbname=…\" "
+                                                "nebo proměnnou prostředí KMENAK_SERVER."));
+                 return 2;
+             }
+             if (args[1] == QLatin1String("init")) {
+                 initServerLedger(paths.server);
+                 dialogs.status(QStringLiteral("Evidence dříví založena na serveru %1").arg(serverDescription(paths.server)));
+                 return 0;
+             }
+             const QStringList dropped = pushToServer(paths.server, QDir::current().absoluteFilePath(args[2]),
+                                                      dialogs.progress(QStringLiteral("Nahrání na server"), true));
+             if (!dropped.isEmpty())
+                 dialogs.message(QStringLiteral("Tyto řádky souboru evidence nepřijala a byly vynechány (tabulka: "
+                                                "počet řádků):\n")
+                                 + dropped.join(QLatin1Char('\n')));
+             dialogs.status(QStringLiteral("Soubor %1 nahrán na server %2").arg(args[2], serverDescription(paths.server)));
              return 0;
          }},
         {"backup", {{"backup SOUBOR [--force]", "záloha databáze do souboru (existující jen s --force)"}},
@@ -428,7 +464,10 @@ const QList<Verb>& verbs()
 
 QString usageText()
 {
-    QString text = QStringLiteral("Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--yes] [--progress] PŘÍKAZ\n"
+    QString text = QStringLiteral("Použití: kmenak-cli [--data-dir SLOŽKA] [--work-dir SLOŽKA] [--server PŘIPOJENÍ] [--yes] "
+                                  "[--progress] PŘÍKAZ\n"
+                                  "  --server PŘIPOJENÍ    evidence na serveru PostgreSQL (řetězec nebo URI libpq; "
+                                  "jinak KMENAK_SERVER)\n"
                                   "  --progress            průběh dlouhé práce (procenta) na standardní chybový výstup\n"
                                   "Příkazy:\n");
     constexpr int kColumn = 24;
@@ -472,6 +511,8 @@ const Verb* findVerb(const QString& name)
 int run(const Verb& verb, const QStringList& args, const QCommandLineParser& parser, ConsoleDialogs& dialogs,
         const AppPaths& paths)
 {
+    if (verb.onServer)
+        return verb.onServer(paths, args, dialogs);
     if (verb.upgradeCopy)
         dialogs.setFileName(verb.upgradeCopy(parser));
 
@@ -546,7 +587,8 @@ int main(int argc, char** argv)
     dialogs.setShowProgress(parser.isSet(QStringLiteral("progress")));
     try {
         return run(*verb, args, parser, dialogs,
-                   AppPaths::resolve(parser.value(QStringLiteral("data-dir")), parser.value(QStringLiteral("work-dir"))));
+                   AppPaths::resolve(parser.value(QStringLiteral("data-dir")), parser.value(QStringLiteral("work-dir")),
+                                     parser.value(QStringLiteral("server"))));
     } catch (const Error& e) {
         dialogs.message(e.message());
     }

@@ -1,7 +1,7 @@
 #include "tables.h"
 
 #include "data/fieldvalue.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 namespace kmenak {
 

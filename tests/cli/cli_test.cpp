@@ -1,6 +1,6 @@
 #include "app/datafolderlock.h"
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "eudr/plotmap.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What the document verbs take from a file or the command line: numbers
 // within their bounds, codes that exist, no column the program fills itself.
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <gtest/gtest.h>
 

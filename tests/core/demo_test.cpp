@@ -3,7 +3,7 @@
 #include "app/services.h"
 #include "base/error.h"
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "demo/demoenterprise.h"
 #include "documents/delivery.h"
 #include "documents/production.h"

@@ -4,7 +4,7 @@
 #include "declared_schema.h"
 
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "data/columnkind.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,18 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
-#include "data/sqlite.h"
+#include "data/database.h"
+#include "data/serverschema.h"
+
+#include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <sqlite3.h>
 
@@ -87,19 +92,87 @@ public:
     }
 };
 
-// A data folder and a separate working folder, both empty.
+// Whether the tests run on the server engine: the run of the test programs
+// labelled "postgres" sets KMENAK_TEST_ENGINE, inside pg_virtualenv, whose
+// PG* variables name the throw-away server.
+inline bool onServer() { return qEnvironmentVariable("KMENAK_TEST_ENGINE") == QLatin1String("postgres"); }
+
+// What only the SQLite files have (a damaged file, another program's lock
+// on the folder, SQLite's own counters) is not tried on the server.
+#define SKIP_ON_SERVER(why)        \
+    if (::kmenak::test::onServer()) \
+    GTEST_SKIP() << why
+
+// A server database of its own for each test: a copy of a template this
+// process sets up once with the ledger's schemas.
+class ServerDatabase {
+public:
+    ServerDatabase()
+    {
+        static int made = 0;
+        name_ = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        Database admin;
+        admin.connect(QString(), ServerPart::Admin);
+        admin.exec(QStringLiteral("create database %1 template %2").arg(name_, templateName()));
+    }
+    ~ServerDatabase()
+    {
+        try {
+            Database admin;
+            admin.connect(QString(), ServerPart::Admin);
+            admin.exec(QStringLiteral("drop database %1 with (force)").arg(name_));
+        } catch (const Error&) {
+        }
+    }
+    QString conninfo() const { return QStringLiteral("dbname=") + name_; }
+
+private:
+    static QString templateName()
+    {
+        static const QString name = [] {
+            const QString t = QStringLiteral("kt_%1_template").arg(QCoreApplication::applicationPid());
+            Database admin;
+            admin.connect(QString(), ServerPart::Admin);
+            admin.exec(QStringLiteral("drop database if exists %1").arg(t));
+            admin.exec(QStringLiteral("create database %1").arg(t));
+            Database ledger;
+            ledger.connect(QStringLiteral("dbname=") + t, ServerPart::Admin);
+            createServerLedger(ledger);
+            return t;
+        }();
+        return name;
+    }
+    QString name_;
+};
+
+// A data folder and a separate working folder, both empty; on the server
+// engine also an empty server ledger.
 struct Folders {
     QTemporaryDir data;
     QTemporaryDir work;
+    std::unique_ptr<ServerDatabase> server = onServer() ? std::make_unique<ServerDatabase>() : nullptr;
     AppPaths paths() const
     {
         AppPaths p;
         p.dataDir = data.path();
         p.workDir = work.path();
         p.layoutFileName = QStringLiteral("kmenak.ini");
+        if (server)
+            p.server = server->conninfo();
         return p;
     }
 };
+
+// On the server engine, a stock file a test has seeded in the data folder
+// goes onto the server, where the programs will read it.
+inline void pushSeededStock(const AppPaths& paths)
+{
+    if (paths.server.isEmpty() || !QFileInfo::exists(paths.stockDatabase()))
+        return;
+    Database ledger;
+    ledger.connect(paths.server, ServerPart::Ledger);
+    loadServerLedger(ledger, paths.stockDatabase());
+}
 
 inline QByteArray fileHash(const QString& path)
 {
@@ -210,6 +283,7 @@ struct Started {
         dialogs.answers = std::move(answers);
         dialogs.files = std::move(files);
         prepareDatabaseFiles(paths);
+        pushSeededStock(paths);
         global = std::make_unique<TFGlobal>(paths, dialogs);
         result = startWork(*global);
     }

@@ -4,7 +4,7 @@
 // database and reads back row for row. Built and run by tools/fuzz-plan.sh.
 
 #include "base/error.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "reports/lhpimport.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 #include "app/paths.h"
 #include "base/dialogs.h"
 #include "base/error.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "eudr/eudrexport.h"
 #include "eudr/tracing.h"
 

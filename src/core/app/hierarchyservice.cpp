@@ -3,7 +3,7 @@
 #include "app/placeservice.h"
 #include "app/tfglobal.h"
 #include "base/error.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "master/hierarchy.h"
 #include "master/places.h"
 #include "stock/uzaverka.h"

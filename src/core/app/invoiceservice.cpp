@@ -3,7 +3,7 @@
 #include "app/paths.h"
 #include "base/dialogs.h"
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 namespace kmenak {
 
@@ -98,14 +98,14 @@ void InvoiceService::SazbyDPHZCiselniku()
     Database& db = stock_;
     if (db.scalar(QStringLiteral("select count(*) from SazbaDPH")).toInt() > 0)
         return;
-    db.execute(QStringLiteral("attach database ? as KmenakCis"), {paths_.codeListDatabase()});
+    db.attach(paths_.codeListDatabase(), QStringLiteral("KmenakCis"));
     try {
-        db.exec(QStringLiteral("insert into SazbaDPH select * from KmenakCis.C_SazbaDPH"));
+        db.exec(QStringLiteral("insert into SazbaDPH (ID, Sazba, ProcDPH) select ID, Sazba, ProcDPH from KmenakCis.C_SazbaDPH"));
     } catch (...) {
-        db.exec(QStringLiteral("detach database KmenakCis"));
+        db.detach(QStringLiteral("KmenakCis"));
         throw;
     }
-    db.exec(QStringLiteral("detach database KmenakCis"));
+    db.detach(QStringLiteral("KmenakCis"));
     if (FDTDataSazbaDPH.isActive())
         FDTDataSazbaDPH.refresh();
 }

@@ -6,11 +6,13 @@
 #include "base/safefile.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
+#include "data/serverschema.h"
 #include "domain/codes.h"
 #include "reports/lhpimport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace kmenak {
 
@@ -115,7 +117,7 @@ QString MaintenanceService::Zaloha()
     if (file.isEmpty())
         return {};
     try {
-        copyDatabaseFile(paths_.stockDatabase(), file, {}, dialogs_.progress(QStringLiteral("Záloha databáze"), true));
+        copyLedger(file, {}, dialogs_.progress(QStringLiteral("Záloha databáze"), true));
     } catch (const Cancelled&) {
         dialogs_.message(QStringLiteral("Záloha databáze byla přerušena, žádný soubor nebyl uložen."));
         return {};
@@ -127,9 +129,32 @@ QString MaintenanceService::Zaloha()
     return file;
 }
 
+void MaintenanceService::copyLedger(const QString& file, const std::function<bool(const QString&)>& check,
+                                    const Progress& progress)
+{
+    if (paths_.server.isEmpty()) {
+        copyDatabaseFile(paths_.stockDatabase(), file, check, progress);
+        return;
+    }
+    // The server's rows written into a stock database file like the
+    // program's own, restorable anywhere.
+    SafeFile out(file);
+    out.writeThrough([&](const QString& path) { writeServerLedger(global_.FDConnectionKmenak, path, progress); });
+    out.commit(check ? check : isCompleteDatabase);
+}
+
 void MaintenanceService::CistaDB()
 {
     DetachDB(QStringLiteral("Kmenak"));
+    if (!paths_.server.isEmpty()) {
+        // The template's rows replace the server's in one transaction.
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("Kmenak.sl3"));
+        writeStockTemplate(empty);
+        loadServerLedger(global_.FDConnectionKmenak, empty);
+        global_.CloseData();
+        return;
+    }
     global_.CloseData();
     writeStockTemplate(paths_.stockDatabase());
 }
@@ -144,12 +169,24 @@ bool MaintenanceService::Obnova(const QString& fName)
     try {
         // Built beside the database, which it replaces only once it is on
         // the disk and whole.
-        SafeFile building(target, SafeFile::Owner::Program, paths_.restoringDatabase());
-        dropped = buildRestoredDatabase(fName, building.temporaryPath(),
-                                        dialogs_.progress(QStringLiteral("Obnova databáze"), true));
-        DetachDB(QStringLiteral("Kmenak"));
-        global_.CloseData();
-        building.commit(isCompleteDatabase);
+        const Progress progress = dialogs_.progress(QStringLiteral("Obnova databáze"), true);
+        if (!paths_.server.isEmpty()) {
+            // The file checked and brought to this version on the disk, then
+            // its rows replace the server's in one transaction.
+            QTemporaryDir dir;
+            const QString built = dir.filePath(QStringLiteral("Kmenak.sl3"));
+            dropped = buildRestoredDatabase(fName, built, progress);
+            if (!wasOpen)
+                global_.connectStock();
+            loadServerLedger(global_.FDConnectionKmenak, built, progress);
+            global_.CloseData();
+        } else {
+            SafeFile building(target, SafeFile::Owner::Program, paths_.restoringDatabase());
+            dropped = buildRestoredDatabase(fName, building.temporaryPath(), progress);
+            DetachDB(QStringLiteral("Kmenak"));
+            global_.CloseData();
+            building.commit(isCompleteDatabase);
+        }
     } catch (const Cancelled&) {
         failure = QStringLiteral("Obnova databáze byla přerušena, data zůstala beze změny.");
     } catch (const Error& e) {
@@ -178,21 +215,14 @@ bool MaintenanceService::Obnova(const QString& fName)
 
 bool MaintenanceService::AttachedDB(Database& connection, const QString& alias)
 {
-    if (!connection.isOpen())
-        return false;
-    Statement st = connection.prepare(QStringLiteral("PRAGMA database_list"));
-    while (st.step())
-        if (st.value(1).toString() == alias)
-            return true;
-    return false;
+    return connection.isOpen() && connection.isAttached(alias);
 }
 
 void MaintenanceService::AttachDB(Database& connection, const QString& alias)
 {
     try {
         if (!AttachedDB(global_.FDConnectionCiselnik, alias))
-            global_.FDConnectionCiselnik.execute(QStringLiteral("attach database ? as ") + quoteIdentifier(alias),
-                                         {connection.path()});
+            global_.FDConnectionCiselnik.attach(connection.path(), alias);
     } catch (const DbError&) {
         // An alias already in use, or a file that cannot be attached: the
         // queries that need it report their own error.
@@ -203,7 +233,7 @@ void MaintenanceService::DetachDB(const QString& alias)
 {
     try {
         if (AttachedDB(global_.FDConnectionCiselnik, alias))
-            global_.FDConnectionCiselnik.exec(QStringLiteral("detach database ") + quoteIdentifier(alias));
+            global_.FDConnectionCiselnik.detach(alias);
     } catch (const DbError&) {
     }
 }

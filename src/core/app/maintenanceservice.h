@@ -1,8 +1,11 @@
 #pragma once
 
 #include "base/dialogs.h"
+#include "base/progress.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace kmenak {
 
@@ -35,6 +38,10 @@ public:
     // written, or empty when none was (cancelled, declined or failed; a
     // failure has been reported).
     QString Zaloha();
+    // Copies the stock database (or the server's ledger) to a file whole;
+    // the file is replaced only once it is on the disk and passes check.
+    void copyLedger(const QString& file, const std::function<bool(const QString& path)>& check,
+                    const Progress& progress);
     // Replaces the stock database file by the empty template; the caller
     // reopens it with OpenData. Throws AppError when it cannot be written.
     void CistaDB();

@@ -1,5 +1,7 @@
 #include "app/paths.h"
 
+#include "data/database.h"
+
 #include "base/dialogs.h"
 #include "base/safefile.h"
 
@@ -75,9 +77,10 @@ bool isWritableFolder(const QString& dir)
     return probe.open();
 }
 
-AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirOption)
+AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirOption, const QString& serverOption)
 {
     AppPaths p;
+    p.server = serverOption.isEmpty() ? qEnvironmentVariable("KMENAK_SERVER") : serverOption;
 
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     p.layoutFileName = exe.completeBaseName() + QStringLiteral(".ini");
@@ -97,6 +100,12 @@ AppPaths AppPaths::resolve(const QString& dataDirOption, const QString& workDirO
     else
         p.workDir = isWritableFolder(QDir::currentPath()) ? QDir::currentPath() : p.dataDir;
     return p;
+}
+
+QString AppPaths::ledgerName() const
+{
+    return server.isEmpty() ? QDir::toNativeSeparators(stockDatabase())
+                            : QStringLiteral("server ") + serverDescription(server);
 }
 
 QString AppPaths::shown(const QString& path) const { return shownPath(path, {dataDir, workDir}); }

@@ -11,6 +11,9 @@ struct AppPaths {
     QString dataDir;
     QString workDir;
     QString layoutFileName; // executable name with ".ini"
+    // A server ledger's libpq connection string (--server, KMENAK_SERVER);
+    // empty for the two SQLite files of the data folder.
+    QString server;
 
     QString stockDatabase() const;    // dataDir/Kmenak.sl3
     QString codeListDatabase() const; // dataDir/KmenakCis.sl3
@@ -33,7 +36,12 @@ struct AppPaths {
     // (an installed program). Without --work-dir the current folder is used,
     // or the data folder when the current one is not writable (a program
     // started from a menu may stand in "/").
-    static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption);
+    // serverOption is --server; without it KMENAK_SERVER, when set.
+    static AppPaths resolve(const QString& dataDirOption, const QString& workDirOption,
+                            const QString& serverOption = {});
+    // The ledger as the main window names it: the file, or the server and
+    // its database.
+    QString ledgerName() const;
 
     // Whether path is, or would replace, a file the program works with: a
     // database (the map and the restore's too), its journal, the lock, the

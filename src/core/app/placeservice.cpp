@@ -2,7 +2,7 @@
 
 #include "base/dialogs.h"
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 #include "master/places.h"
 

@@ -5,7 +5,7 @@
 #include "base/safefile.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "master/pricelist.h"
 
 #include <QFileInfo>
@@ -37,6 +37,9 @@ void prepareDatabaseFiles(const AppPaths& paths)
 {
     SafeFile::setProgramFiles([paths](const QString& path) { return paths.isProgramFile(path); });
     rollBackInterruptedMapWrite(paths.mapDatabase());
+    // A server ledger brings its code lists along.
+    if (!paths.server.isEmpty())
+        return;
     writeCodeListDatabase(paths.codeListDatabase());
     // Anything at that path, even a file that is no database, is the user's
     // and is never overwritten here.

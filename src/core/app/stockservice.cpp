@@ -182,10 +182,8 @@ bool StockService::RocniUzaverka(bool askFirst, const std::function<int(const QL
     // every row the database holds.
     Database& db = global_.FDConnectionKmenak;
     try {
-        copyDatabaseFile(
-            paths_.stockDatabase(), file,
-            [&db](const QString& path) { return isCompleteDatabase(path) && hasSameRowCounts(db, path); },
-            dialogs_.progress(QStringLiteral("Roční uzávěrka: kopie databáze"), true));
+        maintenance_.copyLedger(file, [&db](const QString& path) { return isCompleteDatabase(path) && hasSameRowCounts(db, path); },
+                                dialogs_.progress(QStringLiteral("Roční uzávěrka: kopie databáze"), true));
     } catch (const Cancelled&) {
         dialogs_.message(QStringLiteral("Roční uzávěrka byla přerušena, data zůstala beze změny."));
         return false;

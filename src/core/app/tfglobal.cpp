@@ -113,10 +113,14 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     } catch (const DbError&) {
     }
     try {
-        FDConnectionCiselnik.open(paths_.codeListDatabase());
+        if (paths_.server.isEmpty())
+            FDConnectionCiselnik.open(paths_.codeListDatabase());
+        else
+            FDConnectionCiselnik.connect(paths_.server, ServerPart::CodeLists);
     } catch (const DbError& e) {
         dialogs_.error(QStringLiteral("Databázi číselníků %1 nelze otevřít: ")
-                             .arg(QDir::toNativeSeparators(paths_.codeListDatabase()))
+                             .arg(paths_.server.isEmpty() ? QDir::toNativeSeparators(paths_.codeListDatabase())
+                                                          : paths_.ledgerName())
                          + e.message());
     }
 
@@ -129,11 +133,14 @@ TFGlobal::~TFGlobal() = default;
 void TFGlobal::connectStock()
 {
     try {
-        FDConnectionKmenak.open(paths_.stockDatabase());
-        FDConnectionKmenak.exec(QStringLiteral("PRAGMA foreign_keys=1"));
+        if (paths_.server.isEmpty()) {
+            FDConnectionKmenak.open(paths_.stockDatabase());
+            FDConnectionKmenak.exec(QStringLiteral("PRAGMA foreign_keys=1"));
+        } else {
+            FDConnectionKmenak.connect(paths_.server, ServerPart::Ledger);
+        }
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Databázi evidence dříví %1 nelze otevřít: ")
-                              .arg(QDir::toNativeSeparators(paths_.stockDatabase()))
+        throw DbError(QStringLiteral("Databázi evidence dříví %1 nelze otevřít: ").arg(paths_.ledgerName())
                           + e.message(),
                       e.code());
     }

@@ -3,7 +3,7 @@
 #include "base/dialogs.h"
 #include "app/paths.h"
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QObject>
 

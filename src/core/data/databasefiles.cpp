@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "base/safefile.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QFile>
 

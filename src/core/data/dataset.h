@@ -2,7 +2,7 @@
 
 #include "base/event.h"
 #include "data/fieldvalue.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QDateTime>
 #include <QObject>

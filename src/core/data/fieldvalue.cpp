@@ -1,6 +1,6 @@
 #include "data/fieldvalue.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QDate>
 #include <QDateTime>

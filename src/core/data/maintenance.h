@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/progress.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "demo/demoenterprise.h"
 
 #include "base/error.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 #include "master/pricelist.h"
 

@@ -1,6 +1,6 @@
 #include "documents/codechoice.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 
 namespace kmenak {
 

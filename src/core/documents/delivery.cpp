@@ -1,6 +1,6 @@
 #include "documents/delivery.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"
 #include "master/hierarchy.h"

@@ -1,6 +1,6 @@
 #include "documents/performance.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "documents/production.h"
 
 #include <cmath>

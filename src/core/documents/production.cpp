@@ -1,6 +1,6 @@
 #include "documents/production.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "documents/performance.h"
 #include "domain/codes.h"
 #include "domain/quantities.h"

@@ -1,7 +1,7 @@
 #include "documents/register.h"
 
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "data/displaylocale.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/quantities.h"
 
 #include <algorithm>

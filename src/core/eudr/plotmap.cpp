@@ -4,17 +4,9 @@
 
 #include <QDir>
 
-#include <sqlite3.h>
-
 namespace kmenak {
 
 namespace {
-
-bool isDamage(const DbError& e)
-{
-    const int primary = e.code() & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
 
 // Reads every page's structure; throws DbError for a file that is not a
 // database, or one whose first problem SQLite reports.
@@ -22,7 +14,7 @@ void checkWhole(Database& map)
 {
     const QString result = map.scalar(QStringLiteral("pragma quick_check(1)")).toString();
     if (result != QLatin1String("ok"))
-        throw DbError(result, SQLITE_CORRUPT);
+        throw DbError(result, damagedDatabaseCode());
 }
 
 } // namespace
@@ -33,7 +25,7 @@ void openPlotMap(Database& map, const QString& file)
         map.open(file, Database::Mode::ReadOnly);
         checkWhole(map);
     } catch (const DbError& e) {
-        if (!isDamage(e))
+        if (!e.isDamagedFile())
             throw;
         map.close();
         // SQLite's own words only: its Czech sentence speaks of the ledger.
@@ -56,7 +48,7 @@ bool plotMapReadable(const QString& file)
         map.open(file, Database::Mode::ReadWrite);
         checkWhole(map);
     } catch (const DbError& e) {
-        if (isDamage(e))
+        if (e.isDamagedFile())
             return false;
         throw;
     }

@@ -1,6 +1,6 @@
 #include "invoicing/invoices.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <cmath>
 #include <cstdlib>

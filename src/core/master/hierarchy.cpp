@@ -1,6 +1,6 @@
 #include "master/hierarchy.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 
 namespace kmenak {
 

@@ -1,7 +1,7 @@
 #include "master/places.h"
 
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 namespace kmenak {
 

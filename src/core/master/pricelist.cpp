@@ -6,7 +6,7 @@
 #include "base/safefile.h"
 #include "data/columnkind.h"
 #include "data/dataset.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QFileInfo>
 #include <QHash>

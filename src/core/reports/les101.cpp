@@ -1,7 +1,7 @@
 #include "reports/les101.h"
 
 #include "base/dialogs.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "reports/les101excel.h"
 
 namespace kmenak {

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "base/inputfile.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "eudr/plotshape.h"
 
 #include <QDir>
@@ -642,7 +642,7 @@ StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Pr
             created.open(mapFile, Database::Mode::ReadWriteCreate);
             createPlotTables(created);
         }
-        stock.execute(QStringLiteral("attach database ? as ") + quoteIdentifier(kMapSchema), {mapFile});
+        stock.attach(mapFile, kMapSchema);
     } catch (...) {
         if (!existed)
             undo();
@@ -652,14 +652,14 @@ StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Pr
         stored.storeysOutOfPlan = storeRows(stock, plan, progress, true);
     } catch (...) {
         try {
-            stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
+            stock.detach(kMapSchema);
         } catch (const Error&) {
         }
         if (!existed)
             undo();
         throw;
     }
-    stock.exec(QStringLiteral("detach database ") + quoteIdentifier(kMapSchema));
+    stock.detach(kMapSchema);
     return stored;
 }
 

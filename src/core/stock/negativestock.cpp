@@ -1,6 +1,6 @@
 #include "stock/negativestock.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 #include "stock/stockqueries.h"
 

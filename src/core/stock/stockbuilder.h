@@ -4,7 +4,7 @@
 // rows of Stav as the rebuild makes them, the three keys a contribution
 // merges by, and the passes over the sources.
 
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "stock/stockupkeep.h"
 
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "domain/codes.h"
 #include "stock/obnovstav.h"
 #include "stock/stockbuilder.h"

@@ -1,7 +1,7 @@
 #include "stock/uzaverka.h"
 
 #include "data/columnkind.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "app/services.h"
 #include "app/tfglobal.h"
 #include "data/fieldvalue.h"
-#include "data/sqlite.h"
+#include "data/database.h"
 #include "documents/performance.h"
 #include "documents/production.h"
 #include "documents/tfpovypo.h"

@@ -5,14 +5,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kmenak {
 
+class DatabaseEngine;
+class StatementEngine;
+
 // A database failure; message() is a Czech sentence of what happened and
-// what to do, with SQLite's own text after it as detail ("… (SQLite: …)"),
-// and code() SQLite's extended result code.
+// what to do, with the engine's own text after it as detail ("… (SQLite: …)",
+// "… (PostgreSQL: …)"), and code() the kind of failure as SQLite's extended
+// result code, whichever engine reported it.
 class DbError : public Error {
 public:
     explicit DbError(const QString& message, int code = 0) : Error(message), code_(code) {}
@@ -23,10 +28,22 @@ public:
     // cannot take), as against a failure of the database itself (a full
     // disk, a damaged file), after which nothing further can be written.
     bool isRefusedData() const;
+    // A file that is not a database or a damaged one.
+    bool isDamagedFile() const;
+    // Another program holds the database; waiting may help.
+    bool isBusy() const;
+    bool isDiskFull() const;
+    bool isIoError() const;
+    // The server connection broke; the server has undone the open transaction.
+    bool isConnectionLost() const;
 
 private:
     int code_;
 };
+
+// The result code of a damaged database, for checks of the engine-neutral
+// code that find a file unusable.
+int damagedDatabaseCode();
 
 // The message of a DbError for an SQLite result code and SQLite's own text.
 QString sqliteMessage(int code, const QString& original);
@@ -37,7 +54,7 @@ class Database;
 // or by name (":IdFaktura" or "IdFaktura").
 class Statement {
 public:
-    Statement() = default;
+    Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -72,21 +89,29 @@ public:
 
 private:
     friend class Database;
-    Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-    [[noreturn]] void fail() const;
+    explicit Statement(std::unique_ptr<StatementEngine> engine);
 
-    Database* db_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<StatementEngine> engine_;
 };
 
-// One SQLite connection. Opening never creates a file unless asked to, so a
-// missing database is reported instead of silently replaced by an empty one.
+// Which part of a server ledger a connection works on: the ledger's own
+// tables (schema kmenak), the code lists (schema ciselnik) with the
+// ledger's tables behind them and the document screens' working tables as
+// temporary tables of the connection, or the whole database for its
+// maintenance (the schemas need not exist).
+enum class ServerPart { Ledger, CodeLists, Admin };
+
+// One connection, to an SQLite file or to a PostgreSQL server. Every
+// statement of the program is written once, in the SQL both engines
+// understand; the engine translates placeholders and reads values back
+// alike. Opening a file never creates it unless asked to, so a missing
+// database is reported instead of silently replaced by an empty one.
 class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
     // File names in ATTACH may be "file:" URIs (for "?mode=ro").
 
-    Database() = default;
+    Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
@@ -94,8 +119,13 @@ public:
     // Opens the file and reads its catalogue, so that a file that is not a
     // database is reported here rather than by the first query.
     void open(const QString& path, Mode mode = Mode::ReadWrite);
+    // Connects to a server ledger (a libpq connection string or URI); the
+    // schemas must exist unless the connection is to create them.
+    void connect(const QString& conninfo, ServerPart part);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return engine_ != nullptr; }
+    bool isServer() const;
+    // The file, or for a server "server host, database name".
     const QString& path() const { return path_; }
 
     // Runs one or more statements without parameters.
@@ -117,11 +147,20 @@ public:
     quint64 openingId() const { return openingId_; }
     // Whether a transaction is open on the connection.
     bool inTransaction() const;
-    QString errorMessage() const;
-    sqlite3* handle() const { return db_; }
+    // The SQLite connection, for tests that watch it; null on a server.
+    sqlite3* handle() const;
+
+    // Makes another file's tables reachable as alias.Table (SQLite's
+    // ATTACH); on a server the alias names its schema, which is there.
+    void attach(const QString& file, const QString& alias);
+    void detach(const QString& alias);
+    bool isAttached(const QString& alias);
+
+    DatabaseEngine& engine() const;
 
 private:
-    sqlite3* db_ = nullptr;
+    friend class Transaction;
+    std::unique_ptr<DatabaseEngine> engine_;
     QString path_;
     quint64 openingId_ = 0;
 };
@@ -158,6 +197,10 @@ QList<ColumnInfo> tableColumns(Database& db, const QString& table, const QString
 
 // Names of the tables and views of the database, in catalogue order.
 QStringList tableNames(Database& db, const QString& schema = QStringLiteral("main"));
+
+// "host, databáze name" of a server connection string, for messages and
+// the main window; never its password.
+QString serverDescription(const QString& conninfo);
 
 // Quotes an identifier taken from the catalogue for use in SQL text.
 QString quoteIdentifier(const QString& name);

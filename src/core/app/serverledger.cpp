@@ -1,0 +1,41 @@
+#include "app/serverledger.h"
+
+#include "base/error.h"
+#include "data/database.h"
+#include "data/maintenance.h"
+#include "data/serverschema.h"
+
+#include <QTemporaryDir>
+
+namespace kmenak {
+
+void initServerLedger(const QString& server)
+{
+    Database admin;
+    admin.connect(server, ServerPart::Admin);
+    createServerLedger(admin);
+}
+
+QStringList pushToServer(const QString& server, const QString& file, const Progress& progress)
+{
+    Database ledger;
+    ledger.connect(server, ServerPart::Ledger);
+    for (const QString& table : tableNames(ledger)) {
+        if (table.compare(QLatin1String("DBVerze"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (ledger.scalar(QStringLiteral("select count(*) from ") + quoteIdentifier(table)).toLongLong() > 0)
+            throw AppError(QStringLiteral("Evidence dříví na serveru %1 už obsahuje data (tabulka %2); nahrát lze "
+                                          "jen do prázdné evidence. Nic nebylo změněno.")
+                               .arg(serverDescription(server), table));
+    }
+    // Checked and brought to this version as a restore does, then loaded.
+    QTemporaryDir dir;
+    const QString built = dir.filePath(QStringLiteral("Kmenak.sl3"));
+    QStringList dropped;
+    for (const DroppedRows& d : buildRestoredDatabase(file, built, progress))
+        dropped.append(QStringLiteral("%1: %2").arg(d.table).arg(d.rows));
+    loadServerLedger(ledger, built, progress);
+    return dropped;
+}
+
+} // namespace kmenak

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/progress.h"
+#include "data/database.h"
+
+#include <QStringList>
+
+namespace kmenak {
+
+// A ledger on a server: schema kmenak holds the tables of the stock
+// database, schema ciselnik the code lists of this version (and the
+// definitions of the working tables, which each connection uses as
+// temporary tables of its own). Every table has a hidden identity column
+// rowid; every column a comment "Name DECLARED TYPE" with its name and
+// declared type as the SQLite layout has them, from which the program reads
+// the column kinds.
+
+// The document screens' working tables of the code-list database.
+QStringList serverWorkingTables();
+
+// Creates both schemas in the database of an Admin connection and fills the
+// code lists, in one transaction; refused (AppError) when they are there.
+void createServerLedger(Database& admin);
+
+// Whether the database of an Admin connection holds a ledger's schemas.
+bool hasServerLedger(Database& admin);
+
+// Replaces every row of the server ledger (a Ledger connection) with those
+// of an SQLite stock database of this version, in the caller's transaction
+// or one of its own.
+void loadServerLedger(Database& server, const QString& file, const Progress& progress = {});
+
+// Writes the rows of the server ledger into a new SQLite stock database at
+// path (which must not exist): a file like the program's own Kmenak.sl3.
+void writeServerLedger(Database& server, const QString& path, const Progress& progress = {});
+
+} // namespace kmenak
