@@ -100,7 +100,7 @@ void InvoiceService::SazbyDPHZCiselniku()
         return;
     db.execute(QStringLiteral("attach database ? as KmenakCis"), {paths_.codeListDatabase()});
     try {
-        db.exec(QStringLiteral("insert into SazbaDPH select * from KmenakCis.C_SazbaDPH"));
+        db.exec(QStringLiteral("insert into SazbaDPH (ID, Sazba, ProcDPH) select ID, Sazba, ProcDPH from KmenakCis.C_SazbaDPH"));
     } catch (...) {
         db.exec(QStringLiteral("detach database KmenakCis"));
         throw;

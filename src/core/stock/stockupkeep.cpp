@@ -63,12 +63,12 @@ public:
         }
         group_ = values.join(QLatin1Char('|'));
     }
-    void atPlace(const StavRow& r, double amount) override
+    void atPlace(const StavRow& r, double amount, const GroupOrder& order) override
     {
         if (shared(r))
             keep(Kind::Place, r, amount);
         else
-            own.atPlace(r, amount);
+            own.atPlace(r, amount, order);
     }
     void inWarehouse(const StavRow& r, double amount) override
     {
@@ -176,9 +176,12 @@ std::vector<StockRow> readStock(Database& db, const QList<QVariantList>& section
     }
     for (const qint64 w : warehouses)
         skladList.append(QString::number(w));
-    terms.append(QStringLiteral("(ID_Sklad in (%1) and DruhPohybu=%2)")
-                     .arg(skladList.join(QLatin1Char(',')))
-                     .arg(int(MovementKind::Haulage)));
+    if (!skladList.isEmpty())
+        terms.append(QStringLiteral("(ID_Sklad in (%1) and DruhPohybu=%2)")
+                         .arg(skladList.join(QLatin1Char(',')))
+                         .arg(int(MovementKind::Haulage)));
+    if (terms.isEmpty())
+        return {};
     Statement st = db.prepare(
         QStringLiteral("select rowid, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, "
                        "ID_Lokalita_Ext, Rok, Sortiment, Vykon, DruhPohybu, Mnozstvi, Potvrzeno from Stav where ")
