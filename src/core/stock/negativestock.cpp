@@ -181,7 +181,10 @@ QStringList negativeStockLines(Database& db, const PlaceAssortments& touched)
     Statement st = db.prepare(QStringLiteral("select Druh, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, "
                                              "ID_Lokalita, ID_Lokalita_Ext, TypLokality, Misto, NazevMista, Sortiment, "
                                              "Mnozstvi from (")
-                              + stockByPlaceOf(rowsOfPlaces(touched)) + QStringLiteral(") places where Celkem=0 and Zaporny=1"));
+                              + stockByPlaceOf(rowsOfPlaces(touched))
+                              + QStringLiteral(") places where Celkem=0 and Zaporny=1 order by ID_Podnik, Druh=3, "
+                                               "ID_Zavod is null, ID_Zavod, ID_Stredisko, ID_Usek is null, ID_Usek, "
+                                               "Druh, ID_Lokalita, ID_Sklad, ID_Lokalita_Ext, Sortiment"));
     while (st.step()) {
         const QVariantList unit = {st.value(1), st.value(2), st.value(3), st.value(4)};
         PlaceAssortment p = placeOf(unit, st.value(5).toLongLong(), st.value(6).toLongLong(), st.value(7).toLongLong(),
