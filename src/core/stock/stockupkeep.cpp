@@ -27,6 +27,10 @@ bool shared(const StavRow& r)
     return r.druh == qint64(MovementKind::Haulage) && r.sklad != kEmpty && r.sklad != 0;
 }
 
+// Sums of reals carry noise in their last bits that depends on the order the
+// engine adds the records in: amounts equal to a billionth of a m3 are one.
+bool sameAmount(double a, double b) { return std::round(a * 1e9) == std::round(b * 1e9); }
+
 enum class Kind { Place, Warehouse };
 
 struct Contribution {
@@ -347,7 +351,7 @@ bool replaceOwnRows(std::vector<StockRow>& rows, const QVariantList& section, co
         return false;
     for (const StavRow& r : before.own.rows()) {
         const auto it = stored.find(identity(r));
-        if (it == stored.end() || rows[it->second].row.mnozstvi != r.mnozstvi)
+        if (it == stored.end() || !sameAmount(rows[it->second].row.mnozstvi, r.mnozstvi))
             return false;
     }
     for (const StavRow& r : after.own.rows()) {
@@ -357,7 +361,7 @@ bool replaceOwnRows(std::vector<StockRow>& rows, const QVariantList& section, co
             continue;
         }
         StockRow& s = rows[it->second];
-        if (s.row.mnozstvi != r.mnozstvi) {
+        if (!sameAmount(s.row.mnozstvi, r.mnozstvi)) {
             s.row.mnozstvi = r.mnozstvi;
             s.changed = true;
         }
@@ -450,7 +454,7 @@ bool StockUpkeep::apply()
         const auto& [old, now] = it->second;
         const bool same = old.size() == now.size()
                           && std::equal(old.begin(), old.end(), now.begin(), [](const auto& a, const auto& b) {
-                                 return a.row.mnozstvi == b.row.mnozstvi;
+                                 return sameAmount(a.row.mnozstvi, b.row.mnozstvi);
                              });
         if (same) {
             it = changes.erase(it);
