@@ -3,12 +3,15 @@
 #include "data/fieldvalue.h"
 #include "demo/demoenterprise.h"
 #include "stock/obnovstav.h"
+#include "stock/stockbuilder.h"
 #include "stock/stockqueries.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+
+#include <algorithm>
 
 #include <random>
 
@@ -154,6 +157,7 @@ TEST(Stock, ContributionsByKind)
          {"1.1.1.1|0|1|-|2024|101|111|1|12.35|0"}},
         {"a negative correction lowers its group", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 10) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, -3), false,
          {"1.1.1.1|0|1|-|2024|101|111|1|7.00|0"}},
+        {"a group summing to the noise of its reals adds nothing", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 0.1) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, 0.2) + rec(1, 3, 1, 111, "1", "NULL", "NULL", 101, -0.3), false, {}},
         {"a group summing below zero adds nothing", doc(1, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(1, 2, 1, 111, "1", "NULL", "NULL", 101, -8), false, {}},
         {"no year, year 0 and a negative year add nothing", doc(1, "NULL", false) + doc(2, "0", false) + doc(3, "-1", false) + rec(1, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(2, 1, 1, 111, "1", "NULL", "NULL", 101, 5) + rec(3, 1, 1, 111, "1", "NULL", "NULL", 101, 5), false, {}},
         {"skidding moves wood from the place to the target locality", doc(1, "2024", false) + rec(1, 1, 2, 121, "1", "2", "NULL", 101, 10), false,
@@ -223,6 +227,51 @@ TEST(Stock, CorrectedDeliveryNoteCancelsLikeAProductionDocument)
     EXPECT_EQ(stav(s.db), QStringList({"1.1.1.1|0|2|-|2024|101|131|3|-9.80|-", "1.1.1.1|0|2|-|2024|181|131|3|-5.00|-",
                                        "1.1.1.1|45678901|-|-|2024|101|131|3|9.80|-",
                                        "1.1.1.1|45678901|-|-|2024|181|131|3|5.00|-"}));
+}
+
+// Groups that reach one place row in either order: an open and a stamped
+// felling at locality 1, stamped skidding from locality 1 and open skidding
+// from locality 3 into locality 2, haulage out of and into one warehouse.
+QString mergedGroups()
+{
+    return doc(1, "2024", true) + doc(2, "2024", false) + rec(1, 1, 1, 111, "1", "NULL", "0", 101, 5)
+        + rec(2, 1, 1, 111, "1", "NULL", "0", 101, 3) + rec(1, 2, 2, 121, "1", "2", "0", 101, 2)
+        + rec(2, 2, 2, 121, "3", "2", "0", 101, 1) + note(1, 3, 132, true, "91200000", "45678901", "1,1,1", "NULL", 0, 2)
+        + line(1, 1, 101, 4, 0, 2) + note(2, 3, 132, false, "2", "91200000", "1,2,0") + line(2, 1, 101, 6);
+}
+
+// The rebuild's rows do not depend on the order in which the documents were
+// written or in which the engine hands the groups over: a merged row keeps
+// the confirmed flag of the first group in the order of their keys.
+TEST(Stock, RebuildDoesNotDependOnTheOrderOfItsSources)
+{
+    StockDb forwards(mergedGroups());
+    ObnovStav(forwards.db, false);
+    const QStringList expected = stav(forwards.db);
+    EXPECT_TRUE(expected.contains(QStringLiteral("1.1.1.1|0|1|-|2024|101|111|1|8.00|0")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("1.1.1.1|0|2|-|2024|101|121|2|3.00|1")));
+
+    // Written last first, the headers still before their lines.
+    QStringList statements = mergedGroups().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    std::reverse(statements.begin(), statements.end());
+    std::stable_partition(statements.begin(), statements.end(),
+                          [](const QString& s) { return s.contains(QLatin1String("List (")); });
+    StockDb backwards(statements.join(QLatin1Char(';')));
+    ObnovStav(backwards.db, false);
+    EXPECT_EQ(stav(backwards.db), expected);
+
+    // The same groups handed over last first.
+    stockrows::StockBuilder stock;
+    Statement production = backwards.db.prepare(
+        QStringLiteral("select * from (") + withConfirmedFilter(productionGroups(), false)
+        + QStringLiteral(") g order by ID_Lokalita desc, ID_Lokalita_Cil desc, potvrzeno desc"));
+    stockrows::addProduction(production, stock, nullptr);
+    Statement deliveries = backwards.db.prepare(withConfirmedFilter(deliveryGroups(), false));
+    stockrows::addDeliveries(deliveries, stock);
+    stockrows::addOpening(backwards.db, stock);
+    backwards.db.exec(QStringLiteral("delete from Stav"));
+    stockrows::writeStock(backwards.db, stock.rows());
+    EXPECT_EQ(stav(backwards.db), expected);
 }
 
 TEST(Stock, RowsAreNamedByLocalityAndStand)

@@ -281,3 +281,36 @@ TEST(StockUpkeep, SavesKeepTheStockAFullRebuildMakes)
         EXPECT_LT(rebuilt * 4, steps) << rebuilt << " of " << steps << " steps rebuilt the whole stock";
     }
 }
+
+// A stored amount that differs from the save's own sums only in the noise of
+// their last bits, as another order of adding the records leaves it, is kept
+// current without a full rebuild.
+TEST(StockUpkeep, NoiseInAStoredAmountNeedsNoFullRebuild)
+{
+    Ledger l(false);
+    const QList<QVariantMap> felling{{{QStringLiteral("Zaznam"), 1},
+                                      {QStringLiteral("PopisCinnosti"), QStringLiteral("Těžba")},
+                                      {QStringLiteral("DruhPohybu"), 1},
+                                      {QStringLiteral("Vykon"), 111},
+                                      {QStringLiteral("Podvykon"), 1110101},
+                                      {QStringLiteral("ID_Lokalita"), 1},
+                                      {QStringLiteral("Sortiment"), 101},
+                                      {QStringLiteral("Mnozstvi"), 8.5},
+                                      {QStringLiteral("MnozstviPrm"), 1.0}}};
+    const auto saveFelling = [&] {
+        l.toCentre(1);
+        l.global().services().documents.NovyVyrobniList();
+        l.global().FDTVyrobniList.setValue(QStringLiteral("Rok"), 2024);
+        l.document->NaplnDataSet();
+        l.document->fillWorking({}, felling);
+        l.document->ZapisDoklad(false);
+    };
+    const auto rebuilds = [&] { return l.app->dialogs.progressTitles.count(QStringLiteral("Přepočet stavu")); };
+    saveFelling();
+    l.global().FDConnectionKmenak.exec(QStringLiteral("update Stav set Mnozstvi=Mnozstvi+1e-13"));
+    l.global().services().stock.markCurrent();
+    const qsizetype before = rebuilds();
+    saveFelling();
+    EXPECT_EQ(rebuilds(), before);
+    l.expectRebuilt("the second felling");
+}

@@ -24,7 +24,7 @@ bool isCustomer(qint64 sklad) { return sklad >= 1 && sklad < kExpeditionWarehous
 // expedition warehouse; 0 and 0 otherwise.
 std::pair<QVariant, QVariant> customerUnit(Database& stock, const QVariant& idSklad)
 {
-    Statement st = stock.prepare(QStringLiteral("select ID_Zavod, ID_Stredisko from Stredisko where ES=?"));
+    Statement st = stock.prepare(QStringLiteral("select ID_Zavod, ID_Stredisko from Stredisko where ES=? order by rowid"));
     st.bindAll({idSklad});
     if (st.step())
         return {st.value(0), st.value(1)};

@@ -158,7 +158,7 @@ void PerformanceRecord::NactiManipulaci()
     // identifier when it is written.
     Statement st = cis.prepare(
         selectColumns(kProductionRecords, {field.movementKind.name, field.assortment.name, field.m3.name, field.prm.name},
-                      QStringLiteral(" where ifnull(\"%1\",0)=? and \"%2\" in (4,5) order by \"%3\"")
+                      QStringLiteral(" where coalesce(\"%1\",0)=? and \"%2\" in (4,5) order by \"%3\"")
                           .arg(field.manipulation.name, field.movementKind.name, field.number.name)));
     st.bindAll({unnumbered ? QVariant(qlonglong(0)) : id});
     bool issueFound = false;
@@ -444,7 +444,7 @@ bool PerformanceRecord::write()
             return false;
         }
         if (manipulation) {
-            cis.execute(QStringLiteral("delete from %1 where \"%2\" in (4,5) and (ifnull(\"%3\",0)=0 or \"%3\"=?)")
+            cis.execute(QStringLiteral("delete from %1 where \"%2\" in (4,5) and (coalesce(\"%3\",0)=0 or \"%3\"=?)")
                             .arg(kProductionRecords, field.movementKind.name, field.manipulation.name),
                         {manipulace});
             const auto add = [&](qint64 number, int pohyb, const Part& part) {
@@ -471,7 +471,7 @@ bool PerformanceRecord::write()
                 if (!(receipt.m3.toDouble() > 0))
                     continue;
                 const qint64 next =
-                    cis.scalar(QStringLiteral("select ifnull(max(\"%1\"),0)+1 from %2")
+                    cis.scalar(QStringLiteral("select coalesce(max(\"%1\"),0)+1 from %2")
                                    .arg(field.number.name, kProductionRecords))
                         .toLongLong();
                 add(next, 5, receipt);

@@ -43,20 +43,20 @@ bool PlaceService::IdSkladVazba(qint64 idSklad, const QVariantList& exceptCentre
     };
     const auto v = [](const QVariantMap& r, const char* column) { return r.value(QLatin1String(column)).toString(); };
     const Check checks[] = {
-        {"select Zaznam, ID_Doklad from Vykon where IdSklad=?",
+        {"select Zaznam, ID_Doklad from Vykon where IdSklad=? order by rowid",
          [&](const QVariantMap& r) {
              return QStringLiteral("Sklad odběratele je v záznamu %1 výrobního dokladu %2").arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
          }},
-        {"select ID_Doklad from DodaciList where Dodavatel_ID_Sklad=?",
+        {"select ID_Doklad from DodaciList where Dodavatel_ID_Sklad=? order by rowid",
          [&](const QVariantMap& r) { return QStringLiteral("Sklad je dodavatelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
-        {"select ID_Doklad from DodaciList where Odberatel_ID_Sklad=?",
+        {"select ID_Doklad from DodaciList where Odberatel_ID_Sklad=? order by rowid",
          [&](const QVariantMap& r) { return QStringLiteral("Sklad je odběratelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
-        {"select ID_Dodavka, ID_Doklad from Dodavka where Dodavatel=?",
+        {"select ID_Dodavka, ID_Doklad from Dodavka where Dodavatel=? order by rowid",
          [&](const QVariantMap& r) {
              return QStringLiteral("Sklad je dodavatelem v dodávce %1 dodacího listu %2").arg(v(r, "ID_Dodavka"), v(r, "ID_Doklad"));
          }},
-        {"select ID_Stredisko, ID_Zavod from Stredisko where ES=? and not (ID_Podnik is ? and ID_Zavod is ? and "
-         "ID_Stredisko is ?)",
+        {"select ID_Stredisko, ID_Zavod from Stredisko where ES=? and not (ID_Podnik is not distinct from ? and "
+         "ID_Zavod is not distinct from ? and ID_Stredisko is not distinct from ?) order by rowid",
          [&](const QVariantMap& r) {
              return QStringLiteral("Sklad je expedičním skladem střediska %1, závodu %2").arg(v(r, "ID_Stredisko"), v(r, "ID_Zavod"));
          },
@@ -92,18 +92,18 @@ bool PlaceService::IdLokalitaVazba(qint64 idLokalita)
     // locality, never one of these.
     const Check checks[] = {
         {QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
-                        "and ID_Usek=? and ID_Lokalita=?"),
+                        "and ID_Usek=? and ID_Lokalita=? order by ID_Doklad, Zaznam"),
          [&](const QVariantMap& r) {
              return QStringLiteral("Lokalita je v záznamu %1 výrobního dokladu %2").arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
          }},
         {QStringLiteral("select Zaznam, ID_Doklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
-                        "and ID_Usek=? and ID_Lokalita_Cil=?"),
+                        "and ID_Usek=? and ID_Lokalita_Cil=? order by ID_Doklad, Zaznam"),
          [&](const QVariantMap& r) {
              return QStringLiteral("Lokalita je cílem soustřeďování v záznamu %1 výrobního dokladu %2")
                  .arg(v(r, "Zaznam"), v(r, "ID_Doklad"));
          }},
         {QStringLiteral("select ID_Doklad from DodaciList where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? "
-                        "and ID_Usek=? and Dodavatel_ID_Sklad=? and coalesce(DruhPohybu, 0)<>%1")
+                        "and ID_Usek=? and Dodavatel_ID_Sklad=? and coalesce(DruhPohybu, 0)<>%1 order by ID_Doklad")
              .arg(int(MovementKind::PurchaseAtExternal)),
          [&](const QVariantMap& r) { return QStringLiteral("Lokalita je dodavatelem v dodacím listu %1").arg(v(r, "ID_Doklad")); }},
     };
@@ -120,7 +120,7 @@ bool PlaceService::IdLokalitaVazba(qint64 idLokalita)
 bool PlaceService::IdLokalitaExtVazba(qint64 idLokalitaExt)
 {
     const QVariantMap row = firstRow(stock_,
-                                     QStringLiteral("select ID_Doklad from DodaciList where ID_ExterniSklad=?"),
+                                     QStringLiteral("select ID_Doklad from DodaciList where ID_ExterniSklad=? order by rowid"),
                                      {idLokalitaExt});
     if (row.isEmpty())
         return false;

@@ -79,7 +79,7 @@ void ProductionDocument::NaplnDataSet()
                 "e.ODD, e.DIL, e.ETAZ, v.IdSklad, l.Nazev, c.Nazev, v.Drevina, v.ZpusobProvedeni, v.Plocha, "
                 "v.Mnozstvi, v.MnozstviPrm, v.Sortiment, v.ID_Lokalita, v.ID_Etaz, v.ID_Lokalita_Cil, v.ID_Etaz_Cil, "
                 "e.POR, e.LHC_KOD, e.IdEtaz is not null "
-                "from Vykon v left join LhpEtaz e on e.IdEtaz=ifnull(v.ID_Etaz,0) "
+                "from Vykon v left join LhpEtaz e on e.IdEtaz=coalesce(v.ID_Etaz,0) "
                 "left join Lokalita l on l.ID_Podnik=v.ID_Podnik and l.ID_Zavod=v.ID_Zavod and "
                 "l.ID_Stredisko=v.ID_Stredisko and l.ID_Usek=v.ID_Usek and l.ID_Lokalita=v.ID_Lokalita "
                 "left join Lokalita c on c.ID_Podnik=v.ID_Podnik and c.ID_Zavod=v.ID_Zavod and "

@@ -33,9 +33,10 @@ void CodeChoice::Pohyby()
     pohyby_.clear();
     pohybPopis.clear();
     Statement st = db_.prepare(expedition_
-                                   ? QStringLiteral("select Druh_pohybu, Popis from C_Pohyb where Druh_pohybu in (4,5,13,14)")
+                                   ? QStringLiteral("select Druh_pohybu, Popis from C_Pohyb where Druh_pohybu in (4,5,13,14) "
+                                                    "order by Druh_pohybu")
                                    : QStringLiteral("select Druh_pohybu, Popis from C_Pohyb where Druh_pohybu not in "
-                                                    "(3,6,7,8,10,11,12)"));
+                                                    "(3,6,7,8,10,11,12) order by Druh_pohybu"));
     while (st.step())
         pohyby_.append({st.value(0).toLongLong(), st.value(1).toString()});
     pohybRow_ = rowOf(pohyby_, sPohyb, [](const Row& r) { return r.code; });
@@ -55,7 +56,8 @@ void CodeChoice::Vykony()
     Statement st = db_.prepare(
         QStringLiteral("select distinct C_Vykon.Vykon, C_Vykon.Popis, C_Podvykon.Pohyb from C_Vykon left join C_Podvykon "
                        "on C_Vykon.Vykon=C_Podvykon.Vykon")
-        + (expedition_ ? QStringLiteral(" where C_Vykon.Vykon in (134, 141, 700)") : QString()));
+        + (expedition_ ? QStringLiteral(" where C_Vykon.Vykon in (134, 141, 700)") : QString())
+        + QStringLiteral(" order by C_Vykon.Vykon, C_Podvykon.Pohyb"));
     bool ok = false;
     const qint64 pohyb = sPohyb.trimmed().toLongLong(&ok);
     while (st.step())
@@ -78,7 +80,7 @@ void CodeChoice::Podvykony()
     Statement st = db_.prepare(
         QStringLiteral("select Podvykon, Popis, ID_Podvykon from C_Podvykon where Pohyb=? and Vykon=?")
         + (expedition_ ? QStringLiteral(" and ID_Podvykon in (1410313, 7000314)") : QString())
-        + QStringLiteral(" and ID_Podvykon not in (7000112, 7000212) order by rowid"));
+        + QStringLiteral(" and ID_Podvykon not in (7000112, 7000212) order by ID_Podvykon"));
     st.bindAll({sPohyb.trimmed().toLongLong(), sVykon.trimmed().toLongLong()});
     while (st.step())
         podvykony_.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toLongLong()});

@@ -162,7 +162,7 @@ QString lineProblem(LineCodes& codes, const QVariantMap& line, bool correction, 
 QString deliveryNoteProblem(Database& codeLists, Database& stock, const QVariantList& storedKey)
 {
     QList<QVariantMap> lines;
-    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kDeliveryLines);
+    Statement st = codeLists.prepare(QStringLiteral("select * from ") + kDeliveryLines + QStringLiteral(" order by rowid"));
     while (st.step()) {
         QVariantMap line;
         for (int c = 0; c < st.columnCount(); ++c)

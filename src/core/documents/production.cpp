@@ -243,7 +243,8 @@ QString productionDocumentProblem(Database& codeLists, Database& stock, const QV
     QStringList recordNames;
     for (const WorkingColumn& c : productionRecordColumns())
         recordNames.append(c.name);
-    Statement records = codeLists.prepare(selectColumns(kProductionRecords, recordNames));
+    Statement records =
+        codeLists.prepare(selectColumns(kProductionRecords, recordNames, QStringLiteral(" order by rowid")));
     const ProductionRecordColumns& r = productionRecord();
     const int zaznam = int(recordNames.indexOf(r.number.name));
     // The texts a record keeps as given (the description, the stand's

@@ -119,8 +119,13 @@ QString outOfPlanNote(Database& map, const PlotKey& key)
 
 QString refusalOf(Database& map, const PlotKey& key)
 {
-    return map.scalar(QStringLiteral("select group_concat(Duvod, '; ') from OdmitnutaPSK") + kWhereKey, keyValues(key))
-        .toString();
+    Statement st = map.prepare(QStringLiteral("select Duvod from OdmitnutaPSK") + kWhereKey
+                               + QStringLiteral(" order by rowid"));
+    st.bindAll(keyValues(key));
+    QStringList reasons;
+    while (st.step())
+        reasons.append(st.value(0).toString());
+    return reasons.join(QStringLiteral("; "));
 }
 
 } // namespace kmenak

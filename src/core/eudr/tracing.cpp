@@ -375,7 +375,8 @@ private:
             months.emplace(docs.int64(0), int(docs.int64(1)));
         Statement st = db_.prepare(QStringLiteral(
             "select DruhPohybu, ID_Doklad, ID_Lokalita, ID_Lokalita_Cil, ID_Etaz, Drevina, Mnozstvi, Sortiment, "
-            "IdSklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=?"));
+            "IdSklad from Vykon where ID_Podnik=? and ID_Zavod=? and ID_Stredisko=? and ID_Usek=? "
+            "order by ID_Doklad, Zaznam"));
         st.bindAll({unit.podnik, unit.zavod, unit.stredisko, unit.usek});
         while (st.step()) {
             const auto month = months.find(st.int64(1));
@@ -395,12 +396,12 @@ private:
     {
         if (!warehousesRead_.insert({year, sklad}).second)
             return;
-        // The cross join starts at the year's documents.
         Statement st = db_.prepare(QStringLiteral(
             "select v.DruhPohybu, v.ID_Doklad, v.ID_Lokalita, v.ID_Lokalita_Cil, v.ID_Etaz, v.Drevina, v.Mnozstvi, "
-            "v.Sortiment, l.Rok * 100 + l.Mesic from VyrobniList l cross join Vykon v on v.ID_Podnik=l.ID_Podnik "
+            "v.Sortiment, l.Rok * 100 + l.Mesic from VyrobniList l join Vykon v on v.ID_Podnik=l.ID_Podnik "
             "and v.ID_Zavod=l.ID_Zavod and v.ID_Stredisko=l.ID_Stredisko and v.ID_Usek=l.ID_Usek "
-            "and v.ID_Doklad=l.ID_Doklad where l.ID_Podnik=? and l.Rok=? and v.IdSklad=?"));
+            "and v.ID_Doklad=l.ID_Doklad where l.ID_Podnik=? and l.Rok=? and v.IdSklad=? "
+            "order by l.ID_Zavod, l.ID_Stredisko, l.ID_Usek, l.ID_Doklad, v.Zaznam"));
         st.bindAll({podnik, year, sklad});
         while (st.step())
             addRecord(st, int(st.int64(8)), places_[PlaceKey{year, true, 0, 0, 0, sklad}][st.isNull(7) ? 0 : st.int64(7)],
@@ -443,14 +444,13 @@ private:
     {
         if (!notesRead_.insert(year).second)
             return;
-        // The cross join keeps SQLite from starting at every line of
-        // Dodavka: the notes narrow the search first.
         Statement h = db_.prepare(QStringLiteral(
             "select dl.ID_Zavod, dl.ID_Stredisko, dl.ID_Usek, dl.Dodavatel_ID_Sklad, dl.DruhPohybu, "
             "dl.Odberatel_ID_Sklad, dl.Rok * 100 + dl.Mesic, d.Sortiment, sum(d.Mnozstvi) from DodaciList dl "
-            "cross join Dodavka d on d.ID_Podnik=dl.ID_Podnik and d.ID_Zavod=dl.ID_Zavod "
+            "join Dodavka d on d.ID_Podnik=dl.ID_Podnik and d.ID_Zavod=dl.ID_Zavod "
             "and d.ID_Stredisko=dl.ID_Stredisko and d.ID_Usek=dl.ID_Usek and d.ID_Doklad=dl.ID_Doklad "
-            "where dl.ID_Podnik=? and dl.Rok=? group by 1, 2, 3, 4, 5, 6, 7, 8"));
+            "where dl.ID_Podnik=? and dl.Rok=? group by 1, 2, 3, 4, 5, 6, 7, 8 "
+            "order by 1, 2, 3, 4 nulls first, 5 nulls first, 6 nulls first, 7 nulls first, 8 nulls first"));
         h.bindAll({podnik, year});
         while (h.step()) {
             const Unit unit{podnik, h.int64(0), h.int64(1), h.int64(2)};
@@ -522,7 +522,7 @@ std::map<qint64, double> assortmentsOf(Database& db, const QString& where, const
 {
     std::map<qint64, double> m3;
     Statement st = db.prepare(QStringLiteral(
-        "select d.Sortiment, sum(d.Mnozstvi) from DodaciList dl cross join Dodavka d on d.ID_Podnik=dl.ID_Podnik "
+        "select d.Sortiment, sum(d.Mnozstvi) from DodaciList dl join Dodavka d on d.ID_Podnik=dl.ID_Podnik "
         "and d.ID_Zavod=dl.ID_Zavod and d.ID_Stredisko=dl.ID_Stredisko and d.ID_Usek=dl.ID_Usek "
         "and d.ID_Doklad=dl.ID_Doklad where ") + where + QStringLiteral(" group by 1 order by 1"));
     st.bindAll(params);

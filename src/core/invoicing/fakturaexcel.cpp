@@ -112,11 +112,13 @@ QList<InvoiceLine> invoiceLines(Database& db, qint64 podnik, qint64 idFaktura)
 
 void FakturaExcel(Database& db, const InvoiceHeader& header, const QList<InvoiceLine>& lines, const QString& file)
 {
-    // The rates of the summary: the price list's, the last of each kind.
+    // The rates of the summary: the price list's, of each kind the rate
+    // first met last in the order of the codes.
     double reduced = 15;
     double basic = 21;
     {
-        Statement rates = db.prepare(QStringLiteral("select distinct SnizenaDph, DPH from CenikSortimentu"));
+        Statement rates = db.prepare(QStringLiteral(
+            "select SnizenaDph, DPH from CenikSortimentu group by SnizenaDph, DPH order by min(Kod)"));
         while (rates.step())
             (rates.int64(0) != 0 ? reduced : basic) = rates.real(1);
     }

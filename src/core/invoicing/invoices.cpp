@@ -35,23 +35,26 @@ void InvoiceTotals::add(const LineAmounts& line)
 
 qint64 nextInvoiceId(Database& db)
 {
-    return db.scalar(QStringLiteral("select ifnull(max(ID_Faktura),0)+1 from Faktura")).toLongLong();
+    return db.scalar(QStringLiteral("select coalesce(max(ID_Faktura),0)+1 from Faktura")).toLongLong();
 }
 
 qint64 nextInvoiceNumber(Database& db)
 {
-    return db.scalar(QStringLiteral("select ifnull(max(Cislo),0)+1 from Faktura")).toLongLong();
+    return db.scalar(QStringLiteral("select coalesce(max(Cislo),0)+1 from Faktura")).toLongLong();
 }
 
 const QString& invoiceLinesQuery()
 {
     // The same rounding as lineAmounts: SQLite rounds the value as it reads.
+    // A real is rounded as a decimal, which both engines round alike.
     static const QString text = QStringLiteral(R"(select l.ID_Doklad, l.ID_Dodavka, l.Sortiment, c.Popis SortimentPopis, l.Mnozstvi, l.MnozstviPrm,
-  c.CenaF CenaF, ifnull(d.DPH,0) sDPH, c.DPH DPH,
-  round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2) CenaBezDph,
-  round(round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2)*ifnull(c.DPH,0)/100.0*(ifnull(d.DPH,0)<>0), 2) CenaDph,
-  round(round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2)
-        + round(round(ifnull(l.Mnozstvi,0)*ifnull(c.CenaF,0), 2)*ifnull(c.DPH,0)/100.0*(ifnull(d.DPH,0)<>0), 2), 2) CenaSDph
+  c.CenaF CenaF, coalesce(d.DPH,0) sDPH, c.DPH DPH,
+  round(cast(coalesce(l.Mnozstvi,0)*coalesce(c.CenaF,0) as numeric), 2) CenaBezDph,
+  round(cast(round(cast(coalesce(l.Mnozstvi,0)*coalesce(c.CenaF,0) as numeric), 2)*coalesce(c.DPH,0)/100.0
+    *case when coalesce(d.DPH,0)<>0 then 1 else 0 end as numeric), 2) CenaDph,
+  round(round(cast(coalesce(l.Mnozstvi,0)*coalesce(c.CenaF,0) as numeric), 2)
+    + round(cast(round(cast(coalesce(l.Mnozstvi,0)*coalesce(c.CenaF,0) as numeric), 2)*coalesce(c.DPH,0)/100.0
+      *case when coalesce(d.DPH,0)<>0 then 1 else 0 end as numeric), 2), 2) CenaSDph
 from Dodavka l
 left join DodaciList d on d.ID_Podnik=l.ID_Podnik and d.ID_Zavod=l.ID_Zavod and d.ID_Stredisko=l.ID_Stredisko
   and d.ID_Usek=l.ID_Usek and d.ID_Doklad=l.ID_Doklad
@@ -68,7 +71,7 @@ QList<InvoiceSummary> invoiceSummaries(Database& db, qint64 podnik)
                                              "where ID_Podnik=? order by Cislo, ID_Faktura"));
     st.bindAll({podnik});
     Statement lines = db.prepare(QStringLiteral(
-        "select l.Mnozstvi, c.CenaF, c.DPH, ifnull(d.DPH,0) from Dodavka l join DodaciList d on "
+        "select l.Mnozstvi, c.CenaF, c.DPH, coalesce(d.DPH,0) from Dodavka l join DodaciList d on "
         "d.ID_Podnik=l.ID_Podnik and d.ID_Zavod=l.ID_Zavod and d.ID_Stredisko=l.ID_Stredisko and d.ID_Usek=l.ID_Usek "
         "and d.ID_Doklad=l.ID_Doklad left join CenikSortimentu c on l.Sortiment=c.Kod where d.ID_Podnik=? and "
         "d.ID_Faktura=?"));

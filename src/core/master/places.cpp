@@ -85,7 +85,7 @@ const QString& localityStockQuery()
 {
     static const QString text = QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.Lokalita, Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ,
-  Lokalita.IdEtaz, cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, sum(Stav.mnozstvi) "Množství"
+  max(Lokalita.IdEtaz) IdEtaz, cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, sum(Stav.mnozstvi) "Množství"
 from Stav
 join Lokalita on Lokalita.ID_Podnik=Stav.ID_Podnik and Lokalita.ID_Zavod=Stav.ID_Zavod
   and Lokalita.ID_Stredisko=Stav.ID_Stredisko and Lokalita.ID_Usek=Stav.ID_Usek and Lokalita.ID_Lokalita=Stav.ID_Lokalita
@@ -95,8 +95,8 @@ where Stav.ID_Podnik=:ID_Podnik and Stav.ID_Zavod=:ID_Zavod and Stav.ID_Stredisk
   and Stav.ID_Usek=:ID_Usek and Stav.ID_Lokalita=:ID_Lokalita
 group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
   Stav.Rok, Stav.Sortiment, CenikSortimentu.Popis, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ
-order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Rok,
-  Stav.Sortiment)");
+order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad nulls first, Stav.ID_Lokalita,
+  Stav.Rok nulls first, Stav.Sortiment nulls first, Stav.Lokalita nulls first, CenikSortimentu.Popis nulls first)");
     return text;
 }
 
@@ -104,7 +104,8 @@ const QString& warehouseStockQuery()
 {
     static const QString text = QStringLiteral(
         "select id_sklad, sortiment, sum(Mnozstvi) \"množství\", popis from stav left join CenikSortimentu on "
-        "sortiment=Kod where id_sklad=:ID_Sklad group by id_sklad, sortiment, popis");
+        "sortiment=Kod where id_sklad=:ID_Sklad group by id_sklad, sortiment, popis "
+        "order by sortiment nulls first, popis nulls first");
     return text;
 }
 
@@ -112,7 +113,8 @@ const QString& externalLocalityStockQuery()
 {
     static const QString text = QStringLiteral(
         "select id_lokalita_ext, Sortiment, sum(Mnozstvi) \"Množství\", Popis from stav left join CenikSortimentu on "
-        "sortiment=Kod where id_lokalita_ext=:ID_Lokalita_Ext group by id_lokalita_ext, sortiment, popis");
+        "sortiment=Kod where id_lokalita_ext=:ID_Lokalita_Ext group by id_lokalita_ext, sortiment, popis "
+        "order by Sortiment nulls first, Popis nulls first");
     return text;
 }
 

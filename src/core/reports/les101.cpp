@@ -44,7 +44,7 @@ select Dodavka.Sortiment, -Dodavka.Mnozstvi, DodaciList.Razitko from Dodavka
   left join DodaciList on DodaciList.ID_Podnik=Dodavka.ID_Podnik and DodaciList.ID_Zavod=Dodavka.ID_Zavod
     and DodaciList.ID_Stredisko=Dodavka.ID_Stredisko and DodaciList.ID_Usek=Dodavka.ID_Usek
     and DodaciList.ID_Doklad=Dodavka.ID_Doklad
-  where DodaciList.Odberatel_ID_Sklad<90000000 and ifnull(DodaciList.DruhPohybu,0)<>10
+  where DodaciList.Odberatel_ID_Sklad<90000000 and coalesce(DodaciList.DruhPohybu,0)<>10
 union all
 select Vykon.Sortiment, case Vykon.DruhPohybu when 5 then Vykon.Mnozstvi else -Vykon.Mnozstvi end, VyrobniList.Razitko
   from Vykon
@@ -77,7 +77,7 @@ const Indicator kIndicators[] = {
     {"Přibližování dříví vyvážecími soupravami", kRecords, "Vykon.Vykon=124 and Vykon.DruhPohybu=2", true},
     {"Těžba dřeva", kRecords, "Vykon.Vykon in (111,112,124) and Vykon.DruhPohybu=1", true},
     {"Přibližování dříví", kRecords, "Vykon.Vykon in (121,122,124) and Vykon.DruhPohybu=2", false},
-    {"Odvoz dříví", kSales, "Odberatel_ID_Sklad between 1 and 89999999 and ifnull(DruhLokality,0)<>6", true},
+    {"Odvoz dříví", kSales, "Odberatel_ID_Sklad between 1 and 89999999 and coalesce(DruhLokality,0)<>6", true},
     {"Realizace dříví", kSales, "DruhPohybu=13", true},
 };
 

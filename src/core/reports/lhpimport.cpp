@@ -487,8 +487,9 @@ void storeOutOfPlan(Database& stock, const ForestPlanData& plan, const QVector<S
         QStringLiteral("insert into %1.EtazMimoPlan (LHC_KOD, ODD, DIL, POR, PSK, ETAZ) values (?, ?, ?, ?, ?, ?)")
             .arg(map));
     Statement keepShape = stock.prepare(
-        QStringLiteral("insert or ignore into %1.PlochaMimoPlan (LHC_KOD, ODD, DIL, POR, PSK) select LHC_KOD, ODD, "
-                       "DIL, POR, PSK from %1.PlochaPSK where LHC_KOD=? and ODD=? and DIL=? and POR=? and PSK=?")
+        QStringLiteral("insert into %1.PlochaMimoPlan (LHC_KOD, ODD, DIL, POR, PSK) select LHC_KOD, ODD, DIL, POR, "
+                       "PSK from %1.PlochaPSK where LHC_KOD=? and ODD=? and DIL=? and POR=? and PSK=? "
+                       "on conflict do nothing")
             .arg(map));
     for (const StoredStorey& k : kept) {
         const PlanStorey& s = k.storey;
@@ -527,7 +528,8 @@ QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progres
         keptIds.append(QString::number(k.id));
     // The species refer to their storeys, so they go first. The kept
     // storeys keep their species.
-    const QString notKept = QStringLiteral(" where IdEtaz not in (%1)").arg(keptIds.join(QLatin1Char(',')));
+    const QString notKept =
+        keptIds.isEmpty() ? QString() : QStringLiteral(" where IdEtaz not in (%1)").arg(keptIds.join(QLatin1Char(',')));
     stock.exec(QStringLiteral("delete from LhpDrv") + notKept);
     stock.exec(QStringLiteral("delete from LhpEtaz") + notKept);
     Statement storey = stock.prepare(QStringLiteral(

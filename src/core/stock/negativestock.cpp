@@ -147,10 +147,7 @@ PlaceAssortments deliveryPlaces(Database& db, const QVariantList& key)
     if (key.size() != 5)
         return places;
     Statement st = db.prepare(QStringLiteral("select DruhPohybu, Dodavatel_ID_Sklad, Odberatel_ID_Sklad, "
-                                             "ID_ExterniSklad, (select group_concat(distinct Sortiment) from Dodavka d "
-                                             "where d.ID_Podnik=n.ID_Podnik and d.ID_Zavod=n.ID_Zavod and "
-                                             "d.ID_Stredisko=n.ID_Stredisko and d.ID_Usek=n.ID_Usek and "
-                                             "d.ID_Doklad=n.ID_Doklad) from DodaciList n")
+                                             "ID_ExterniSklad from DodaciList")
                               + kKeyWhere);
     st.bindAll(key);
     if (!st.step())
@@ -160,8 +157,11 @@ PlaceAssortments deliveryPlaces(Database& db, const QVariantList& key)
     const qint64 odberatel = st.value(2).toLongLong();
     const qint64 ext = st.value(3).toLongLong();
     const bool centre = key[3].toLongLong() == 0;
-    for (const QString& code : st.value(4).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qint64 sortiment = code.toLongLong();
+    Statement lines = db.prepare(QStringLiteral("select distinct Sortiment from Dodavka") + kKeyWhere
+                                 + QStringLiteral(" and Sortiment is not null"));
+    lines.bindAll(key);
+    while (lines.step()) {
+        const qint64 sortiment = lines.int64(0);
         if (druh == 3) {
             places.insert(centre ? placeOf(key, dodavatel, 0, 0, sortiment) : placeOf(key, 0, dodavatel, 0, sortiment));
             if (odberatel > 0)
@@ -181,7 +181,10 @@ QStringList negativeStockLines(Database& db, const PlaceAssortments& touched)
     Statement st = db.prepare(QStringLiteral("select Druh, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, "
                                              "ID_Lokalita, ID_Lokalita_Ext, TypLokality, Misto, NazevMista, Sortiment, "
                                              "Mnozstvi from (")
-                              + stockByPlaceOf(rowsOfPlaces(touched)) + QStringLiteral(") where Celkem=0 and Zaporny=1"));
+                              + stockByPlaceOf(rowsOfPlaces(touched))
+                              + QStringLiteral(") places where Celkem=0 and Zaporny=1 order by ID_Podnik, Druh=3, "
+                                               "ID_Zavod is null, ID_Zavod, ID_Stredisko, ID_Usek is null, ID_Usek, "
+                                               "Druh, ID_Lokalita, ID_Sklad, ID_Lokalita_Ext, Sortiment"));
     while (st.step()) {
         const QVariantList unit = {st.value(1), st.value(2), st.value(3), st.value(4)};
         PlaceAssortment p = placeOf(unit, st.value(5).toLongLong(), st.value(6).toLongLong(), st.value(7).toLongLong(),

@@ -2,6 +2,8 @@
 
 #include "domain/codes.h"
 
+#include <cmath>
+
 namespace kmenak::stockrows {
 
 namespace {
@@ -24,10 +26,12 @@ private:
     std::vector<int> index_;
 };
 
-// Source rows without a year or without a positive amount add nothing.
+// Source rows without a year or without a positive amount add nothing. A
+// group's sum carries noise in its last bits that depends on the order the
+// engine adds the records in: what rounds to 0 at a billionth of a m3 is none.
 bool skipped(const Statement& st, int rok, int mnozstvi)
 {
-    return st.isNull(rok) || st.int64(rok) < 1 || st.isNull(mnozstvi) || !(st.real(mnozstvi) > 0);
+    return st.isNull(rok) || st.int64(rok) < 1 || st.isNull(mnozstvi) || !(std::round(st.real(mnozstvi) * 1e9) > 0);
 }
 
 } // namespace
@@ -59,23 +63,27 @@ void addProduction(Statement& st, ContributionSink& stock, OpeningSeeds* seeds)
         r.druh = orZero(st, c[Druh]);
         r.sortiment = orZero(st, c[Sortiment]);
         r.potvrzeno = orZero(st, c[Potvrzeno]);
+        const GroupOrder order{{orEmpty(st, c[Podnik]), orEmpty(st, c[Zavod]), orEmpty(st, c[Stredisko]),
+                                orEmpty(st, c[Usek]), orEmpty(st, c[Lokalita]), orEmpty(st, c[LokalitaCil]),
+                                orEmpty(st, c[Sklad]), orEmpty(st, c[Vykon]), orEmpty(st, c[Druh]),
+                                orEmpty(st, c[Sortiment]), orEmpty(st, c[Rok]), orEmpty(st, c[Potvrzeno])}};
         const double amount = st.real(c[Mn]);
         switch (MovementKind(r.druh)) {
         case MovementKind::Felling:
         case MovementKind::ReceiptFromManipulation:
-            stock.atPlace(r, amount);
+            stock.atPlace(r, amount, order);
             break;
         case MovementKind::Skidding: { // from the place to the target locality
-            stock.atPlace(r, -amount);
+            stock.atPlace(r, -amount, order);
             StavRow target = r;
             target.sklad = 0;
             target.lokalita = orZero(st, c[LokalitaCil]);
-            stock.atPlace(target, amount);
+            stock.atPlace(target, amount, order);
             break;
         }
         case MovementKind::IssueToManipulation:
         case MovementKind::Theft:
-            stock.atPlace(r, -amount);
+            stock.atPlace(r, -amount, order);
             break;
         default:
             break;
@@ -112,7 +120,7 @@ void addDeliveries(Statement& st, ContributionSink& stock)
             const qint64 supplier = orZero(st, c[Dodavatel]);
             from.sklad = from.usek == 0 ? supplier : 0;
             from.lokalita = from.usek == 0 ? 0 : supplier;
-            stock.atPlace(from, -amount);
+            stock.atPlace(from, -amount, kUnorderedGroup);
 
             // An empty customer is stored as 0 by the note screens: no warehouse.
             const qint64 receiver = orZero(st, c[OdbSklad]);
@@ -150,7 +158,7 @@ void addOpening(Database& db, ContributionSink& stock, const QVariantList& secti
         r.lokalita = orZero(st, 5);
         r.rok = orZero(st, 6);
         r.sortiment = orZero(st, 7);
-        stock.atPlace(r, st.isNull(8) ? 0.0 : st.real(8));
+        stock.atPlace(r, st.isNull(8) ? 0.0 : st.real(8), kUnorderedGroup);
     }
 }
 

@@ -127,6 +127,20 @@ private:
     std::size_t count_ = 0;
 };
 
+// Where a production group stands among the groups read: its key in the
+// order of the grouping, an empty value before any number. A place row that
+// several groups reach keeps the confirmed flag of the first group in this
+// order, in whatever order the engine hands the groups over. Contributions
+// of the other sources carry no flag and come last.
+using GroupOrder = Key<12>;
+inline const GroupOrder kUnorderedGroup{[] {
+    std::array<qint64, 12> last;
+    last.fill(std::numeric_limits<qint64>::max());
+    return last;
+}()};
+
+inline bool operator<(const GroupOrder& a, const GroupOrder& b) { return a.v < b.v; }
+
 // Where the passes over the sources put what each source row contributes:
 // an amount at a place (merged by placeKey), in a warehouse (warehouseKey) or
 // at an external locality (externalKey). group is told each source row
@@ -135,35 +149,50 @@ class ContributionSink {
 public:
     virtual ~ContributionSink() = default;
     virtual void group(const Statement&) {}
-    virtual void atPlace(const StavRow& r, double amount) = 0;
+    virtual void atPlace(const StavRow& r, double amount, const GroupOrder& order) = 0;
     virtual void inWarehouse(const StavRow& r, double amount) = 0;
     virtual void atExternal(const StavRow& r, double amount) = 0;
 };
 
 class StockBuilder : public ContributionSink {
 public:
-    void atPlace(const StavRow& r, double amount) override { add(byPlace_, placeKey(r), r, amount); }
-    void inWarehouse(const StavRow& r, double amount) override { add(byWarehouse_, warehouseKey(r), r, amount); }
-    void atExternal(const StavRow& r, double amount) override { add(byExternal_, externalKey(r), r, amount); }
+    void atPlace(const StavRow& r, double amount, const GroupOrder& order) override
+    {
+        add(byPlace_, placeKey(r), r, amount, order);
+    }
+    void inWarehouse(const StavRow& r, double amount) override
+    {
+        add(byWarehouse_, warehouseKey(r), r, amount, kUnorderedGroup);
+    }
+    void atExternal(const StavRow& r, double amount) override
+    {
+        add(byExternal_, externalKey(r), r, amount, kUnorderedGroup);
+    }
     const std::vector<StavRow>& rows() const { return rows_; }
 
 private:
     template <class Index, class K>
-    void add(Index& index, const K& key, const StavRow& r, double amount)
+    void add(Index& index, const K& key, const StavRow& r, double amount, const GroupOrder& order)
     {
         if (const std::uint32_t found = index.find(key, rows_); found != Index::kNone) {
             rows_[found].mnozstvi += amount;
+            if (order < orders_[found]) {
+                rows_[found].potvrzeno = r.potvrzeno;
+                orders_[found] = order;
+            }
             return;
         }
         const auto row = std::uint32_t(rows_.size());
         rows_.push_back(r);
         rows_.back().mnozstvi = amount;
+        orders_.push_back(order);
         byPlace_.add(row, rows_);
         byWarehouse_.add(row, rows_);
         byExternal_.add(row, rows_);
     }
 
     std::vector<StavRow> rows_;
+    std::vector<GroupOrder> orders_; // of the group that gave each row its confirmed flag
     RowIndex<10, placeKey> byPlace_;
     RowIndex<6, warehouseKey> byWarehouse_;
     RowIndex<9, externalKey> byExternal_;

@@ -10,7 +10,7 @@ namespace {
 const char* const kVyroba = R"(with Vyroba as (
   select VyrobniList.ID_Podnik, VyrobniList.ID_Zavod, VyrobniList.ID_stredisko, VyrobniList.ID_usek,
     Vykon.ID_Lokalita, Vykon.ID_Lokalita_Cil, Vykon.IdSklad, VyrobniList.Rok, VyrobniList.Mesic,
-    VyrobniList.Razitko, case when razitko>0 then 1 else 0 end potvrzeno,
+    VyrobniList.Razitko, case when VyrobniList.Razitko is not null then 1 else 0 end potvrzeno,
     Vykon.Vykon, Vykon.DruhPohybu, Vykon.Sortiment, Vykon.mnozstvi, Vykon.rowid VykonId,
     case when Vykon.DruhPohybu=4 then mnozstvi end VydejMan,
     case when Vykon.DruhPohybu=5 then mnozstvi end PrijemMan
@@ -33,11 +33,11 @@ QString localityJoin(const QString& l, const QString& e, const QString& column)
 
 QString standText(const QString& e)
 {
-    return QStringLiteral("cast(%1.ODD as string)||%1.DIL||%1.POR||%1.ETAZ").arg(e);
+    return QStringLiteral("cast(%1.ODD as text)||%1.DIL||%1.POR||%1.ETAZ").arg(e);
 }
 
 const char* const kVyrobaGroups = R"(select ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad,
-    Rok, Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment, sum(mnozstvi) mnozstvi, count(VykonId) zaznamu
+    Rok, max(Razitko) Razitko, potvrzeno, Vykon, DruhPohybu, Sortiment, sum(mnozstvi) mnozstvi, count(VykonId) zaznamu
   from Vyroba
   group by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita, ID_Lokalita_Cil, IdSklad, Vykon,
     DruhPohybu, Sortiment, Rok, potvrzeno
@@ -59,7 +59,10 @@ QString vyrobaPVS()
         + QString::fromUtf8(kVyrobaGroups) + QStringLiteral("  having sum(mnozstvi) is not null\n) g\n")
         + localityJoin(QStringLiteral("lokalita"), QStringLiteral("LhpEtaz"), QStringLiteral("ID_Lokalita"))
         + localityJoin(QStringLiteral("cil_lokalita"), QStringLiteral("cil_etaz"), QStringLiteral("ID_Lokalita_Cil"))
-        + kSortimentJoin.arg(QStringLiteral("g"));
+        + kSortimentJoin.arg(QStringLiteral("g"))
+        + QStringLiteral("order by g.ID_Podnik, g.ID_Zavod, g.ID_stredisko, g.ID_usek, g.ID_Lokalita nulls first,\n"
+                         "  g.ID_Lokalita_Cil nulls first, g.IdSklad nulls first, g.Vykon nulls first,\n"
+                         "  g.DruhPohybu nulls first, g.Sortiment nulls first, g.Rok nulls first, g.potvrzeno\n");
 }
 
 // Grouped by the confirmed flag, not by the stamp itself: a superseded note
@@ -92,7 +95,7 @@ const char* const kOdvozGroups = R"(select ID_Podnik, ID_Zavod, ID_Stredisko, ID
 QString odvozPVS()
 {
     return QString::fromUtf8(kOdvoz) + QStringLiteral(R"(select g.ID_podnik, g.ID_Zavod, g.ID_Stredisko, g.ID_Usek, g.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
-  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, g.Odberatel_ID_Zavod,
+  cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, g.Odberatel_ID_Zavod,
   g.Odberatel_ID_Stredisko, g.Odberatel_ID_Usek, g.Odberatel_ID_Sklad, odberatel.Nazev NazevOdberatele, g.ID_ExterniSklad,
   Lokalita_Ext.ID_Dodavatel ExtLok_ID_Dodavatel, Lokalita_Ext.ICO ExtLok_ICO, Lokalita_Ext.Lokalita Ext_Lokalita,
   Lokalita_Ext.Nazev ExtLok_Nazev, Lokalita_Ext.Popis ExtLok_Popis, g.DruhPohybu, g.Vykon, g.Podvykon, g.Rok,
@@ -103,7 +106,12 @@ left join Lokalita on Lokalita.ID_Podnik=g.ID_Podnik and Lokalita.ID_Zavod=g.ID_
 left join LhpEtaz on Lokalita.IdEtaz=LhpEtaz.IdEtaz
 left join Lokalita_Ext on g.ID_ExterniSklad=Lokalita_Ext.ID_Lokalita
 )") + kSkladJoin.arg(QStringLiteral("odberatel"), QStringLiteral("g.Odberatel_ID_Sklad"))
-        + kSortimentJoin.arg(QStringLiteral("g"));
+        + kSortimentJoin.arg(QStringLiteral("g"))
+        + QStringLiteral("order by g.ID_Podnik, g.ID_Zavod, g.ID_Stredisko, g.ID_Usek, g.Dodavatel_ID_Sklad nulls first,\n"
+                         "  g.Odberatel_ID_Zavod nulls first, g.Odberatel_ID_Stredisko nulls first,\n"
+                         "  g.Odberatel_ID_Usek nulls first, g.Odberatel_ID_Sklad nulls first, g.ID_ExterniSklad nulls first,\n"
+                         "  g.DruhPohybu nulls first, g.Vykon nulls first, g.Podvykon nulls first, g.Rok nulls first,\n"
+                         "  g.Sortiment nulls first, g.potvrzeno\n");
 }
 
 QString manipulace()
@@ -123,10 +131,10 @@ QString manipulace()
 QString konStav()
 {
     return QStringLiteral(R"(select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
-  Stav.Lokalita, Stav.ID_Lokalita_Ext, Lokalita_Ext.Nazev Lokalita_Ext,
-  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
-  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno, CenikSortimentu.Popis NazevSortimentu,
-  sklad.Nazev NazevSkladu
+  Stav.Lokalita, Stav.ID_Lokalita_Ext, max(Lokalita_Ext.Nazev) Lokalita_Ext,
+  cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz,
+  Stav.Rok, Stav.Sortiment, sum(Stav.mnozstvi) mnozstvi, Stav.potvrzeno, max(CenikSortimentu.Popis) NazevSortimentu,
+  max(sklad.Nazev) NazevSkladu
 from Stav
 left join lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod
   and lokalita.ID_Stredisko=Stav.ID_Stredisko and lokalita.ID_Usek=Stav.ID_Usek
@@ -138,8 +146,10 @@ left join Sklady sklad on sklad.ID_Sklad=Stav.ID_Sklad
 group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.ID_Lokalita_Ext, Stav.Lokalita, Stav.Rok, Stav.Sortiment, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR,
   LhpEtaz.ETAZ, Stav.potvrzeno
-order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
-  Stav.Rok, Stav.Sortiment
+order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad nulls first,
+  Stav.ID_Lokalita nulls first, Stav.Rok nulls first, Stav.Sortiment nulls first, Stav.ID_Lokalita_Ext nulls first,
+  Stav.Lokalita nulls first, LhpEtaz.ODD nulls first, LhpEtaz.DIL nulls first, LhpEtaz.POR nulls first,
+  LhpEtaz.ETAZ nulls first, Stav.potvrzeno nulls first
 )");
 }
 
@@ -161,7 +171,7 @@ QString stavMist(const QString& stockRows)
     case when Druh=1 then ID_Lokalita end ID_Lokalita, case when Druh=3 then ID_Lokalita_Ext end ID_Lokalita_Ext,
     Sortiment, Mnozstvi
   from (select Stav.*, case when ID_Sklad>0 then 2 when ID_Lokalita>0 then 1 when ID_Lokalita_Ext>0 then 3 else 4 end Druh
-    from %1)
+    from %1) s
 ), p as (
   select ID_Podnik, Druh, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, Sortiment,
     sum(Mnozstvi) Mnozstvi, 0 Celkem
@@ -185,11 +195,11 @@ select r.ID_Podnik, r.Druh, coalesce(r.ID_Zavod, es.ID_Zavod) ID_Zavod,
   case r.Druh when 1 then coalesce(nullif(lokalita.Popis, ''),
       case lokalita.Lokalita when 1 then 'porost' when 2 then 'odvozní místo' when 3 then 'expediční sklad'
         when 5 then 'vývozní místo' when 6 then 'dříví na pni' end
-      || coalesce(' ' || (cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ), ''))
+      || coalesce(' ' || (cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ), ''))
     when 2 then coalesce(es.Nazev, sklad.Nazev)
     when 3 then coalesce(nullif(Lokalita_Ext.Popis, ''), Lokalita_Ext.Nazev) end NazevMista,
   r.Sortiment, case when r.Celkem=1 then 'Celkem' else CenikSortimentu.Popis end NazevSortimentu,
-  r.Mnozstvi, r.Celkem, case when round(r.Mnozstvi, 2)<0 then 1 else 0 end Zaporny
+  r.Mnozstvi, r.Celkem, case when round(cast(r.Mnozstvi as numeric), 2)<0 then 1 else 0 end Zaporny
 from r
 left join Lokalita lokalita on r.Druh=1 and lokalita.ID_Podnik=r.ID_Podnik and lokalita.ID_Zavod=r.ID_Zavod
   and lokalita.ID_Stredisko=r.ID_Stredisko and lokalita.ID_Usek=r.ID_Usek and lokalita.ID_Lokalita=r.ID_Lokalita
@@ -228,7 +238,8 @@ QString queryVykony()
                           "  and cil_lokalita.ID_Usek=VyrobniList.ID_Usek and cil_lokalita.ID_Lokalita=Vykon.ID_Lokalita_Cil\n"
                           "left join LhpEtaz cil_etaz on cil_lokalita.IdEtaz=cil_etaz.IdEtaz\n")
                .arg(standText(QStringLiteral("LhpEtaz")), standText(QStringLiteral("cil_etaz")))
-        + kSortimentJoin.arg(QStringLiteral("Vykon"));
+        + kSortimentJoin.arg(QStringLiteral("Vykon"))
+        + QStringLiteral("order by VyrobniList.rowid, Vykon.Zaznam nulls first, Vykon.rowid\n");
 }
 
 // Every delivery line with its note, the supplier locality's name and stand
@@ -239,7 +250,7 @@ QString queryDodavky()
   Dodavka.ID_Dodavka, Dodavka.Sortiment, CenikSortimentu.Popis NazevSortimentu, Dodavka.Mnozstvi,
   DodaciList.DruhPohybu, DodaciList.Vykon,
   DodaciList.Podvykon, DodaciList.Dodavatel_ID_Sklad, lokalita.nazev Lokalita,
-  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, DodaciList.Odberatel_ID_Zavod,
+  cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, DodaciList.Odberatel_ID_Zavod,
   DodaciList.Odberatel_ID_Stredisko, DodaciList.Odberatel_ID_Usek, DodaciList.Odberatel_ID_Sklad,
   odberatel.Nazev NazevOdberatele, Faktura.Cislo Faktura, DodaciList.Rok, DodaciList.Mesic, DodaciList.Razitko
 from Dodavka
@@ -252,7 +263,7 @@ left join Lokalita lokalita on lokalita.ID_Podnik=DodaciList.ID_Podnik and lokal
 left join LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
 left join Faktura on DodaciList.ID_Faktura=Faktura.ID_Faktura
 left join Sklady odberatel on odberatel.ID_Sklad=DodaciList.Odberatel_ID_Sklad
-)") + kSortimentJoin.arg(QStringLiteral("Dodavka"));
+)") + kSortimentJoin.arg(QStringLiteral("Dodavka")) + QStringLiteral("order by Dodavka.rowid\n");
 }
 
 } // namespace
@@ -281,15 +292,25 @@ const QString& FDQOdvozPVS()
     return text;
 }
 
+// The rebuild reads the groups in the order of their keys, empty values first,
+// whatever order an engine's grouping leaves them in.
 const QString& productionGroups()
 {
-    static const QString text = QString::fromUtf8(kVyroba) + QString::fromUtf8(kVyrobaGroups);
+    static const QString text = QString::fromUtf8(kVyroba) + QString::fromUtf8(kVyrobaGroups)
+        + QStringLiteral("  order by ID_Podnik, ID_Zavod, ID_stredisko, ID_usek, ID_Lokalita nulls first,\n"
+                         "    ID_Lokalita_Cil nulls first, IdSklad nulls first, Vykon nulls first,\n"
+                         "    DruhPohybu nulls first, Sortiment nulls first, Rok nulls first, potvrzeno\n");
     return text;
 }
 
 const QString& deliveryGroups()
 {
-    static const QString text = QString::fromUtf8(kOdvoz) + QString::fromUtf8(kOdvozGroups);
+    static const QString text = QString::fromUtf8(kOdvoz) + QString::fromUtf8(kOdvozGroups)
+        + QStringLiteral("  order by ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, Dodavatel_ID_Sklad nulls first,\n"
+                         "    Odberatel_ID_Zavod nulls first, Odberatel_ID_Stredisko nulls first,\n"
+                         "    Odberatel_ID_Usek nulls first, Odberatel_ID_Sklad nulls first, ID_ExterniSklad nulls first,\n"
+                         "    DruhPohybu nulls first, Vykon nulls first, Podvykon nulls first, Rok nulls first,\n"
+                         "    Sortiment nulls first, potvrzeno\n");
     return text;
 }
 

@@ -27,6 +27,10 @@ bool shared(const StavRow& r)
     return r.druh == qint64(MovementKind::Haulage) && r.sklad != kEmpty && r.sklad != 0;
 }
 
+// Sums of reals carry noise in their last bits that depends on the order the
+// engine adds the records in: amounts equal to a billionth of a m3 are one.
+bool sameAmount(double a, double b) { return std::round(a * 1e9) == std::round(b * 1e9); }
+
 enum class Kind { Place, Warehouse };
 
 struct Contribution {
@@ -63,12 +67,12 @@ public:
         }
         group_ = values.join(QLatin1Char('|'));
     }
-    void atPlace(const StavRow& r, double amount) override
+    void atPlace(const StavRow& r, double amount, const GroupOrder& order) override
     {
         if (shared(r))
             keep(Kind::Place, r, amount);
         else
-            own.atPlace(r, amount);
+            own.atPlace(r, amount, order);
     }
     void inWarehouse(const StavRow& r, double amount) override
     {
@@ -176,9 +180,12 @@ std::vector<StockRow> readStock(Database& db, const QList<QVariantList>& section
     }
     for (const qint64 w : warehouses)
         skladList.append(QString::number(w));
-    terms.append(QStringLiteral("(ID_Sklad in (%1) and DruhPohybu=%2)")
-                     .arg(skladList.join(QLatin1Char(',')))
-                     .arg(int(MovementKind::Haulage)));
+    if (!skladList.isEmpty())
+        terms.append(QStringLiteral("(ID_Sklad in (%1) and DruhPohybu=%2)")
+                         .arg(skladList.join(QLatin1Char(',')))
+                         .arg(int(MovementKind::Haulage)));
+    if (terms.isEmpty())
+        return {};
     Statement st = db.prepare(
         QStringLiteral("select rowid, ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, "
                        "ID_Lokalita_Ext, Rok, Sortiment, Vykon, DruhPohybu, Mnozstvi, Potvrzeno from Stav where ")
@@ -344,7 +351,7 @@ bool replaceOwnRows(std::vector<StockRow>& rows, const QVariantList& section, co
         return false;
     for (const StavRow& r : before.own.rows()) {
         const auto it = stored.find(identity(r));
-        if (it == stored.end() || rows[it->second].row.mnozstvi != r.mnozstvi)
+        if (it == stored.end() || !sameAmount(rows[it->second].row.mnozstvi, r.mnozstvi))
             return false;
     }
     for (const StavRow& r : after.own.rows()) {
@@ -354,7 +361,7 @@ bool replaceOwnRows(std::vector<StockRow>& rows, const QVariantList& section, co
             continue;
         }
         StockRow& s = rows[it->second];
-        if (s.row.mnozstvi != r.mnozstvi) {
+        if (!sameAmount(s.row.mnozstvi, r.mnozstvi)) {
             s.row.mnozstvi = r.mnozstvi;
             s.changed = true;
         }
@@ -447,7 +454,7 @@ bool StockUpkeep::apply()
         const auto& [old, now] = it->second;
         const bool same = old.size() == now.size()
                           && std::equal(old.begin(), old.end(), now.begin(), [](const auto& a, const auto& b) {
-                                 return a.row.mnozstvi == b.row.mnozstvi;
+                                 return sameAmount(a.row.mnozstvi, b.row.mnozstvi);
                              });
         if (same) {
             it = changes.erase(it);

@@ -29,7 +29,7 @@ int ledgerYear(Database& stock)
 {
     return stock
         .scalar(QStringLiteral("select max(Rok) from (select max(Rok) Rok from VyrobniList union all "
-                               "select max(Rok) from DodaciList union all select max(Rok) from Stav0)"))
+                               "select max(Rok) from DodaciList union all select max(Rok) from Stav0) years"))
         .toInt();
 }
 
@@ -52,8 +52,8 @@ OpenDocuments openDocuments(Database& stock)
     OpenDocuments open;
     Statement st = stock.prepare(QStringLiteral(R"(select kind, ID_Zavod, ID_Stredisko, ID_Usek, count(*) from (
   select 'V' kind, ID_Zavod, ID_Stredisko, ID_Usek from VyrobniList where Razitko is null
-  union all select 'D', ID_Zavod, ID_Stredisko, ID_Usek from DodaciList where Razitko is null)
-group by kind, ID_Zavod, ID_Stredisko, ID_Usek order by ID_Zavod, ID_Stredisko, ID_Usek)"));
+  union all select 'D', ID_Zavod, ID_Stredisko, ID_Usek from DodaciList where Razitko is null) documents
+group by kind, ID_Zavod, ID_Stredisko, ID_Usek order by ID_Zavod, ID_Stredisko, ID_Usek, kind)"));
     while (st.step()) {
         (st.value(0).toString() == QLatin1String("V") ? open.production : open.notes) += st.value(4).toInt();
         const QString section =
@@ -87,8 +87,8 @@ void buildClosingState(Database& codeList)
     codeList.exec(QStringLiteral(R"(insert into CopyStav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita,
   Lokalita, Rok, Sortiment, Mnozstvi, Etaz, IdEtaz)
 select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
-  Stav.Rok, Stav.Sortiment, round(sum(Stav.mnozstvi), 2) mnozstvi,
-  cast(LhpEtaz.ODD as string)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, lokalita.idEtaz
+  Stav.Rok, Stav.Sortiment, round(cast(sum(Stav.mnozstvi) as numeric), 2) mnozstvi,
+  cast(LhpEtaz.ODD as text)||LhpEtaz.DIL||LhpEtaz.POR||LhpEtaz.ETAZ Etaz, lokalita.idEtaz
 from Kmenak.Stav as Stav
 left join Kmenak.lokalita as lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and lokalita.ID_Zavod=Stav.ID_Zavod
   and lokalita.ID_Stredisko=Stav.ID_Stredisko and lokalita.ID_Usek=Stav.ID_Usek
@@ -96,6 +96,10 @@ left join Kmenak.lokalita as lokalita on lokalita.ID_Podnik=Stav.ID_Podnik and l
 left join Kmenak.LhpEtaz as LhpEtaz on lokalita.IdEtaz=LhpEtaz.IdEtaz
 group by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita,
   Stav.Lokalita, Stav.Rok, Stav.Sortiment, LhpEtaz.ODD, LhpEtaz.DIL, LhpEtaz.POR, LhpEtaz.ETAZ, lokalita.idEtaz
+order by Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad nulls first,
+  Stav.ID_Lokalita nulls first, Stav.Lokalita nulls first, Stav.Rok nulls first, Stav.Sortiment nulls first,
+  LhpEtaz.ODD nulls first, LhpEtaz.DIL nulls first, LhpEtaz.POR nulls first, LhpEtaz.ETAZ nulls first,
+  lokalita.idEtaz nulls first
 )"));
 }
 
