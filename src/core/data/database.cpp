@@ -272,6 +272,13 @@ void Database::detach(const QString& alias) { engine().detach(alias); }
 
 bool Database::isAttached(const QString& alias) { return engine().isAttached(alias); }
 
+void Database::createWorkingTable(const QString& name, const QList<ColumnInfo>& columns)
+{
+    Transaction t(*this);
+    engine().createWorkingTable(name, columns);
+    t.commit();
+}
+
 // -------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Database& db) : db_(db)

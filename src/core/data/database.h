@@ -48,6 +48,14 @@ int damagedDatabaseCode();
 // The message of a DbError for an SQLite result code and SQLite's own text.
 QString sqliteMessage(int code, const QString& original);
 
+// The column names of a table in declared order, with their declared types.
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    bool notNull = false;
+    int primaryKey = 0;
+};
+
 class Database;
 
 // A prepared statement. Values are bound as parameters, positionally (1-based)
@@ -156,6 +164,10 @@ public:
     void detach(const QString& alias);
     bool isAttached(const QString& alias);
 
+    // Makes a working table anew, empty: a table of the file, or on a
+    // server a temporary table of this connection (each seat its own).
+    void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns);
+
     DatabaseEngine& engine() const;
 
 private:
@@ -186,13 +198,7 @@ private:
 // name among its own objects; the name is compared without regard to case.
 bool TableExists(Database& db, const QString& name, const QString& schema = QStringLiteral("main"));
 
-// The column names of a table in declared order, with their declared types.
-struct ColumnInfo {
-    QString name;
-    QString declaredType;
-    bool notNull = false;
-    int primaryKey = 0;
-};
+// The columns of a table in declared order, with their declared types.
 QList<ColumnInfo> tableColumns(Database& db, const QString& table, const QString& schema = QStringLiteral("main"));
 
 // Names of the tables and views of the database, in catalogue order.

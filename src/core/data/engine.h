@@ -48,6 +48,7 @@ public:
     virtual void attach(const QString& file, const QString& alias) = 0;
     virtual void detach(const QString& alias) = 0;
     virtual bool isAttached(const QString& alias) = 0;
+    virtual void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns) = 0;
     virtual bool tableExists(const QString& name, const QString& schema) = 0;
     virtual QList<ColumnInfo> tableColumns(const QString& table, const QString& schema) = 0;
     virtual QStringList tableNames(const QString& schema) = 0;

@@ -435,6 +435,17 @@ public:
         return QStringLiteral("n.nspname = '%1'").arg(aliases_.value(lower, lower).remove(QLatin1Char('\'')));
     }
 
+    void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns) override
+    {
+        QStringList statements{QStringLiteral("drop table if exists pg_temp.") + quoteIdentifier(name)};
+        statements.append(QStringLiteral("create temporary table %1 (%2)")
+                              .arg(quoteIdentifier(name), serverColumnDefinitions(columns).join(QStringLiteral(", "))));
+        statements += serverColumnComments(QStringLiteral("pg_temp.") + quoteIdentifier(name), name, columns);
+        for (const QString& s : statements)
+            exec(s);
+        columnComments_.clear();
+    }
+
     bool tableExists(const QString& name, const QString& schema) override
     {
         auto st = prepare(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "

@@ -15,6 +15,13 @@ namespace kmenak {
 // declared type as the SQLite layout has them, from which the program reads
 // the column kinds.
 
+// A server table's columns for these of the SQLite layout: each column
+// with the type its kind takes, then the hidden rowid.
+QStringList serverColumnDefinitions(const QList<ColumnInfo>& columns);
+// The comments that keep the table's and its columns' names and declared
+// types.
+QStringList serverColumnComments(const QString& qualifiedName, const QString& table, const QList<ColumnInfo>& columns);
+
 // The document screens' working tables of the code-list database.
 QStringList serverWorkingTables();
 

@@ -260,6 +260,15 @@ public:
         return false;
     }
 
+    void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns) override
+    {
+        QStringList defs;
+        for (const ColumnInfo& c : columns)
+            defs.append(quoteIdentifier(c.name) + QLatin1Char(' ') + c.declaredType);
+        exec(QStringLiteral("drop table if exists ") + quoteIdentifier(name));
+        exec(QStringLiteral("create table %1 (%2)").arg(quoteIdentifier(name), defs.join(QStringLiteral(", "))));
+    }
+
     bool tableExists(const QString& name, const QString& schema) override
     {
         auto st = prepare(QStringLiteral("select count(*) from ") + quoteIdentifier(schema)

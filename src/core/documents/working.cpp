@@ -39,13 +39,10 @@ QString cellText(const QVariant& v)
 
 void createWorkingTable(Database& codeLists, const QString& table, const QList<WorkingColumn>& columns)
 {
-    QStringList defs;
+    QList<ColumnInfo> defs;
     for (const WorkingColumn& c : columns)
-        defs.append(quoteIdentifier(c.name) + QLatin1Char(' ') + declaredType(c));
-    Transaction t(codeLists);
-    codeLists.exec(QStringLiteral("drop table if exists ") + table);
-    codeLists.exec(QStringLiteral("create table %1 (%2)").arg(table, defs.join(QStringLiteral(", "))));
-    t.commit();
+        defs.append({c.name, declaredType(c)});
+    codeLists.createWorkingTable(table, defs);
 }
 
 QStringList visibleColumns(const QList<WorkingColumn>& columns)
