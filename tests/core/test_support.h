@@ -103,8 +103,8 @@ inline bool onServer() { return qEnvironmentVariable("KMENAK_TEST_ENGINE") == QL
     if (::kmenak::test::onServer()) \
     GTEST_SKIP() << why
 
-// A server database of its own for each test: a copy of a template this
-// process sets up once with the ledger's schemas.
+// A server database of its own for each test: a copy of a template with
+// the ledger's schemas, which the first test of a run makes.
 class ServerDatabase {
 public:
     ServerDatabase()
@@ -113,7 +113,10 @@ public:
         name_ = QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
         Database admin;
         admin.connect(QString(), ServerPart::Admin);
-        admin.exec(QStringLiteral("create database %1 template %2").arg(name_, templateName()));
+        ensureTemplate(admin);
+        // A file copy is several times faster than the logged one for a
+        // database this small.
+        admin.exec(QStringLiteral("create database %1 template kt_template strategy file_copy").arg(name_));
     }
     ~ServerDatabase()
     {
@@ -127,20 +130,26 @@ public:
     QString conninfo() const { return QStringLiteral("dbname=") + name_; }
 
 private:
-    static QString templateName()
+    // Test programs run side by side: one makes the template under a lock,
+    // under another name until it is whole.
+    static void ensureTemplate(Database& admin)
     {
-        static const QString name = [] {
-            const QString t = QStringLiteral("kt_%1_template").arg(QCoreApplication::applicationPid());
-            Database admin;
-            admin.connect(QString(), ServerPart::Admin);
-            admin.exec(QStringLiteral("drop database if exists %1").arg(t));
-            admin.exec(QStringLiteral("create database %1").arg(t));
-            Database ledger;
-            ledger.connect(QStringLiteral("dbname=") + t, ServerPart::Admin);
-            createServerLedger(ledger);
-            return t;
-        }();
-        return name;
+        static bool ready = false;
+        if (ready)
+            return;
+        admin.exec(QStringLiteral("select pg_advisory_lock(7341)"));
+        if (admin.scalar(QStringLiteral("select count(*) from pg_database where datname='kt_template'")).toInt() == 0) {
+            admin.exec(QStringLiteral("drop database if exists kt_template_new"));
+            admin.exec(QStringLiteral("create database kt_template_new"));
+            {
+                Database ledger;
+                ledger.connect(QStringLiteral("dbname=kt_template_new"), ServerPart::Admin);
+                createServerLedger(ledger);
+            }
+            admin.exec(QStringLiteral("alter database kt_template_new rename to kt_template"));
+        }
+        admin.exec(QStringLiteral("select pg_advisory_unlock(7341)"));
+        ready = true;
     }
     QString name_;
 };

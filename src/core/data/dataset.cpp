@@ -800,18 +800,21 @@ qint64 TableDataSet::insertRow(const Row& row)
         columns.append(quoteIdentifier(fields_[i].name));
         values.append(row.values[i]);
     }
-    const QString target = QStringLiteral("insert into ") + quoteIdentifier(table_);
+    QString sql = QStringLiteral("insert into ") + quoteIdentifier(table_);
     if (columns.isEmpty()) {
-        database().execute(target + QStringLiteral(" default values"));
+        sql += QStringLiteral(" default values");
     } else {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks.append(QStringLiteral("?"));
-        database().execute(target + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                               + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                           values);
+        sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") values (")
+            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return database().lastInsertRowId();
+    Statement st = database().prepare(sql + QStringLiteral(" returning rowid"));
+    st.bindAll(values);
+    const qint64 rowid = st.step() ? st.int64(0) : 0;
+    st.execute();
+    return rowid;
 }
 
 qint64 TableDataSet::updateRow(const Row& before, const Row& after)
@@ -921,7 +924,7 @@ Statement QueryDataSet::selectStatement()
     // The query stays as written (PRAGMAs included) unless rows are to be
     // picked or ordered; the line breaks keep a closing comment line closed.
     if (!where.isEmpty() || !order.isEmpty())
-        text = QStringLiteral("select * from (\n") + text + QStringLiteral("\n)") + where + order;
+        text = QStringLiteral("select * from (\n") + text + QStringLiteral("\n) as q") + where + order;
     Statement st = database().prepare(text);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
         st.bind(QLatin1Char(':') + it.key(), it.value());

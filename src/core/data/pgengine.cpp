@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 
 namespace kmenak {
 
@@ -184,7 +185,7 @@ class PgEngine;
 
 class PgStatement : public StatementEngine {
 public:
-    PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql, PGresult* description);
+    PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql, std::shared_ptr<PGresult> description);
     ~PgStatement() override;
 
     void bind(int position, const QVariant& value) override;
@@ -215,6 +216,7 @@ private:
 
     PgEngine& engine_;
     QByteArray name_;
+    std::shared_ptr<PGresult> keep_;
     PGresult* description_;
     bool pragma_;
     quint64 generation_;
@@ -242,13 +244,12 @@ public:
 
     void setUp()
     {
-        exec(QStringLiteral("set client_min_messages=warning"));
-        exec(QStringLiteral("set datestyle=ISO"));
-        exec(QStringLiteral("set extra_float_digits=1"));
+        // Reals in their shortest exact form, dates as ISO text.
+        const qint64 schemas = scalarInt(QStringLiteral(
+            "set client_min_messages=warning; set datestyle=ISO; set extra_float_digits=1; "
+            "select count(*) from pg_namespace where nspname in ('kmenak','ciselnik')"));
         if (part_ == ServerPart::Admin)
             return;
-        const qint64 schemas = scalarInt(QStringLiteral(
-            "select count(*) from pg_namespace where nspname in ('kmenak','ciselnik')"));
         if (schemas < 2)
             throw DbError(QStringLiteral("Na serveru %1 není evidence dříví programu: chybí její schémata. "
                                          "Založte ji příkazem kmenak-cli --server … server init.")
@@ -257,9 +258,10 @@ public:
         if (part_ == ServerPart::Ledger) {
             exec(QStringLiteral("set search_path=kmenak"));
         } else {
-            exec(QStringLiteral("set search_path=ciselnik, kmenak"));
+            QString sql = QStringLiteral("set search_path=ciselnik, kmenak");
             for (const QString& table : serverWorkingTables())
-                exec(QStringLiteral("create temporary table %1 (like ciselnik.%1 including all)").arg(table));
+                sql += QStringLiteral("; create temporary table %1 (like ciselnik.%1 including all)").arg(table);
+            exec(sql);
         }
     }
 
@@ -334,10 +336,11 @@ public:
         ensureConnected();
         const ServerSql s = translate(sql, aliases_);
         if (s.pragma)
-            return std::make_unique<PgStatement>(*this, QByteArray(), s, nullptr);
+            return std::make_unique<PgStatement>(*this, QByteArray(), s, std::shared_ptr<PGresult>());
         auto found = prepared_.constFind(s.text);
         if (found == prepared_.constEnd()) {
             const QByteArray name = "k" + QByteArray::number(++preparedCount_);
+            PGresult* description = nullptr;
             PGresult* res = PQprepare(conn_, name.constData(), s.text.constData(), 0, nullptr);
             if (PQresultStatus(res) != PGRES_COMMAND_OK) {
                 const QByteArray state(PQresultErrorField(res, PG_DIAG_SQLSTATE));
@@ -349,24 +352,24 @@ public:
                 throw DbError(serverMessage(code, text + QStringLiteral(" — ") + sql.simplified()), code);
             }
             PQclear(res);
+            description = PQdescribePrepared(conn_, name.constData());
+            if (PQresultStatus(description) != PGRES_COMMAND_OK) {
+                PQclear(description);
+                fail();
+            }
             if (preparedOrder_.size() >= kPreparedKept)
                 forgetOldest();
-            found = prepared_.insert(s.text, name);
+            found = prepared_.insert(s.text, {name, std::shared_ptr<PGresult>(description, PQclear)});
             preparedOrder_.push_back(s.text);
         }
-        PGresult* description = PQdescribePrepared(conn_, found->constData());
-        if (PQresultStatus(description) != PGRES_COMMAND_OK) {
-            PQclear(description);
-            fail();
-        }
-        return std::make_unique<PgStatement>(*this, *found, s, description);
+        return std::make_unique<PgStatement>(*this, found->name, s, found->description);
     }
 
     void forgetOldest()
     {
         const QByteArray text = preparedOrder_.front();
         preparedOrder_.pop_front();
-        const QByteArray name = prepared_.take(text);
+        const QByteArray name = prepared_.take(text).name;
         PQclear(PQexec(conn_, ("deallocate " + name).constData()));
     }
 
@@ -443,7 +446,11 @@ public:
         statements += serverColumnComments(QStringLiteral("pg_temp.") + quoteIdentifier(name), name, columns);
         for (const QString& s : statements)
             exec(s);
+        // What was prepared knows the table that went; it is prepared
+        // again (the server frees the old ones with the connection).
         columnComments_.clear();
+        prepared_.clear();
+        preparedOrder_.clear();
     }
 
     bool tableExists(const QString& name, const QString& schema) override
@@ -504,22 +511,23 @@ public:
             return {folded, comment};
         return {comment.left(space), comment.mid(space + 1)};
     }
+    // Read for a whole table at its first column asked for.
     ColumnSpelling resultColumn(Oid table, int column)
     {
         const quint64 key = (quint64(table) << 16) | quint64(column);
         auto found = columnComments_.constFind(key);
         if (found != columnComments_.constEnd())
             return *found;
-        const QByteArray sql = "select a.attname, col_description(a.attrelid, a.attnum) from pg_attribute a "
-                               "where a.attrelid = " + QByteArray::number(table) + " and a.attnum = "
-            + QByteArray::number(column);
+        const QByteArray sql = "select a.attnum, a.attname, col_description(a.attrelid, a.attnum) from pg_attribute a "
+                               "where a.attnum > 0 and a.attrelid = " + QByteArray::number(table);
         PGresult* res = PQexec(conn_, sql.constData());
-        ColumnSpelling c;
-        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1)
-            c = columnSpelling(QString::fromUtf8(PQgetvalue(res, 0, 1)), QString::fromUtf8(PQgetvalue(res, 0, 0)));
+        if (PQresultStatus(res) == PGRES_TUPLES_OK)
+            for (int r = 0; r < PQntuples(res); ++r)
+                columnComments_.insert((quint64(table) << 16) | QByteArray(PQgetvalue(res, r, 0)).toULongLong(),
+                                       columnSpelling(QString::fromUtf8(PQgetvalue(res, r, 2)),
+                                                      QString::fromUtf8(PQgetvalue(res, r, 1))));
         PQclear(res);
-        columnComments_.insert(key, c);
-        return c;
+        return columnComments_.value(key);
     }
 
     PGconn* conn() const { return conn_; }
@@ -531,7 +539,11 @@ private:
     QString conninfo_;
     ServerPart part_;
     QHash<QString, QString> aliases_;
-    QHash<QByteArray, QByteArray> prepared_; // server text → statement name
+    struct Prepared {
+        QByteArray name;
+        std::shared_ptr<PGresult> description; // parameters and result columns
+    };
+    QHash<QByteArray, Prepared> prepared_; // by the server's text
     std::deque<QByteArray> preparedOrder_;
     QHash<quint64, ColumnSpelling> columnComments_;
     quint64 preparedCount_ = 0;
@@ -545,26 +557,28 @@ private:
 
 // ---------------------------------------------------------------- Statement
 
-PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql, PGresult* description)
-    : engine_(engine), name_(std::move(name)), description_(description), pragma_(sql.pragma),
+PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql,
+                         std::shared_ptr<PGresult> description)
+    : engine_(engine), name_(std::move(name)), keep_(std::move(description)), description_(keep_.get()),
+      pragma_(sql.pragma),
       generation_(engine.generation()), names_(sql.names)
 {
-    const int parameters = description ? PQnparams(description) : 0;
+    const int parameters = description_ ? PQnparams(description_) : 0;
     params_.resize(parameters);
     nulls_.assign(parameters, true);
-    if (!description)
+    if (!description_)
         return;
     // SQLite shows rowid only when the statement names it.
     const bool namesRowid = sql.spelled.contains(QStringLiteral("rowid"));
-    for (int i = 0; i < PQnfields(description); ++i) {
-        const QString folded = QString::fromUtf8(PQfname(description, i));
-        const Oid table = PQftable(description, i);
+    for (int i = 0; i < PQnfields(description_); ++i) {
+        const QString folded = QString::fromUtf8(PQfname(description_, i));
+        const Oid table = PQftable(description_, i);
         if (folded == QLatin1String("rowid") && !namesRowid && table != InvalidOid)
             continue;
         visible_.push_back(i);
         QString shown = sql.spelled.value(folded);
         if (table != InvalidOid) {
-            const PgEngine::ColumnSpelling c = engine.resultColumn(table, PQftablecol(description, i));
+            const PgEngine::ColumnSpelling c = engine.resultColumn(table, PQftablecol(description_, i));
             if (c.name.compare(folded, Qt::CaseInsensitive) == 0 && (shown.isEmpty() || shown.compare(c.name, Qt::CaseInsensitive) == 0))
                 shown = shown.isEmpty() ? c.name : shown;
         }
@@ -572,11 +586,7 @@ PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql
     }
 }
 
-PgStatement::~PgStatement()
-{
-    PQclear(result_);
-    PQclear(description_);
-}
+PgStatement::~PgStatement() { PQclear(result_); }
 
 QByteArray& PgStatement::param(int position)
 {
