@@ -101,6 +101,7 @@ struct ServerSql {
     int parameters = 0;
     QHash<QByteArray, int> names; // ":Name" → position
     QHash<QString, QString> spelled; // lower case → as written
+    QHash<QString, QString> named; // the same for the names given to results
     bool pragma = false;
 };
 
@@ -118,6 +119,7 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
     qsizetype i = 0;
     const QString trimmed = sql.trimmed();
     out.pragma = trimmed.startsWith(QLatin1String("pragma"), Qt::CaseInsensitive);
+    QString previousWord;
     while (i < n) {
         const char c = in[i];
         if (c == '\'') { // a string literal, copied as it is
@@ -165,6 +167,15 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
             const QString word = QString::fromUtf8(in.mid(i, j - i));
             const QString lower = word.toLower();
             out.spelled.insert(lower, word);
+            // A result's name: after "as", or last before a comma or "from";
+            // the select list comes first.
+            qsizetype k = j;
+            while (k < n && std::isspace(static_cast<unsigned char>(in[k])))
+                ++k;
+            const bool beforeFrom = in.mid(k, 4).toLower() == "from" && (k + 4 >= n || !identifierPart(in[k + 4]));
+            if ((previousWord == QLatin1String("as") || (k < n && in[k] == ',') || beforeFrom) && !out.named.contains(lower))
+                out.named.insert(lower, word);
+            previousWord = lower;
             const auto alias = aliases.constFind(lower);
             if (alias != aliases.constEnd() && j < n && in[j] == '.')
                 t.append(alias->toUtf8());
@@ -191,7 +202,11 @@ public:
     void bind(int position, const QVariant& value) override;
     void bindInt64(int position, qint64 value) override { param(position) = QByteArray::number(value); }
     void bindDouble(int position, double value) override { param(position) = doubleText(value); }
-    void bindNull(int position) override { param(position) = QByteArray(); }
+    void bindNull(int position) override
+    {
+        param(position).clear();
+        nulls_[position - 1] = true;
+    }
     int parameterIndex(const QByteArray& name) const override { return names_.value(name); }
     bool step() override;
     void reset() override;
@@ -576,13 +591,17 @@ PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql
         if (folded == QLatin1String("rowid") && !namesRowid && table != InvalidOid)
             continue;
         visible_.push_back(i);
-        QString shown = sql.spelled.value(folded);
+        // As SQLite names results: a table's column by the table, anything
+        // else by the name the statement gives it.
+        QString shown;
         if (table != InvalidOid) {
             const PgEngine::ColumnSpelling c = engine.resultColumn(table, PQftablecol(description_, i));
-            if (c.name.compare(folded, Qt::CaseInsensitive) == 0 && (shown.isEmpty() || shown.compare(c.name, Qt::CaseInsensitive) == 0))
-                shown = shown.isEmpty() ? c.name : shown;
+            if (c.name.compare(folded, Qt::CaseInsensitive) == 0)
+                shown = c.name;
         }
-        columnNames_.append(shown.isEmpty() ? folded : shown);
+        if (shown.isEmpty())
+            shown = sql.named.value(folded, sql.spelled.value(folded, folded));
+        columnNames_.append(shown);
     }
 }
 
@@ -600,7 +619,6 @@ void PgStatement::bind(int position, const QVariant& value)
 {
     if (value.isNull()) {
         bindNull(position);
-        nulls_[position - 1] = true;
         return;
     }
     switch (value.typeId()) {
