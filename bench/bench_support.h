@@ -2,12 +2,14 @@
 
 #include "base/dialogs.h"
 #include "app/paths.h"
+#include "app/serverledger.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "data/databasefiles.h"
 #include "data/database.h"
 #include "demo/demoenterprise.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +18,28 @@
 #include <memory>
 
 namespace kmenak::bench {
+
+// With KMENAK_BENCH_SERVER set (a libpq connection string of a maintenance
+// database, e.g. "dbname=postgres" inside pg_virtualenv) the programs work
+// on server ledgers instead of the files.
+inline QString benchServer() { return qEnvironmentVariable("KMENAK_BENCH_SERVER"); }
+
+// A new database of the bench server holding the ledger of a stock file
+// (none: an empty ledger); its connection string.
+inline QString serverLedgerOf(const QString& stockFile)
+{
+    static int made = 0;
+    const QString name = QStringLiteral("kb_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    Database admin;
+    admin.connect(benchServer(), ServerPart::Admin);
+    admin.exec(QStringLiteral("create database ") + name);
+    // Later keywords of a connection string win.
+    const QString conninfo = benchServer() + QStringLiteral(" dbname=") + name;
+    initServerLedger(conninfo);
+    if (!stockFile.isEmpty())
+        pushToServer(conninfo, stockFile);
+    return conninfo;
+}
 
 // The application's start-up in a fresh temporary folder.
 struct StartedApp {
@@ -29,6 +53,8 @@ struct StartedApp {
     {
         paths.dataDir = dir.path();
         paths.workDir = dir.path();
+        if (!benchServer().isEmpty())
+            paths.server = serverLedgerOf({});
         prepareDatabaseFiles(paths);
         global = std::make_unique<TFGlobal>(paths, dialogs);
         working = startWork(*global) == StartResult::Working;
@@ -67,7 +93,10 @@ struct DemoApp {
     {
         paths.dataDir = dir.path();
         paths.workDir = dir.path();
-        QFile::copy(demoStockFile(size), paths.stockDatabase());
+        if (benchServer().isEmpty())
+            QFile::copy(demoStockFile(size), paths.stockDatabase());
+        else
+            paths.server = serverLedgerOf(demoStockFile(size));
         prepareDatabaseFiles(paths);
         global = std::make_unique<TFGlobal>(paths, dialogs);
         if (startWork(*global) != StartResult::Working)

@@ -17,7 +17,7 @@ void BM_Les101(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(les101(db, true));
 }
-BENCHMARK(BM_Les101)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Les101)->Arg(int(DemoSize::Year))->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Les101Sqlite3Shell(benchmark::State& state)
 {

@@ -74,7 +74,7 @@ void BM_RegisterOpenAndStep(benchmark::State& state)
     }
     state.counters["step_ms"] = stepSeconds * 1000 / double(state.iterations()) / (2 * kSteps);
 }
-BENCHMARK(BM_RegisterOpenAndStep)->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegisterOpenAndStep)->Arg(int(DemoSize::Year))->Arg(int(DemoSize::Large))->Arg(int(DemoSize::XLarge))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every row the register reads, read by prepared statements alone.
 void BM_RegisterSelectsAlone(benchmark::State& state)

@@ -63,6 +63,8 @@ insert into Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokal
 // One generated database per size, made once.
 Database& demo(DemoSize size)
 {
+    if (!bench::benchServer().isEmpty())
+        return bench::sharedDemoApp(size).global->FDConnectionKmenak;
     static std::map<DemoSize, std::unique_ptr<Database>> open;
     auto& db = open[size];
     if (!db) {

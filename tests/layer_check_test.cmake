@@ -23,6 +23,9 @@ set(cases
   "cli/info.cpp|#include <QPushButton>|Qt beyond QtCore"
   "gui/main.cpp|#include \"../cli/tables.h\"|reaches cli"
   "core/newfolder/helper.h|#include \"base/error.h\"|has no layer"
+  "core/stock/stockbuilder.cpp|#include <sqlite3.h>|the data layer's engine"
+  "core/app/tfglobal.cpp|#include <libpq-fe.h>|the data layer's engine"
+  "gui/main.cpp|#include \"data/engine.h\"|the data layer's engine"
 )
 
 set(tree ${WORK}/src)

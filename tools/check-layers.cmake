@@ -91,6 +91,12 @@ foreach(f ${files})
     endif()
     string(STRIP "${line}" line)
     resolve(target ${f} ${quoted} ${name})
+    # The engines are the data layer's own: above it one database
+    # interface, whichever engine is behind it.
+    if(NOT layer STREQUAL "core/data" AND name MATCHES "^(sqlite3\\.h|libpq-fe\\.h|data/engine\\.h)$")
+      string(APPEND problems "\n  ${f} (${layer}): ${line} is the data layer's engine")
+      continue()
+    endif()
     # Not in the tree: a system or library header, or one generated (moc).
     if(target STREQUAL "")
       if(NOT qt_any_module_${layer} AND name MATCHES "^Q"

@@ -3,6 +3,7 @@
 #include "app/datafolderlock.h"
 #include "base/error.h"
 #include "app/tfglobal.h"
+#include "app/serverledger.h"
 #include "app/tform1.h"
 #include "app/version.h"
 #include "widgets/qtdialogs.h"
@@ -48,10 +49,14 @@ int main(int argc, char** argv)
                                      QStringLiteral("dir"));
     const QCommandLineOption workDir(QStringLiteral("work-dir"), QStringLiteral("Pracovní složka."),
                                      QStringLiteral("dir"));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Evidence na serveru PostgreSQL (řetězec nebo URI libpq; jinak "
+                                                   "proměnná KMENAK_SERVER)."),
+                                    QStringLiteral("conninfo"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Uloží obrázky všech oken do složky a skončí."),
                                         QStringLiteral("dir"));
-    parser.addOptions({dataDir, workDir, screenshot});
+    parser.addOptions({dataDir, workDir, server, screenshot});
     parser.addHelpOption();
     parser.process(app);
 
@@ -64,7 +69,16 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<QtDialogs>();
 
     try {
-        const AppPaths paths = AppPaths::resolve(parser.value(dataDir), parser.value(workDir));
+        AppPaths paths = AppPaths::resolve(parser.value(dataDir), parser.value(workDir), parser.value(server));
+        if (!paths.server.isEmpty()) {
+            if (const QString problem = serverProblem(paths.server); !problem.isEmpty()) {
+                if (!dialogs->question(problem + QStringLiteral("\n\nMá program místo toho pracovat s databází "
+                                                                "v datové složce %1?")
+                                                     .arg(QDir::toNativeSeparators(paths.dataDir))))
+                    return 1;
+                paths.server.clear();
+            }
+        }
         // Before anything in the data folder is written.
         DataFolderLock lock(paths);
         if (!lock.acquire()) {

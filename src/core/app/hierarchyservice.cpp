@@ -272,7 +272,9 @@ HierarchyService::CentreSave HierarchyService::UlozStredisko(bool asExpeditionWa
 
 QString HierarchyService::ledgerDescription()
 {
-    const QString folder = QStringLiteral("data: %1").arg(QDir::toNativeSeparators(global_.paths().dataDir));
+    const QString folder = global_.paths().server.isEmpty()
+        ? QStringLiteral("data: %1").arg(QDir::toNativeSeparators(global_.paths().dataDir))
+        : QStringLiteral("server: %1").arg(serverDescription(global_.paths().server));
     if (!global_.FDConnectionKmenak.isOpen() || !global_.FDTPodnik.isActive())
         return QStringLiteral("Databáze není otevřena · ") + folder;
     QString name = global_.FDTPodnik.currentRow() >= 0 ? global_.FDTPodnik.value(QStringLiteral("Nazev")).toString().trimmed() : QString();

@@ -9,6 +9,17 @@
 
 namespace kmenak {
 
+QString serverProblem(const QString& server)
+{
+    try {
+        Database ledger;
+        ledger.connect(server, ServerPart::Ledger);
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 void initServerLedger(const QString& server)
 {
     Database admin;

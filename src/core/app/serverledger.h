@@ -11,6 +11,10 @@ namespace kmenak {
 // it. Both throw an Error with a Czech message and leave the server as it
 // was.
 
+// Why the server's ledger cannot be worked on (unreachable, the login
+// refused, no ledger there), in Czech; empty when it can.
+QString serverProblem(const QString& server);
+
 // Creates the ledger's schemas with the code lists of this version; refused
 // when the database has them.
 void initServerLedger(const QString& server);

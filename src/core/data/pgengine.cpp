@@ -588,7 +588,7 @@ PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql
     for (int i = 0; i < PQnfields(description_); ++i) {
         const QString folded = QString::fromUtf8(PQfname(description_, i));
         const Oid table = PQftable(description_, i);
-        if (folded == QLatin1String("rowid") && !namesRowid && table != InvalidOid)
+        if (folded == QLatin1String("rowid") && !namesRowid)
             continue;
         visible_.push_back(i);
         // As SQLite names results: a table's column by the table, anything

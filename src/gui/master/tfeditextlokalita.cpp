@@ -28,7 +28,7 @@ const QList<FieldSpec>& TFEditExtLokalita::fields()
 TFEditExtLokalita::TFEditExtLokalita(TFGlobal& global, QWidget* parent)
     : RowEditor(global, global.FDTLokalitaExt, QStringLiteral("Lokalita externího dodavatele"), parent),
       types_(global.FDConnectionCiselnik,
-             QStringLiteral("select * from c_lokalita union select 3 Lokalita, 'ES' Popis")),
+             QStringLiteral("select Lokalita, Popis from c_lokalita union select 3 Lokalita, 'ES' Popis")),
       popisLink_(this, [this] { showPopis(); })
 {
     types_.setIndexFieldNames(QStringLiteral("Lokalita"));
