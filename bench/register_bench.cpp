@@ -30,7 +30,7 @@ struct Busiest {
         g.services().stock.forceObnovStav();
         Statement st = g.FDConnectionKmenak.prepare(QStringLiteral(
             "select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek from (select ID_Podnik, ID_Zavod, ID_Stredisko, "
-            "ID_Usek from VyrobniList union all select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek from DodaciList) "
+            "ID_Usek from VyrobniList union all select ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek from DodaciList) as d "
             "group by 1, 2, 3, 4 order by count(*) desc limit 1"));
         st.step();
         for (int c = 0; c < 4; ++c)

@@ -279,6 +279,36 @@ void Database::createWorkingTable(const QString& name, const QList<ColumnInfo>& 
     t.commit();
 }
 
+// ---------------------------------------------------------------- RowWriter
+
+InsertRowWriter::InsertRowWriter(DatabaseEngine& engine, const QString& table, const QStringList& columns)
+    : insert_(engine.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                 .arg(table, columns.join(QLatin1Char(',')),
+                                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
+{
+}
+
+void InsertRowWriter::write(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        insert_->bind(i + 1, values[i]);
+    while (insert_->step()) {
+    }
+    insert_->reset();
+    ++written_;
+}
+
+RowWriter::RowWriter(Database& db, const QString& table, const QStringList& columns)
+    : engine_(db.engine().rowWriter(table, columns))
+{
+}
+
+RowWriter::~RowWriter() = default;
+
+void RowWriter::write(const QVariantList& values) { engine_->write(values); }
+
+qint64 RowWriter::finish() { return engine_->finish(); }
+
 // -------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Database& db) : db_(db)

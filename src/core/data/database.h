@@ -12,6 +12,7 @@ struct sqlite3;
 namespace kmenak {
 
 class DatabaseEngine;
+class RowWriterEngine;
 class StatementEngine;
 
 // A database failure; message() is a Czech sentence of what happened and
@@ -192,6 +193,24 @@ private:
     Database& db_;
     QString savepoint_; // empty for the outermost transaction
     bool open_ = true;
+};
+
+// Many rows into one table, in the caller's transaction, as fast as the
+// engine takes them: one prepared insert per row on SQLite, one COPY on a
+// server, whose refusal of a row comes at the latest from finish().
+class RowWriter {
+public:
+    RowWriter(Database& db, const QString& table, const QStringList& columns);
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    ~RowWriter();
+    // The values in the order of the columns.
+    void write(const QVariantList& values);
+    // Ends the rows; the number written.
+    qint64 finish();
+
+private:
+    std::unique_ptr<RowWriterEngine> engine_;
 };
 
 // True when the database (or the attached schema) has a table or view of that

@@ -32,6 +32,25 @@ public:
     virtual double real(int column) const = 0;
 };
 
+class RowWriterEngine {
+public:
+    virtual ~RowWriterEngine() = default;
+    virtual void write(const QVariantList& values) = 0;
+    virtual qint64 finish() = 0;
+};
+
+// Rows written by a prepared insert, one by one: what every engine can do.
+class InsertRowWriter : public RowWriterEngine {
+public:
+    InsertRowWriter(DatabaseEngine& engine, const QString& table, const QStringList& columns);
+    void write(const QVariantList& values) override;
+    qint64 finish() override { return written_; }
+
+private:
+    std::unique_ptr<StatementEngine> insert_;
+    qint64 written_ = 0;
+};
+
 class DatabaseEngine {
 public:
     virtual ~DatabaseEngine() = default;
@@ -48,6 +67,10 @@ public:
     virtual void attach(const QString& file, const QString& alias) = 0;
     virtual void detach(const QString& alias) = 0;
     virtual bool isAttached(const QString& alias) = 0;
+    virtual std::unique_ptr<RowWriterEngine> rowWriter(const QString& table, const QStringList& columns)
+    {
+        return std::make_unique<InsertRowWriter>(*this, table, columns);
+    }
     virtual void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns) = 0;
     virtual bool tableExists(const QString& name, const QString& schema) = 0;
     virtual QList<ColumnInfo> tableColumns(const QString& table, const QString& schema) = 0;

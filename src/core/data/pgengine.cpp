@@ -245,6 +245,62 @@ private:
     bool ran_ = false;
 };
 
+// ---------------------------------------------------------------- COPY
+
+// COPY's text form of a value.
+void appendCopyValue(QByteArray& line, const QVariant& v)
+{
+    if (v.isNull()) {
+        line.append("\\N");
+        return;
+    }
+    QByteArray text;
+    if (v.typeId() == QMetaType::QByteArray)
+        text = "\\x" + v.toByteArray().toHex();
+    else if (v.typeId() == QMetaType::Double)
+        text = QByteArray::number(v.toDouble(), 'g', 17);
+    else if (v.typeId() == QMetaType::Bool)
+        text = v.toBool() ? "1" : "0";
+    else
+        text = v.toString().toUtf8();
+    for (const char c : std::as_const(text)) {
+        switch (c) {
+        case '\\':
+            line.append("\\\\");
+            break;
+        case '\t':
+            line.append("\\t");
+            break;
+        case '\n':
+            line.append("\\n");
+            break;
+        case '\r':
+            line.append("\\r");
+            break;
+        default:
+            line.append(c);
+        }
+    }
+}
+
+// Rows sent by COPY in blocks; the server checks them as they come and
+// answers for all at the end.
+class CopyRowWriter : public RowWriterEngine {
+public:
+    CopyRowWriter(PgEngine& engine, const QByteArray& copy);
+    ~CopyRowWriter() override;
+    void write(const QVariantList& values) override;
+    qint64 finish() override;
+
+private:
+    void send();
+
+    PgEngine& engine_;
+    QByteArray buffer_;
+    qint64 written_ = 0;
+    bool open_ = true;
+};
+
 // ---------------------------------------------------------------- Engine
 
 class PgEngine : public DatabaseEngine {
@@ -418,9 +474,8 @@ public:
     qint64 totalChanges() const override { return totalChanges_; }
     qint64 dataVersion() override
     {
-        // Any transaction that wrote since moves the server's next
-        // transaction number on.
-        return scalarInt(QStringLiteral("select cast(cast(pg_snapshot_xmax(pg_current_snapshot()) as text) as bigint)"));
+        // The ledger's change counter (see serverschema.h).
+        return scalarInt(QStringLiteral("select last_value + cast(is_called as integer) from kmenak.zmeny"));
     }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     void rollbackQuietly(const QString& savepoint) override
@@ -451,6 +506,14 @@ public:
         if (lower == QLatin1String("main") && part_ == ServerPart::CodeLists)
             return QStringLiteral("(n.oid = pg_my_temp_schema() or n.nspname = 'ciselnik')");
         return QStringLiteral("n.nspname = '%1'").arg(aliases_.value(lower, lower).remove(QLatin1Char('\'')));
+    }
+
+    std::unique_ptr<RowWriterEngine> rowWriter(const QString& table, const QStringList& columns) override
+    {
+        ensureConnected();
+        return std::make_unique<CopyRowWriter>(
+            *this, translate(QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QLatin1Char(','))), aliases_)
+                       .text);
     }
 
     void createWorkingTable(const QString& name, const QList<ColumnInfo>& columns) override
@@ -569,6 +632,78 @@ private:
 
     friend class PgStatement;
 };
+
+// ---------------------------------------------------------------- COPY
+
+CopyRowWriter::CopyRowWriter(PgEngine& engine, const QByteArray& copy) : engine_(engine)
+{
+    PGresult* res = PQexec(engine_.conn(), copy.constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        struct Guard {
+            PGresult* r;
+            ~Guard() { PQclear(r); }
+        } guard{res};
+        open_ = false;
+        engine_.fail(res);
+    }
+    PQclear(res);
+}
+
+CopyRowWriter::~CopyRowWriter()
+{
+    // Not finished: an error on the way; the server drops what came.
+    if (open_) {
+        PQputCopyEnd(engine_.conn(), "abandoned");
+        while (PGresult* res = PQgetResult(engine_.conn()))
+            PQclear(res);
+    }
+}
+
+void CopyRowWriter::send()
+{
+    if (!buffer_.isEmpty() && PQputCopyData(engine_.conn(), buffer_.constData(), int(buffer_.size())) != 1) {
+        open_ = false;
+        engine_.fail();
+    }
+    buffer_.clear();
+}
+
+void CopyRowWriter::write(const QVariantList& values)
+{
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        if (c > 0)
+            buffer_.append('\t');
+        appendCopyValue(buffer_, values[c]);
+    }
+    buffer_.append('\n');
+    ++written_;
+    if (buffer_.size() > (1 << 16))
+        send();
+}
+
+qint64 CopyRowWriter::finish()
+{
+    send();
+    open_ = false;
+    PGconn* conn = engine_.conn();
+    if (PQputCopyEnd(conn, nullptr) != 1)
+        engine_.fail();
+    PGresult* failed = nullptr;
+    while (PGresult* res = PQgetResult(conn)) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !failed)
+            failed = res;
+        else
+            PQclear(res);
+    }
+    if (failed) {
+        struct Guard {
+            PGresult* r;
+            ~Guard() { PQclear(r); }
+        } guard{failed};
+        engine_.fail(failed);
+    }
+    return written_;
+}
 
 // ---------------------------------------------------------------- Statement
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <libpq-fe.h>
 
 namespace kmenak {
 
@@ -134,6 +133,22 @@ QStringList tableDefinition(Database& file, const QString& table, const QString&
     QStringList statements{QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")))};
     statements += after;
     statements += serverColumnComments(name, table, columns);
+    // An INTEGER PRIMARY KEY left empty is numbered as SQLite numbers it:
+    // one past the largest.
+    if (primary.size() == 1) {
+        for (const ColumnInfo& c : columns) {
+            if (c.primaryKey != 1 || columnTypeFromDeclared(c.declaredType).kind != ColumnKind::Integer)
+                continue;
+            const QString function = schema + QStringLiteral(".") + table.toLower() + QStringLiteral("_cislo");
+            const QString key = quoteIdentifier(c.name);
+            statements.append(QStringLiteral("create function %1() returns trigger language plpgsql as $$ begin "
+                                             "if new.%2 is null then select coalesce(max(%2), 0) + 1 into new.%2 "
+                                             "from %3; end if; return new; end $$")
+                                  .arg(function, key, name));
+            statements.append(QStringLiteral("create trigger cislo before insert on %1 for each row execute function %2()")
+                                  .arg(name, function));
+        }
+    }
     return statements;
 }
 
@@ -170,87 +185,18 @@ QStringList tablesInKeyOrder(Database& file)
     return ordered;
 }
 
-// COPY's text form of a value.
-void appendCopyValue(QByteArray& line, const QVariant& v)
-{
-    if (v.isNull()) {
-        line.append("\\N");
-        return;
-    }
-    QByteArray text;
-    if (v.typeId() == QMetaType::QByteArray)
-        text = "\\x" + v.toByteArray().toHex();
-    else if (v.typeId() == QMetaType::Double)
-        text = QByteArray::number(v.toDouble(), 'g', 17);
-    else
-        text = v.toString().toUtf8();
-    for (const char c : std::as_const(text)) {
-        switch (c) {
-        case '\\':
-            line.append("\\\\");
-            break;
-        case '\t':
-            line.append("\\t");
-            break;
-        case '\n':
-            line.append("\\n");
-            break;
-        case '\r':
-            line.append("\\r");
-            break;
-        default:
-            line.append(c);
-        }
-    }
-}
-
-// Sends the rows of a query on an SQLite file into a server table by COPY.
+// Sends the rows of a query on an SQLite file into a server table.
 qint64 copyIntoServer(Database& server, Statement& rows, const QString& table, const QString& columns)
 {
-    // The libpq connection of the server engine: COPY has no statement form.
-    PGconn* conn = static_cast<PGconn*>(server.engine().serverHandle());
-    const QByteArray sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns).toLower().toUtf8();
-    PGresult* res = PQexec(conn, sql.constData());
-    if (PQresultStatus(res) != PGRES_COPY_IN) {
-        const int code = serverErrorCode(QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)));
-        const QString why = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
-        PQclear(res);
-        throw DbError(serverMessage(code, why), code);
-    }
-    PQclear(res);
-    qint64 count = 0;
-    QByteArray buffer;
-    auto send = [&] {
-        if (!buffer.isEmpty() && PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1)
-            throw DbError(serverMessage(kConnectionLostCode, QString::fromUtf8(PQerrorMessage(conn))),
-                          kConnectionLostCode);
-        buffer.clear();
-    };
+    RowWriter writer(server, table, columns.split(QLatin1Char(',')));
+    QVariantList values;
     while (rows.step()) {
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (c > 0)
-                buffer.append('\t');
-            appendCopyValue(buffer, rows.value(c));
-        }
-        buffer.append('\n');
-        ++count;
-        if (buffer.size() > (1 << 16))
-            send();
+        values.clear();
+        for (int c = 0; c < rows.columnCount(); ++c)
+            values.append(rows.value(c));
+        writer.write(values);
     }
-    send();
-    PQputCopyEnd(conn, nullptr);
-    res = PQgetResult(conn);
-    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-    const QByteArray state(ok ? "" : PQresultErrorField(res, PG_DIAG_SQLSTATE));
-    const QString why = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
-    PQclear(res);
-    while ((res = PQgetResult(conn)))
-        PQclear(res);
-    if (!ok) {
-        const int code = serverErrorCode(state);
-        throw DbError(serverMessage(code, why), code);
-    }
-    return count;
+    return writer.finish();
 }
 
 } // namespace
@@ -313,6 +259,16 @@ void createServerLedger(Database& admin)
             Statement rows = file->prepare(QStringLiteral("select %1 from %2").arg(columns, quoteIdentifier(table)));
             copyIntoServer(admin, rows, schema + QLatin1Char('.') + table, columns);
         }
+    // Every statement that writes to the ledger moves a counter on, whoever
+    // runs it: what a rebuild read is current while the counter stands. A
+    // sequence, as it costs no row versions and no waiting.
+    admin.exec(QStringLiteral("create sequence kmenak.zmeny; "
+                              "create function kmenak.zmena() returns trigger language plpgsql as "
+                              "$$ begin perform nextval('kmenak.zmeny'); return null; end $$"));
+    for (const QString& table : tablesInKeyOrder(stock.db))
+        admin.exec(QStringLiteral("create trigger zmena after insert or update or delete or truncate on kmenak.%1 "
+                                  "for each statement execute function kmenak.zmena()")
+                       .arg(quoteIdentifier(table)));
     tx.commit();
 }
 

@@ -13,7 +13,8 @@ namespace kmenak {
 // temporary tables of its own). Every table has a hidden identity column
 // rowid; every column a comment "Name DECLARED TYPE" with its name and
 // declared type as the SQLite layout has them, from which the program reads
-// the column kinds.
+// the column kinds. The sequence kmenak.zmeny counts the statements that
+// wrote to the ledger: the server's data version.
 
 // A server table's columns for these of the SQLite layout: each column
 // with the type its kind takes, then the hidden rowid.

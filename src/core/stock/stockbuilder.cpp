@@ -165,25 +165,22 @@ void addOpening(Database& db, ContributionSink& stock, const QVariantList& secti
 void writeStock(Database& db, const std::vector<StavRow>& rows)
 {
     const LocalityNames names(db);
-    Statement insert = db.prepare(QStringLiteral(
-        "insert into Stav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita, ID_Lokalita_Ext, "
-        "Lokalita, Rok, Sortiment, Vykon, DruhPohybu, Mnozstvi, Etaz, IdEtaz, Potvrzeno) "
-        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    RowWriter insert(db, QStringLiteral("Stav"),
+                     {QStringLiteral("ID_Podnik"), QStringLiteral("ID_Zavod"), QStringLiteral("ID_Stredisko"),
+                      QStringLiteral("ID_Usek"), QStringLiteral("ID_Sklad"), QStringLiteral("ID_Lokalita"),
+                      QStringLiteral("ID_Lokalita_Ext"), QStringLiteral("Lokalita"), QStringLiteral("Rok"),
+                      QStringLiteral("Sortiment"), QStringLiteral("Vykon"), QStringLiteral("DruhPohybu"),
+                      QStringLiteral("Mnozstvi"), QStringLiteral("Etaz"), QStringLiteral("IdEtaz"),
+                      QStringLiteral("Potvrzeno")});
+    const auto orNull = [](qint64 v) { return v == kEmpty ? QVariant() : QVariant(v); };
     for (const StavRow& r : rows) {
         LocalityNames::Names n;
         names.name({{r.podnik, r.zavod, r.stredisko, r.usek}}, r.lokalita, r.lokalitaExt, n);
-        insert.bindInt64(1, r.podnik).bindInt64(2, r.zavod).bindInt64(3, r.stredisko).bindInt64(4, r.usek);
-        bindOrNull(insert, 5, r.sklad);
-        bindOrNull(insert, 6, r.lokalita);
-        bindOrNull(insert, 7, r.lokalitaExt);
-        insert.bind(8, n.lokalita);
-        insert.bindInt64(9, r.rok).bindInt64(10, r.sortiment).bindInt64(11, r.vykon).bindInt64(12, r.druh);
-        insert.bindDouble(13, r.mnozstvi);
-        insert.bind(14, n.etaz).bind(15, n.idEtaz);
-        bindOrNull(insert, 16, r.potvrzeno);
-        insert.execute();
-        insert.reset();
+        insert.write({r.podnik, r.zavod, r.stredisko, r.usek, orNull(r.sklad), orNull(r.lokalita),
+                      orNull(r.lokalitaExt), n.lokalita, r.rok, r.sortiment, r.vykon, r.druh, r.mnozstvi, n.etaz,
+                      n.idEtaz, orNull(r.potvrzeno)});
     }
+    insert.finish();
 }
 
 } // namespace kmenak::stockrows
