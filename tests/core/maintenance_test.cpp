@@ -26,7 +26,11 @@ QStringList contents(Database& db)
 {
     QStringList rows;
     for (const QString& table : tableNames(db)) {
-        Statement st = db.prepare(QStringLiteral("select * from ") + quoteIdentifier(table) + QStringLiteral(" order by rowid"));
+        QStringList columns;
+        for (const ColumnInfo& c : tableColumns(db, table))
+            columns.append(quoteIdentifier(c.name));
+        Statement st = db.prepare(QStringLiteral("select %1 from %2 order by rowid")
+                                      .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table)));
         while (st.step()) {
             QStringList values;
             for (int i = 0; i < st.columnCount(); ++i) {

@@ -385,6 +385,7 @@ TEST(Startup, InvoiceCleanUpsGrowWithTheLedgerNotItsSquare)
 
 TEST(Startup, CarriedFilesAreWrittenWhole)
 {
+    SKIP_ON_SERVER("the carried SQLite files");
     Folders f;
     prepareDatabaseFiles(f.paths());
     QFile stock(f.paths().stockDatabase());
