@@ -41,10 +41,11 @@ private:
     rlimit old_{};
 };
 
-// The small demo enterprise in the folders' stock database.
+// The small demo enterprise in the folders' stock database, which a start
+// on a server pushes there.
 void withDemoEnterprise(const Folders& f)
 {
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     Database db;
     db.open(f.paths().stockDatabase());
     generateDemo(db, DemoSize::Small, 2026);

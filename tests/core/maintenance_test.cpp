@@ -1,3 +1,4 @@
+#include "app/serverledger.h"
 #include "app/services.h"
 #include "data/databasefiles.h"
 #include "data/maintenance.h"
@@ -14,6 +15,7 @@ using namespace kmenak;
 using kmenak::test::count;
 using kmenak::test::fileHash;
 using kmenak::test::Folders;
+using kmenak::test::onServer;
 using kmenak::test::seed;
 using kmenak::test::Started;
 
@@ -24,7 +26,11 @@ QStringList contents(Database& db)
 {
     QStringList rows;
     for (const QString& table : tableNames(db)) {
-        Statement st = db.prepare(QStringLiteral("select * from ") + quoteIdentifier(table) + QStringLiteral(" order by rowid"));
+        QStringList columns;
+        for (const ColumnInfo& c : tableColumns(db, table))
+            columns.append(quoteIdentifier(c.name));
+        Statement st = db.prepare(QStringLiteral("select %1 from %2 order by rowid")
+                                      .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table)));
         while (st.step()) {
             QStringList values;
             for (int i = 0; i < st.columnCount(); ++i) {
@@ -39,6 +45,24 @@ QStringList contents(Database& db)
 }
 
 QString inFolder(const QTemporaryDir& dir, const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); }
+
+// The rows of a stock database file.
+QStringList fileContents(const QString& path)
+{
+    Database db;
+    db.open(path, Database::Mode::ReadOnly);
+    return contents(db);
+}
+
+// A backup holds the ledger: on a file, byte for byte; on a server, row
+// for row.
+void expectBackupOf(Database& ledger, const QString& copy, const QString& stockFile)
+{
+    if (onServer())
+        EXPECT_EQ(fileContents(copy), contents(ledger));
+    else
+        EXPECT_EQ(fileHash(copy), fileHash(stockFile));
+}
 
 } // namespace
 
@@ -64,7 +88,7 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
     EXPECT_EQ(d.filter, QStringLiteral("SQLite|*.sl3|All|*.*"));
     EXPECT_EQ(d.defaultSuffix, QStringLiteral("sl3"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Borvan\\d{14}\\.sl3$")).match(d.fileName).hasMatch());
-    EXPECT_EQ(fileHash(copy), fileHash(f.paths().stockDatabase()));
+    expectBackupOf(s.global->FDConnectionKmenak, copy, f.paths().stockDatabase());
     EXPECT_TRUE(s.dialogs.questions.isEmpty());
 
     // The same file again: "Ne" keeps the old copy, "Ano" replaces it.
@@ -75,7 +99,7 @@ TEST(Maintenance, BackupCopiesTheFileAndAsksBeforeOverwriting)
     EXPECT_TRUE(s.global->services().maintenance.Zaloha().isEmpty());
     EXPECT_EQ(fileHash(copy), old);
     EXPECT_EQ(s.global->services().maintenance.Zaloha(), copy);
-    EXPECT_EQ(fileHash(copy), fileHash(f.paths().stockDatabase()));
+    expectBackupOf(s.global->FDConnectionKmenak, copy, f.paths().stockDatabase());
     EXPECT_EQ(s.dialogs.questions,
               QStringList(2, QStringLiteral("Soubor již existuje. Má se přepsat?")));
 
@@ -94,9 +118,13 @@ TEST(Maintenance, BackupOntoTheDatabaseItselfIsRefused)
     const QString link = inFolder(f.work, "odkaz.sl3");
     ASSERT_TRUE(QFile::link(f.paths().stockDatabase(), link));
     const QDir data(f.paths().dataDir);
-    for (const QString& target : {f.paths().stockDatabase(), link, data.filePath(QStringLiteral("Kmenak.sl3-journal")),
-                                  data.filePath(QStringLiteral("kmenakcis.sl3-JOURNAL")),
-                                  data.filePath(QStringLiteral("kmenak.lock")), f.paths().codeListDatabase()}) {
+    QStringList targets{f.paths().stockDatabase(), link, data.filePath(QStringLiteral("Kmenak.sl3-journal")),
+                        data.filePath(QStringLiteral("kmenakcis.sl3-JOURNAL")), data.filePath(QStringLiteral("kmenak.lock")),
+                        f.paths().codeListDatabase()};
+    // On a server there is no stock file for the link to lead to.
+    if (onServer())
+        targets.removeAll(link);
+    for (const QString& target : std::as_const(targets)) {
         Started s(f.paths(), {true}, {target});
         ASSERT_TRUE(s.working());
         const QByteArray before = fileHash(f.paths().stockDatabase());
@@ -124,7 +152,7 @@ TEST(Maintenance, FailedBackupIsReported)
 TEST(Maintenance, RestoringACopyGivesTheSameRows)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     const QString copy = inFolder(f.work, "copy.sl3");
     ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
@@ -143,10 +171,12 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
     EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
     EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
     // Keys and cascades are those of the template.
-    Database check;
-    check.open(f.paths().stockDatabase());
-    EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list('Vykon')")).toInt(), 5);
-    EXPECT_TRUE(check.scalar(QStringLiteral("pragma foreign_key_check")).isNull());
+    if (!onServer()) { // the file's own catalogue
+        Database check;
+        check.open(f.paths().stockDatabase());
+        EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list('Vykon')")).toInt(), 5);
+        EXPECT_TRUE(check.scalar(QStringLiteral("pragma foreign_key_check")).isNull());
+    }
     EXPECT_EQ(s.global->services().maintenance.DatabaseVersion(), 16);
 }
 
@@ -155,7 +185,7 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
 TEST(Maintenance, RestoredNoteWithoutBatchNumberGetsZero)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     const QString copy = inFolder(f.work, "copy.sl3");
     ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
@@ -210,10 +240,15 @@ TEST(Maintenance, RestoringAnOlderVersionMigratesByNameAndKind)
     EXPECT_TRUE(db.scalar(QStringLiteral("select Nazev from Zavod")).isNull());
     EXPECT_EQ(db.scalar(QStringLiteral("select Popis from Zavod")).toString(), QStringLiteral("západ"));
     // The duplicate is dropped; the missing required key becomes 0.
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Sklad || ':' || Nazev, ',') from Sklady")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(ID_Sklad as text) || ':' || Nazev, ',') from "
+                                       "(select ID_Sklad, Nazev from Sklady order by rowid) as s"))
+                  .toString(),
               QStringLiteral("45678901:Pila Hrádek,0:bez čísla"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Davka) from DodaciList")).toString(), QStringLiteral("0,0"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Podvykon) from Vykon")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(Davka as text), ',') from DodaciList")).toString(),
+              QStringLiteral("0,0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(Podvykon as text), ',') from "
+                                       "(select Podvykon from Vykon order by Zaznam) as v"))
+                  .toString(),
               QStringLiteral("1110101,1210102"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Vykon where Plocha is null and Sortiment is null")).toInt(), 2);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select Mnozstvi from Vykon where Zaznam=1")).toDouble(), 12.35);
@@ -223,7 +258,7 @@ TEST(Maintenance, RestoringAnOlderVersionMigratesByNameAndKind)
 TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
 
     // A truncated database: the first pages of a real one.
@@ -256,6 +291,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
 
     Started s(f.paths());
     ASSERT_TRUE(s.working());
+    const QStringList rows = contents(s.global->FDConnectionKmenak);
     s.global->CloseData();
     const QByteArray before = fileHash(f.paths().stockDatabase());
     ASSERT_TRUE(s.global->services().maintenance.OpenData());
@@ -282,6 +318,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
             EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("neobsahuje data evidence")))
                 << s.dialogs.messages[0].toStdString();
         EXPECT_TRUE(s.global->FDTPodnik.isActive());
+        EXPECT_EQ(contents(s.global->FDConnectionKmenak), rows) << source.toStdString();
         EXPECT_FALSE(QFileInfo::exists(f.paths().stockDatabase() + QStringLiteral(".obnova")));
         s.global->CloseData();
         EXPECT_EQ(fileHash(f.paths().stockDatabase()), before) << source.toStdString();
@@ -297,7 +334,7 @@ TEST(Maintenance, UnusableRestoreSourceIsRefusedBeforeAnythingChanges)
 TEST(Maintenance, RestoreDropsOnlyTheRowsTheDatabaseRefuses)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QStringLiteral(
         "insert into CenikSortimentu (Kod, Popis) values (101, 'SUR.KM.'), (102, 'VLÁKNINA');"
         "insert into Sklady (ID_Sklad, Nazev) values (12345678, 'Pila Hrádek');"
@@ -324,7 +361,9 @@ TEST(Maintenance, RestoreDropsOnlyTheRowsTheDatabaseRefuses)
     s.dialogs.messages.clear();
     ASSERT_TRUE(s.global->services().maintenance.Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     Database& db = s.global->FDConnectionKmenak;
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(Kod) from CenikSortimentu")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(Kod as text), ',') from "
+                                       "(select Kod from CenikSortimentu order by Kod) as k"))
+                  .toString(),
               QStringLiteral("101,102"));
     EXPECT_EQ(count(db, QStringLiteral("Sklady")), 2);
     ASSERT_EQ(s.dialogs.messages.size(), 1);
@@ -334,7 +373,7 @@ TEST(Maintenance, RestoreDropsOnlyTheRowsTheDatabaseRefuses)
 TEST(Maintenance, EmptyDatabaseButton)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     Started s(f.paths());
     ASSERT_TRUE(s.working());
@@ -380,7 +419,7 @@ TEST(Maintenance, RestoreButtonAsksThenOffersTheOpenDialog)
 TEST(Maintenance, UpgradeAtStartBacksUpAndRestores)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     seed(f.paths().stockDatabase(), QStringLiteral("update DBVerze set DBVerze=15; "
                                                    "update Vykon set Podvykon=111011 where Zaznam=1 and ID_Doklad=1"));
@@ -389,7 +428,11 @@ TEST(Maintenance, UpgradeAtStartBacksUpAndRestores)
 
     Started s(f.paths(), {}, {copy});
     ASSERT_TRUE(s.working()) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(fileHash(copy), old);
+    // On a server the copy is written from the rows the old file brought.
+    if (onServer())
+        EXPECT_EQ(fileContents(copy), fileContents(f.paths().stockDatabase()));
+    else
+        EXPECT_EQ(fileHash(copy), old);
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_EQ(s.global->services().maintenance.DatabaseVersion(), 16);
     EXPECT_EQ(count(db, QStringLiteral("Vykon")), 3);
@@ -442,7 +485,7 @@ TEST(Maintenance, AttachingTheStockDatabaseToTheCodeLists)
 TEST(Maintenance, RestoreStoppedAtAnyPointChangesNothing)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     const QString copy = inFolder(f.work, "copy.sl3");
     ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
@@ -470,5 +513,139 @@ TEST(Maintenance, RestoreStoppedAtAnyPointChangesNothing)
     // The start, each table and the end were stop points.
     EXPECT_GT(stops, 2);
     EXPECT_EQ(s.dialogs.progressTitles.last(), QStringLiteral("Obnova databáze"));
+    EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
+}
+
+// What only a server ledger has: its set-up, the push of a file onto it and
+// a connection that breaks.
+
+TEST(Maintenance, ServerInitIsRefusedWhereTheLedgerIs)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a server ledger's set-up";
+    Folders f;
+    Database ledger;
+    ledger.connect(f.paths().server, ServerPart::Ledger);
+    ledger.exec(QStringLiteral("insert into Sklady (ID_Sklad, Nazev) values (12345678, 'Pila Hrádek')"));
+    const QStringList before = contents(ledger);
+
+    const QString refusal = test::thrownMessage([&] { initServerLedger(f.paths().server); });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("už evidence dříví je"))) << refusal.toStdString();
+    EXPECT_EQ(contents(ledger), before);
+}
+
+TEST(Maintenance, ServerPushTakesAGoodFileWholeAndABadOneNotAtAll)
+{
+    if (!onServer())
+        GTEST_SKIP() << "the push onto a server ledger";
+    Folders f;
+    const QString good = inFolder(f.work, "dobry.sl3");
+    writeStockTemplate(good);
+    seed(good, QString::fromUtf8(test::kEveryTableFilled));
+    // Text where the server keeps numbers: SQLite stores it, the server
+    // cannot, and the push must not leave the rows before it.
+    const QString textInNumbers = inFolder(f.work, "text-v-cislech.sl3");
+    ASSERT_TRUE(QFile::copy(good, textInNumbers));
+    seed(textInNumbers, QStringLiteral("update Vykon set Mnozstvi='hodně' where Zaznam=2"));
+    const QString notADatabase = inFolder(f.work, "text.sl3");
+    {
+        QFile t(notADatabase);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("Kod\tPopis\n101\tSUR.KM.\n");
+    }
+
+    Database ledger;
+    ledger.connect(f.paths().server, ServerPart::Ledger);
+    const QStringList empty = contents(ledger);
+    for (const QString& bad : {textInNumbers, notADatabase, inFolder(f.work, "nic.sl3")}) {
+        EXPECT_FALSE(test::thrownMessage([&] { pushToServer(f.paths().server, bad); }).isEmpty()) << bad.toStdString();
+        EXPECT_EQ(contents(ledger), empty) << bad.toStdString();
+    }
+
+    EXPECT_TRUE(pushToServer(f.paths().server, good).isEmpty());
+    EXPECT_EQ(contents(ledger), fileContents(good));
+    // Onto a ledger with data: refused, the data stay.
+    const QString again = test::thrownMessage([&] { pushToServer(f.paths().server, good); });
+    EXPECT_TRUE(again.contains(QStringLiteral("už obsahuje data"))) << again.toStdString();
+    EXPECT_EQ(contents(ledger), fileContents(good));
+}
+
+// A server ledger's backup is a stock file a single-seat program restores
+// to the same rows; the server takes it back after the empty database.
+TEST(Maintenance, ServerBackupRestoresOnAFileAndOnTheServer)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a server ledger's backup";
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    const QString copy = inFolder(f.work, "zaloha.sl3");
+    Started s(f.paths(), {}, {copy});
+    ASSERT_TRUE(s.working());
+    MaintenanceService& maintenance = s.global->services().maintenance;
+    const QStringList rows = contents(s.global->FDConnectionKmenak);
+    ASSERT_EQ(maintenance.Zaloha(), copy);
+
+    {
+        QTemporaryDir data;
+        AppPaths single = f.paths();
+        single.server.clear();
+        single.dataDir = data.path();
+        Started file(single);
+        ASSERT_TRUE(file.working());
+        ASSERT_TRUE(file.global->services().maintenance.Obnova(copy)) << file.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(contents(file.global->FDConnectionKmenak), rows);
+    }
+
+    s.dialogs.answers = {true};
+    ASSERT_TRUE(maintenance.PrazdnaDatabaze());
+    EXPECT_EQ(count(s.global->FDConnectionKmenak, QStringLiteral("Vykon")), 0);
+    ASSERT_TRUE(maintenance.Obnova(copy)) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contents(s.global->FDConnectionKmenak), rows);
+}
+
+// The server's connection is cut at any report of a restore: the ledger is
+// as it was, the user reads why in Czech, and the next action works on a
+// new connection.
+TEST(Maintenance, ConnectionLostDuringARestoreLeavesTheLedger)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a server connection";
+    Folders f;
+    writeStockTemplate(f.paths().stockDatabase());
+    seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
+    const QString copy = inFolder(f.work, "copy.sl3");
+    ASSERT_TRUE(QFile::copy(f.paths().stockDatabase(), copy));
+    Started s(f.paths());
+    ASSERT_TRUE(s.working());
+    Database& db = s.global->FDConnectionKmenak;
+    db.exec(QStringLiteral("delete from Sklady; update Podnik set Nazev='jiný'"));
+    const QStringList before = contents(db);
+
+    Database admin;
+    admin.connect(f.paths().server, ServerPart::Admin);
+    int cuts = 0;
+    for (int cutAt = 1;; ++cutAt) {
+        ASSERT_LT(cutAt, 100) << "the restore never ends";
+        const qint64 backend = db.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+        s.dialogs.reports = 0;
+        s.dialogs.messages.clear();
+        s.dialogs.onReport = [&](int report) {
+            if (report == cutAt)
+                admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {backend});
+        };
+        const bool restored = s.global->services().maintenance.Obnova(copy);
+        s.dialogs.onReport = nullptr;
+        if (restored)
+            break;
+        ++cuts;
+        ASSERT_EQ(s.dialogs.messages.size(), 1) << cutAt;
+        EXPECT_TRUE(s.dialogs.messages[0].startsWith(QStringLiteral("Obnova databáze se nezdařila, data zůstala beze změny.")))
+            << s.dialogs.messages[0].toStdString();
+        EXPECT_TRUE(s.dialogs.messages[0].contains(QStringLiteral("Spojení se serverem"))) << s.dialogs.messages[0].toStdString();
+        EXPECT_EQ(contents(db), before) << cutAt;
+    }
+    EXPECT_GT(cuts, 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nazev from Podnik")).toString(), QStringLiteral("Lesy Horní Bečva"));
     EXPECT_EQ(s.global->FDTPodnik.value(QStringLiteral("Nazev")).toString(), QStringLiteral("Lesy Horní Bečva"));
 }

@@ -1,6 +1,7 @@
 #include "app/services.h"
 #include "base/error.h"
 #include "base/safefile.h"
+#include "data/databasefiles.h"
 #include "eudr/eudrexport.h"
 #include "eudr/plotmap.h"
 #include "invoicing/fakturaexcel.h"
@@ -60,7 +61,7 @@ struct Ledger {
 
     Ledger()
     {
-        prepareDatabaseFiles(paths);
+        writeStockTemplate(paths.stockDatabase());
         test::seed(paths.stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
         {
             Database map;

@@ -40,8 +40,9 @@ TEST(Startup, FirstStartInEmptyFolders)
     ASSERT_TRUE(s.working()) << s.dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
 
-    EXPECT_TRUE(QFileInfo::exists(f.paths().stockDatabase()));
-    EXPECT_TRUE(QFileInfo::exists(f.paths().codeListDatabase()));
+    // A server ledger needs neither file.
+    EXPECT_EQ(QFileInfo::exists(f.paths().stockDatabase()), !test::onServer());
+    EXPECT_EQ(QFileInfo::exists(f.paths().codeListDatabase()), !test::onServer());
     for (const QString& dir : {QStringLiteral("Zalohy"), QStringLiteral("Faktury"), QStringLiteral("Stavy")}) {
         EXPECT_TRUE(QFileInfo(QDir(f.work.path()).filePath(dir)).isDir()) << dir.toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(f.data.path()).filePath(dir))) << dir.toStdString();
@@ -133,7 +134,7 @@ TEST(Startup, SecondStartKeepsStockAndRewritesCodeLists)
 TEST(Startup, OldSubPerformanceCodesAreConverted)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     const struct {
         const char* stored;
         QVariant expected;
@@ -181,6 +182,9 @@ TEST(Startup, UpgradeWithoutABackupEndsAndLeavesTheFile)
         {"without DBVerze", "drop table DBVerze"},
     };
     for (const auto& c : cases) {
+        // A server ledger always has its version table.
+        if (test::onServer() && QLatin1String(c.sql) == QLatin1String("drop table DBVerze"))
+            continue;
         Folders f;
         writeStockTemplate(f.paths().stockDatabase());
         seed(f.paths().stockDatabase(), QLatin1String(c.sql));
@@ -202,6 +206,7 @@ TEST(Startup, UpgradeWithoutABackupEndsAndLeavesTheFile)
 
 TEST(Startup, StockFileThatIsNoDatabaseIsReportedAndKept)
 {
+    SKIP_ON_SERVER("a stock file that is no SQLite database");
     Folders f;
     {
         QFile junk(f.paths().stockDatabase());
@@ -281,7 +286,7 @@ TEST(Startup, InvoiceCleanUpsAskAndClearDeadLinks)
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_EQ(s.dialogs.questions, QStringList({QStringLiteral("Vymazat záznam ?"), QStringLiteral("Vymazat záznam ?")}));
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Faktura) from Faktura")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(ID_Faktura as text), ',') from Faktura")).toString(),
               QStringLiteral("1"));
     EXPECT_TRUE(db.scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=2")).isNull());
     EXPECT_EQ(db.scalar(QStringLiteral("select ID_Faktura from DodaciList where ID_Doklad=1")).toInt(), 1);
@@ -325,10 +330,13 @@ TEST(Startup, InvoiceLinksAreMatchedByEnterpriseAndNumber)
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
     EXPECT_EQ(s.dialogs.questions, QStringList{QStringLiteral("Vymazat záznam ?")});
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Podnik || '/' || ID_Faktura) from Faktura")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(ID_Podnik as text) || '/' || cast(ID_Faktura as text), ',') "
+                                       "from Faktura"))
+                  .toString(),
               QStringLiteral("2/5"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(ID_Doklad || ':' || ifnull(ID_Faktura, '-')) from "
-                                       "(select * from DodaciList order by ID_Doklad)"))
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(cast(ID_Doklad as text) || ':' || coalesce(cast(ID_Faktura as "
+                                       "text), '-'), ',') from (select ID_Doklad, ID_Faktura from DodaciList order by "
+                                       "ID_Doklad) as d"))
                   .toString(),
               QStringLiteral("1:-,2:5,3:5"));
 }
@@ -368,6 +376,7 @@ qint64 invoiceCleanUpSteps(int invoices)
 // ledger's start and every note's save take many seconds.
 TEST(Startup, InvoiceCleanUpsGrowWithTheLedgerNotItsSquare)
 {
+    SKIP_ON_SERVER("counts SQLite's own virtual-machine steps");
     const qint64 some = invoiceCleanUpSteps(500);
     const qint64 fourTimes = invoiceCleanUpSteps(2000);
     EXPECT_GT(some, 0);
@@ -376,6 +385,7 @@ TEST(Startup, InvoiceCleanUpsGrowWithTheLedgerNotItsSquare)
 
 TEST(Startup, CarriedFilesAreWrittenWhole)
 {
+    SKIP_ON_SERVER("the carried SQLite files");
     Folders f;
     prepareDatabaseFiles(f.paths());
     QFile stock(f.paths().stockDatabase());

@@ -38,6 +38,9 @@ public:
     QStringList progressTitles;
     int reports = 0;
     int stopAt = 0;
+    // Called with the number of each report before it is answered, for a
+    // fault the test brings about at that point.
+    std::function<void(int report)> onReport;
     std::deque<QString> files;
     QStringList messages; // errors among them
     QStringList errors;
@@ -87,6 +90,8 @@ public:
         progressTitles.append(title);
         return Progress([this, cancellable](qint64, qint64) {
             ++reports;
+            if (onReport)
+                onReport(reports);
             return !(cancellable && stopAt > 0 && reports >= stopAt);
         });
     }

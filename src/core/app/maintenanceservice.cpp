@@ -137,7 +137,10 @@ void MaintenanceService::copyLedger(const QString& file, const std::function<boo
         return;
     }
     // The server's rows written into a stock database file like the
-    // program's own, restorable anywhere.
+    // program's own, restorable anywhere; the upgrade at start asks for it
+    // with the data closed.
+    if (!global_.FDConnectionKmenak.isOpen())
+        global_.connectStock();
     SafeFile out(file);
     out.writeThrough([&](const QString& path) { writeServerLedger(global_.FDConnectionKmenak, path, progress); });
     out.commit(check ? check : isCompleteDatabase);

@@ -1,6 +1,7 @@
 #include "app/tfglobal.h"
 
 #include "app/services.h"
+#include "data/serverschema.h"
 #include "reports/lhpimport.h"
 
 #include <QDir>
@@ -115,8 +116,10 @@ TFGlobal::TFGlobal(const AppPaths& paths, Dialogs& dialogs, QObject* parent)
     try {
         if (paths_.server.isEmpty())
             FDConnectionCiselnik.open(paths_.codeListDatabase());
-        else
+        else {
             FDConnectionCiselnik.connect(paths_.server, ServerPart::CodeLists);
+            rewriteServerCodeLists(FDConnectionCiselnik);
+        }
     } catch (const DbError& e) {
         dialogs_.error(QStringLiteral("Databázi číselníků %1 nelze otevřít: ")
                              .arg(paths_.server.isEmpty() ? QDir::toNativeSeparators(paths_.codeListDatabase())

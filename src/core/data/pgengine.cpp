@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -488,13 +489,22 @@ public:
         PQclear(PQexec(conn_, sql.constData()));
     }
 
+    // The schemas are always there; attaching only marks the alias as in
+    // use, so that the callers' attach, detach and check go as on a file.
     void attach(const QString&, const QString& alias) override
     {
         if (!aliases_.contains(alias.toLower()))
             throw DbError(QStringLiteral("Soubor %1 nelze na serveru připojit.").arg(alias), SQLITE_ERROR);
+        if (attached_.contains(alias))
+            throw DbError(QStringLiteral("Databáze %1 už je připojena.").arg(alias), SQLITE_ERROR);
+        attached_.insert(alias);
     }
-    void detach(const QString&) override {}
-    bool isAttached(const QString& alias) override { return aliases_.contains(alias.toLower()); }
+    void detach(const QString& alias) override
+    {
+        if (!attached_.remove(alias))
+            throw DbError(QStringLiteral("Databáze %1 není připojena.").arg(alias), SQLITE_ERROR);
+    }
+    bool isAttached(const QString& alias) override { return attached_.contains(alias); }
 
     // The schemas a name of the SQLite layout stands for: "main" is the
     // connection's own schema with its temporary tables before it.
@@ -617,6 +627,7 @@ private:
     QString conninfo_;
     ServerPart part_;
     QHash<QString, QString> aliases_;
+    QSet<QString> attached_{QStringLiteral("main")}; // by the name given, as SQLite's list has them
     struct Prepared {
         QByteArray name;
         std::shared_ptr<PGresult> description; // parameters and result columns

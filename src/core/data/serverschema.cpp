@@ -272,6 +272,29 @@ void createServerLedger(Database& admin)
     tx.commit();
 }
 
+namespace {
+
+// The ledger's foreign keys as the server states them.
+struct ForeignKey {
+    QString table;
+    QString name;
+    QString definition;
+};
+
+QList<ForeignKey> ledgerForeignKeys(Database& server)
+{
+    QList<ForeignKey> keys;
+    Statement st = server.prepare(QStringLiteral(
+        "select cast(c.relname as text), cast(k.conname as text), pg_get_constraintdef(k.oid) "
+        "from pg_constraint k join pg_class c on c.oid = k.conrelid join pg_namespace n on n.oid = c.relnamespace "
+        "where n.nspname = 'kmenak' and k.contype = 'f' order by 1, 2"));
+    while (st.step())
+        keys.append({st.value(0).toString(), st.value(1).toString(), st.value(2).toString()});
+    return keys;
+}
+
+} // namespace
+
 void loadServerLedger(Database& server, const QString& file, const Progress& progress)
 {
     Database source;
@@ -285,6 +308,13 @@ void loadServerLedger(Database& server, const QString& file, const Progress& pro
     for (const QString& t : tables)
         all.append(QStringLiteral("kmenak.") + quoteIdentifier(t));
     server.exec(QStringLiteral("truncate table %1 restart identity").arg(all.join(QLatin1Char(','))));
+    // An older ledger may hold rows whose master is gone (its keys were not
+    // enforced then), and its file keeps them; so must the server. The keys
+    // come back unchecked for the rows already there, and checked where the
+    // rows allow it.
+    const QList<ForeignKey> keys = ledgerForeignKeys(server);
+    for (const ForeignKey& k : keys)
+        server.exec(QStringLiteral("alter table kmenak.%1 drop constraint %2").arg(k.table, k.name));
     qint64 done = 0;
     progress.step(done, total);
     for (const QString& table : tables) {
@@ -292,6 +322,38 @@ void loadServerLedger(Database& server, const QString& file, const Progress& pro
         Statement rows = source.prepare(QStringLiteral("select %1 from %2 order by rowid").arg(columns, quoteIdentifier(table)));
         done += copyIntoServer(server, rows, QStringLiteral("kmenak.") + table, columns);
         progress.step(done, total);
+    }
+    for (const ForeignKey& k : keys) {
+        server.exec(QStringLiteral("alter table kmenak.%1 add constraint %2 %3 not valid").arg(k.table, k.name, k.definition));
+        try {
+            Transaction check(server);
+            server.exec(QStringLiteral("alter table kmenak.%1 validate constraint %2").arg(k.table, k.name));
+            check.commit();
+        } catch (const DbError& e) {
+            if (!e.isRefusedData())
+                throw;
+        }
+    }
+    tx.commit();
+}
+
+void rewriteServerCodeLists(Database& codeLists)
+{
+    Template codes(codeListTemplate(), QStringLiteral("KmenakCis.sl3"));
+    Transaction tx(codeLists);
+    // Seats starting together rewrite one after the other.
+    codeLists.exec(QStringLiteral("select pg_advisory_xact_lock(7342)"));
+    const QStringList working = serverWorkingTables();
+    const QStringList tables = tablesInKeyOrder(codes.db);
+    for (auto t = tables.crbegin(); t != tables.crend(); ++t)
+        if (!working.contains(*t, Qt::CaseInsensitive))
+            codeLists.exec(QStringLiteral("delete from ciselnik.") + quoteIdentifier(*t));
+    for (const QString& table : tables) {
+        if (working.contains(table, Qt::CaseInsensitive))
+            continue;
+        const QString columns = columnList(tableColumns(codes.db, table));
+        Statement rows = codes.db.prepare(QStringLiteral("select %1 from %2 order by rowid").arg(columns, quoteIdentifier(table)));
+        copyIntoServer(codeLists, rows, QStringLiteral("ciselnik.") + table, columns);
     }
     tx.commit();
 }

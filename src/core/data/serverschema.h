@@ -38,6 +38,11 @@ bool hasServerLedger(Database& admin);
 // or one of its own.
 void loadServerLedger(Database& server, const QString& file, const Progress& progress = {});
 
+// Replaces the rows of the code lists (a CodeLists connection) with those
+// this version carries, as a start does with the code-list file, so that no
+// change of an earlier run stays.
+void rewriteServerCodeLists(Database& codeLists);
+
 // Writes the rows of the server ledger into a new SQLite stock database at
 // path (which must not exist): a file like the program's own Kmenak.sl3.
 void writeServerLedger(Database& server, const QString& path, const Progress& progress = {});
