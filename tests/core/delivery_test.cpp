@@ -299,8 +299,9 @@ TEST(Delivery, SavingWritesTheNoteAsItsKindStoresIt)
 TEST(Delivery, StockRebuildFailingAfterTheCommitIsAWarningAndTheNoteStands)
 {
     Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 4), 1);
-    n.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
-                               "begin select raise(abort, 'plný disk'); end"));
+    // Nothing is in stock before the rebuild; nothing can be added.
+    n.db().exec(QStringLiteral(
+        "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)"));
     ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
     ASSERT_EQ(n.dialogs().messages.size(), 1);
     EXPECT_TRUE(n.dialogs().messages.first().startsWith(
@@ -389,11 +390,11 @@ TEST(Delivery, CorrectionMakesThreeNotesAndOnlyTheReplacementStaysInvoiced)
     EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select d.ID_Doklad, Oprava, Razitko is not null, d.ID_Faktura, Davka, "
                                               "DPH, sum(Mnozstvi), sum(MnozstviPrm) from DodaciList d join Dodavka l "
                                               "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
-                                              "group by d.ID_Doklad order by d.ID_Doklad")),
+                                              "group by d.ID_Doklad, Oprava, Razitko, d.ID_Faktura, Davka, DPH order by d.ID_Doklad")),
               (QStringList{QStringLiteral("1|-1|1|NULL|1|1|12.35|19.76"), QStringLiteral("2|1|1|NULL|1|1|-12.35|19.76"),
                            QStringLiteral("3|0|0|5|1|1|12.35|19.76")}));
     // Confirmed notes only: the superseded and the correction cancel.
-    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(abs(Mnozstvi)),0) from Stav where Vykon=131")).toDouble(),
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select coalesce(sum(abs(Mnozstvi)),0) from Stav where Vykon=131")).toDouble(),
               0.0);
     EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
 }
@@ -585,7 +586,7 @@ TEST(Acceptance, ThreeNotesOfTheAcceptedQuantities)
                            QStringLiteral("3|0|0|5|1|9.8|16|7|3"), QStringLiteral("3|0|0|5|2|5|8|7|3")}));
     EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
     // Confirmed notes only: the delivered and the issuing note cancel.
-    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav where ID_Sklad=45678901")).toDouble(),
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select coalesce(sum(Mnozstvi),0) from Stav where ID_Sklad=45678901")).toDouble(),
               0.0);
 }
 

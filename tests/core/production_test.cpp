@@ -272,7 +272,7 @@ TEST(Production, StampedRecordWithoutAssortmentCanBeCorrected)
     const auto made = p.document->OpravaOdpoctem();
     ASSERT_TRUE(made) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select d.ID_Doklad, d.Oprava, d.Razitko is not null, v.Zaznam, "
-                                              "ifnull(nullif(v.Sortiment, 0), '-'), v.Mnozstvi from VyrobniList d join Vykon v "
+                                              "coalesce(cast(nullif(v.Sortiment, 0) as text), '-'), v.Mnozstvi from VyrobniList d join Vykon v "
                                               "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
                                               "order by d.ID_Doklad, v.Zaznam")),
               (QStringList{QStringLiteral("1|-1|1|1|101|5"), QStringLiteral("1|-1|1|2|-|3"),
@@ -345,7 +345,7 @@ TEST(Production, CorrectionBySubtractionMakesThreeDocuments)
     EXPECT_TRUE(p.document->NastavZamceni().records);
     // Stamped documents only: the superseded and the correction cancel.
     EXPECT_TRUE(p.global().services().stock.confirmedOnly());
-    EXPECT_EQ(p.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
+    EXPECT_EQ(p.db().scalar(QStringLiteral("select coalesce(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
 }
 
 TEST(Production, RecordsAreNumberedOnAndAManipulationGoesWhole)
@@ -408,20 +408,20 @@ TEST(Production, ChangesNotSavedStayWithTheDocumentLeft)
 
 TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
 {
-    // Each trigger fails one step that follows the commit: the stock
-    // rebuild, or loading the written document into the working tables.
+    // Each check fails one step that follows the commit: the stock rebuild
+    // (the stock is empty until then), or loading the written document into
+    // the working tables (which fills the record's empty means with 0).
     struct Case {
         const char* name;
         bool inCodeLists;
-        const char* trigger;
+        const char* check;
         const char* step;
     };
     const Case cases[] = {
-        {"stock rebuild", false, "create temp trigger full before insert on main.Stav "
-                                 "begin select raise(abort, 'plný disk'); end",
+        {"stock rebuild", false, "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)",
          "Potom se nepodařilo přepočítat stav zásob: "},
-        {"working tables", true, "create temp trigger full before insert on main.VyrListDetPrac "
-                                 "begin select raise(abort, 'plný disk'); end",
+        {"working tables", true,
+         "alter table VyrListDetPrac add column Plny integer constraint plny_disk check (\"53\" is null)",
          "Potom se nepodařilo načíst zapsaný doklad do formuláře: "},
     };
     for (const Case& c : cases) {
@@ -434,14 +434,14 @@ TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
                                   {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101},
                                   {QStringLiteral("ID_Lokalita"), 1}, {QStringLiteral("Sortiment"), 101},
                                   {QStringLiteral("Mnozstvi"), 9}}});
-        (c.inCodeLists ? p.cis() : p.db()).exec(QString::fromUtf8(c.trigger));
+        (c.inCodeLists ? p.cis() : p.db()).exec(QString::fromUtf8(c.check));
         EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Confirmed);
         ASSERT_EQ(p.dialogs().messages.size(), 1) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
         const QString warning = p.dialogs().messages.first();
         EXPECT_TRUE(warning.startsWith(QStringLiteral("Výrobní doklad 1/1/1/2 je zapsán a potvrzen; znovu ho "
                                                       "nezapisujte.\n") + QString::fromUtf8(c.step)))
             << warning.toStdString();
-        EXPECT_TRUE(warning.contains(QStringLiteral("plný disk"))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("plny_disk"))) << warning.toStdString();
         EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Razitko is not null, (select count(*) from Vykon "
                                                   "v where v.ID_Doklad=d.ID_Doklad) from VyrobniList d")),
                   (QStringList{QStringLiteral("1|0|0"), QStringLiteral("2|1|1")}));
@@ -454,8 +454,9 @@ TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
 TEST(Production, CorrectionWhoseStockRebuildFailsIsWrittenWithAWarning)
 {
     Production p(doc(1, "2024-05-31 10:00:00") + rec(1, 1, 1, "0", 1, 101, 5), 1);
-    p.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
-                               "begin select raise(abort, 'plný disk'); end"));
+    // Nothing is in stock before the rebuild; nothing can be added.
+    p.db().exec(QStringLiteral(
+        "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)"));
     const auto made = p.document->OpravaOdpoctem(false);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->replacement.value(4).toInt(), 3);
