@@ -74,11 +74,17 @@ struct Production {
     Database& cis() const { return global().FDConnectionCiselnik; }
     ScriptedDialogs& dialogs() const { return app->dialogs; }
     // The stock database once the stock is up to date, so a save that
-    // writes nothing leaves it as it is.
+    // writes nothing leaves it as it is: its file and what its tables hold.
     QByteArray stockHash() const
     {
         global().services().stock.ObnovStav();
-        return fileHash(folders.paths().stockDatabase());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(fileHash(folders.paths().stockDatabase()));
+        for (const QString& table : tableNames(db()))
+            hash.addData(rowTexts(db(), QStringLiteral("select * from %1 order by rowid").arg(table))
+                             .join(QLatin1Char('\n'))
+                             .toUtf8());
+        return hash.result();
     }
     QStringList working() const
     {
@@ -188,21 +194,26 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
         const char* name;
         const char* change; // on the working tables
         const char* message;
+        // A server's numeric column takes no text: there the change itself
+        // is refused.
+        bool textInANumber = false;
+        QVariantList bound = {}; // for the change's parameters
     };
+    const double infinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"record number twice", "update VyrListDetPrac set \"34\"=1",
          "Číslo záznamu 1 je v dokladu dvakrát; doklad se nezapsal."},
         {"text in m3", "update VyrListDetPrac set \"62\"='hodně' where \"34\"=2",
-         "Záznam 2: sloupec 62 (Množství m3) obsahuje „hodně“, což není číslo."},
+         "Záznam 2: sloupec 62 (Množství m3) obsahuje „hodně“, což není číslo.", true},
         {"text in a code", "update VyrListDetPrac set \"33\"='1a' where \"34\"=2",
-         "Záznam 2: sloupec 33 (Druh pohybu) obsahuje „1a“, což není celé číslo."},
+         "Záznam 2: sloupec 33 (Druh pohybu) obsahuje „1a“, což není celé číslo.", true},
         {"no assortment", "update VyrListDetPrac set \"71\"=NULL where \"34\"=2", "Záznam 2: chybí sortiment (sloupec 71)."},
         {"month 13", "update VyrListHPrac set \"13\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
         {"negative batch", "update VyrListHPrac set \"10\"=-1", "Dávka nesmí být záporná."},
         {"huge m3", "update VyrListDetPrac set \"62\"=1e308 where \"34\"=2",
          "Záznam 2: sloupec 62 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
-        {"infinite prm", "update VyrListDetPrac set \"63\"=9e999 where \"34\"=2",
-         "Záznam 2: sloupec 63 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000."},
+        {"infinite prm", "update VyrListDetPrac set \"63\"=? where \"34\"=2",
+         "Záznam 2: sloupec 63 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000.", false, {infinity}},
         {"negative prm", "update VyrListDetPrac set \"63\"=-1 where \"34\"=2", "Záznam 2: Množství nesmí být záporné."},
         {"huge area", "update VyrListDetPrac set \"61\"=1e6 where \"34\"=2",
          "Záznam 2: sloupec 61 (Plocha) obsahuje „1000000“; povolené je číslo od 0 do 100000."},
@@ -228,9 +239,17 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 5) + rec(1, 2, 1, "0", 1, 102, 3), 1);
-        p.cis().exec(QString::fromUtf8(c.change));
-        const QStringList working = p.working();
         const QByteArray before = p.stockHash();
+        if (c.textInANumber && onServer()) {
+            const QStringList unchanged = p.working();
+            EXPECT_TRUE(thrownMessage([&] { p.cis().exec(QString::fromUtf8(c.change)); })
+                            .startsWith(QStringLiteral("Hodnota neodpovídá druhu sloupce.")));
+            EXPECT_EQ(p.stockHash(), before);
+            EXPECT_EQ(p.working(), unchanged);
+            continue;
+        }
+        p.cis().execute(QString::fromUtf8(c.change), c.bound);
+        const QStringList working = p.working();
         EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(true); }), QString::fromUtf8(c.message));
         EXPECT_TRUE(p.dialogs().messages.isEmpty());
         EXPECT_EQ(p.stockHash(), before);
