@@ -299,8 +299,9 @@ TEST(Delivery, SavingWritesTheNoteAsItsKindStoresIt)
 TEST(Delivery, StockRebuildFailingAfterTheCommitIsAWarningAndTheNoteStands)
 {
     Notes n(note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 4), 1);
-    n.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
-                               "begin select raise(abort, 'plný disk'); end"));
+    // Nothing is in stock before the rebuild; nothing can be added.
+    n.db().exec(QStringLiteral(
+        "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)"));
     ASSERT_EQ(n.note->ZapisDodList(true), SaveResult::Confirmed);
     ASSERT_EQ(n.dialogs().messages.size(), 1);
     EXPECT_TRUE(n.dialogs().messages.first().startsWith(
@@ -321,13 +322,18 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
         const char* change;
         const char* message;
         int centre = 1;
+        // A server's numeric column takes no text: there the change itself
+        // is refused.
+        bool textInANumber = false;
+        QVariantList bound = {}; // for the change's parameters
     };
+    const double infinity = std::numeric_limits<double>::infinity();
     const QString haulage = note(1, 3, 131, "2", "45678901") + line(1, 1, 101, 5) + line(1, 2, 102, 3);
     const Case cases[] = {
         {"text in m3", haulage, "update DodListDodPrac set \"56\"='pět' where Id_Dodavka=2",
-         "Řádek 2: sloupec 56 (Množství m3) obsahuje „pět“, což není číslo."},
+         "Řádek 2: sloupec 56 (Množství m3) obsahuje „pět“, což není číslo.", 1, true},
         {"text in a price", haulage, "update DodListDodPrac set \"58\"='1 200,-' where Id_Dodavka=1",
-         "Řádek 1: sloupec 58 (Cena za m3) obsahuje „1 200,-“, což není číslo."},
+         "Řádek 1: sloupec 58 (Cena za m3) obsahuje „1 200,-“, což není číslo.", 1, true},
         {"a line number twice", haulage, "update DodListDodPrac set Id_Dodavka=1",
          "Číslo řádku 1 je v dodacím listu dvakrát; list se nezapsal."},
         {"a customer that does not exist", haulage, "update DodListHlavPrac set \"15\"=11111111",
@@ -338,8 +344,8 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
         {"a month out of range", haulage, "update DodListHlavPrac set \"8\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
         {"huge m3", haulage, "update DodListDodPrac set \"56\"=1e308 where Id_Dodavka=2",
          "Řádek 2: sloupec 56 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
-        {"infinite prm", haulage, "update DodListDodPrac set \"57\"=9e999 where Id_Dodavka=2",
-         "Řádek 2: sloupec 57 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000."},
+        {"infinite prm", haulage, "update DodListDodPrac set \"57\"=? where Id_Dodavka=2",
+         "Řádek 2: sloupec 57 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000.", 1, false, {infinity}},
         {"a price above the bound", haulage, "update DodListDodPrac set \"58\"=1e8 where Id_Dodavka=2",
          "Řádek 2: sloupec 58 (Cena za m3) obsahuje „100000000“; povolené je číslo od 0 do 10000000."},
         {"a negative price", haulage, "update DodListDodPrac set \"58\"=-1 where Id_Dodavka=2",
@@ -368,8 +374,16 @@ TEST(Delivery, RefusedSaveLeavesDatabaseAndWorkingTables)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Notes n(c.sql, 1, c.centre);
-        n.cis().exec(QString::fromUtf8(c.change));
         const QStringList documents = n.documents();
+        if (c.textInANumber && onServer()) {
+            const QStringList unchanged = n.working();
+            EXPECT_TRUE(thrownMessage([&] { n.cis().exec(QString::fromUtf8(c.change)); })
+                            .startsWith(QStringLiteral("Hodnota neodpovídá druhu sloupce.")));
+            EXPECT_EQ(n.documents(), documents);
+            EXPECT_EQ(n.working(), unchanged);
+            continue;
+        }
+        n.cis().execute(QString::fromUtf8(c.change), c.bound);
         const QStringList working = n.working();
         EXPECT_EQ(thrownMessage([&] { n.note->ZapisDodList(true); }), QString::fromUtf8(c.message));
         EXPECT_TRUE(n.dialogs().messages.isEmpty());
@@ -389,11 +403,11 @@ TEST(Delivery, CorrectionMakesThreeNotesAndOnlyTheReplacementStaysInvoiced)
     EXPECT_EQ(rowTexts(n.db(), QStringLiteral("select d.ID_Doklad, Oprava, Razitko is not null, d.ID_Faktura, Davka, "
                                               "DPH, sum(Mnozstvi), sum(MnozstviPrm) from DodaciList d join Dodavka l "
                                               "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
-                                              "group by d.ID_Doklad order by d.ID_Doklad")),
+                                              "group by d.ID_Doklad, Oprava, Razitko, d.ID_Faktura, Davka, DPH order by d.ID_Doklad")),
               (QStringList{QStringLiteral("1|-1|1|NULL|1|1|12.35|19.76"), QStringLiteral("2|1|1|NULL|1|1|-12.35|19.76"),
                            QStringLiteral("3|0|0|5|1|1|12.35|19.76")}));
     // Confirmed notes only: the superseded and the correction cancel.
-    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(abs(Mnozstvi)),0) from Stav where Vykon=131")).toDouble(),
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select coalesce(sum(abs(Mnozstvi)),0) from Stav where Vykon=131")).toDouble(),
               0.0);
     EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
 }
@@ -585,7 +599,7 @@ TEST(Acceptance, ThreeNotesOfTheAcceptedQuantities)
                            QStringLiteral("3|0|0|5|1|9.8|16|7|3"), QStringLiteral("3|0|0|5|2|5|8|7|3")}));
     EXPECT_EQ(n.global().FDTDodaciList.value(QStringLiteral("ID_Doklad")).toInt(), 3);
     // Confirmed notes only: the delivered and the issuing note cancel.
-    EXPECT_EQ(n.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav where ID_Sklad=45678901")).toDouble(),
+    EXPECT_EQ(n.db().scalar(QStringLiteral("select coalesce(sum(Mnozstvi),0) from Stav where ID_Sklad=45678901")).toDouble(),
               0.0);
 }
 

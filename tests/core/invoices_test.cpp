@@ -138,7 +138,7 @@ TEST(Invoices, LinkingTwoNotesOfDifferentVatAndTheirTotals)
     EXPECT_EQ(list[0].totals.vat, 2100.42);
     EXPECT_EQ(list[0].totals.total, 14102.44);
     Statement st = inv.db().prepare(QStringLiteral("select sum(CenaBezDph), sum(CenaDph), sum(CenaSDph) from (")
-                                    + invoiceLinesQuery() + QLatin1Char(')'));
+                                    + invoiceLinesQuery() + QStringLiteral(") lines"));
     st.bind(QStringLiteral(":IdFaktura"), 1);
     st.bind(QStringLiteral(":IdPodnik"), 1);
     ASSERT_TRUE(st.step());

@@ -74,11 +74,17 @@ struct Production {
     Database& cis() const { return global().FDConnectionCiselnik; }
     ScriptedDialogs& dialogs() const { return app->dialogs; }
     // The stock database once the stock is up to date, so a save that
-    // writes nothing leaves it as it is.
+    // writes nothing leaves it as it is: its file and what its tables hold.
     QByteArray stockHash() const
     {
         global().services().stock.ObnovStav();
-        return fileHash(folders.paths().stockDatabase());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(fileHash(folders.paths().stockDatabase()));
+        for (const QString& table : tableNames(db()))
+            hash.addData(rowTexts(db(), QStringLiteral("select * from %1 order by rowid").arg(table))
+                             .join(QLatin1Char('\n'))
+                             .toUtf8());
+        return hash.result();
     }
     QStringList working() const
     {
@@ -188,21 +194,26 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
         const char* name;
         const char* change; // on the working tables
         const char* message;
+        // A server's numeric column takes no text: there the change itself
+        // is refused.
+        bool textInANumber = false;
+        QVariantList bound = {}; // for the change's parameters
     };
+    const double infinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"record number twice", "update VyrListDetPrac set \"34\"=1",
          "Číslo záznamu 1 je v dokladu dvakrát; doklad se nezapsal."},
         {"text in m3", "update VyrListDetPrac set \"62\"='hodně' where \"34\"=2",
-         "Záznam 2: sloupec 62 (Množství m3) obsahuje „hodně“, což není číslo."},
+         "Záznam 2: sloupec 62 (Množství m3) obsahuje „hodně“, což není číslo.", true},
         {"text in a code", "update VyrListDetPrac set \"33\"='1a' where \"34\"=2",
-         "Záznam 2: sloupec 33 (Druh pohybu) obsahuje „1a“, což není celé číslo."},
+         "Záznam 2: sloupec 33 (Druh pohybu) obsahuje „1a“, což není celé číslo.", true},
         {"no assortment", "update VyrListDetPrac set \"71\"=NULL where \"34\"=2", "Záznam 2: chybí sortiment (sloupec 71)."},
         {"month 13", "update VyrListHPrac set \"13\"=13", "Měsíc 13 není platný měsíc (1 až 12)."},
         {"negative batch", "update VyrListHPrac set \"10\"=-1", "Dávka nesmí být záporná."},
         {"huge m3", "update VyrListDetPrac set \"62\"=1e308 where \"34\"=2",
          "Záznam 2: sloupec 62 (Množství m3) obsahuje „1e+308“; povolené je číslo od 0 do 100000."},
-        {"infinite prm", "update VyrListDetPrac set \"63\"=9e999 where \"34\"=2",
-         "Záznam 2: sloupec 63 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000."},
+        {"infinite prm", "update VyrListDetPrac set \"63\"=? where \"34\"=2",
+         "Záznam 2: sloupec 63 (Množství prm) obsahuje „inf“; povolené je číslo od 0 do 100000.", false, {infinity}},
         {"negative prm", "update VyrListDetPrac set \"63\"=-1 where \"34\"=2", "Záznam 2: Množství nesmí být záporné."},
         {"huge area", "update VyrListDetPrac set \"61\"=1e6 where \"34\"=2",
          "Záznam 2: sloupec 61 (Plocha) obsahuje „1000000“; povolené je číslo od 0 do 100000."},
@@ -228,9 +239,17 @@ TEST(Production, RefusedSaveLeavesDatabaseAndWorkingTables)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Production p(doc(1) + rec(1, 1, 1, "0", 1, 101, 5) + rec(1, 2, 1, "0", 1, 102, 3), 1);
-        p.cis().exec(QString::fromUtf8(c.change));
-        const QStringList working = p.working();
         const QByteArray before = p.stockHash();
+        if (c.textInANumber && onServer()) {
+            const QStringList unchanged = p.working();
+            EXPECT_TRUE(thrownMessage([&] { p.cis().exec(QString::fromUtf8(c.change)); })
+                            .startsWith(QStringLiteral("Hodnota neodpovídá druhu sloupce.")));
+            EXPECT_EQ(p.stockHash(), before);
+            EXPECT_EQ(p.working(), unchanged);
+            continue;
+        }
+        p.cis().execute(QString::fromUtf8(c.change), c.bound);
+        const QStringList working = p.working();
         EXPECT_EQ(thrownMessage([&] { p.document->ZapisDoklad(true); }), QString::fromUtf8(c.message));
         EXPECT_TRUE(p.dialogs().messages.isEmpty());
         EXPECT_EQ(p.stockHash(), before);
@@ -272,7 +291,7 @@ TEST(Production, StampedRecordWithoutAssortmentCanBeCorrected)
     const auto made = p.document->OpravaOdpoctem();
     ASSERT_TRUE(made) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select d.ID_Doklad, d.Oprava, d.Razitko is not null, v.Zaznam, "
-                                              "ifnull(nullif(v.Sortiment, 0), '-'), v.Mnozstvi from VyrobniList d join Vykon v "
+                                              "coalesce(cast(nullif(v.Sortiment, 0) as text), '-'), v.Mnozstvi from VyrobniList d join Vykon v "
                                               "using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
                                               "order by d.ID_Doklad, v.Zaznam")),
               (QStringList{QStringLiteral("1|-1|1|1|101|5"), QStringLiteral("1|-1|1|2|-|3"),
@@ -345,7 +364,7 @@ TEST(Production, CorrectionBySubtractionMakesThreeDocuments)
     EXPECT_TRUE(p.document->NastavZamceni().records);
     // Stamped documents only: the superseded and the correction cancel.
     EXPECT_TRUE(p.global().services().stock.confirmedOnly());
-    EXPECT_EQ(p.db().scalar(QStringLiteral("select ifnull(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
+    EXPECT_EQ(p.db().scalar(QStringLiteral("select coalesce(sum(Mnozstvi),0) from Stav")).toDouble(), 0.0);
 }
 
 TEST(Production, RecordsAreNumberedOnAndAManipulationGoesWhole)
@@ -408,20 +427,20 @@ TEST(Production, ChangesNotSavedStayWithTheDocumentLeft)
 
 TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
 {
-    // Each trigger fails one step that follows the commit: the stock
-    // rebuild, or loading the written document into the working tables.
+    // Each check fails one step that follows the commit: the stock rebuild
+    // (the stock is empty until then), or loading the written document into
+    // the working tables (which fills the record's empty means with 0).
     struct Case {
         const char* name;
         bool inCodeLists;
-        const char* trigger;
+        const char* check;
         const char* step;
     };
     const Case cases[] = {
-        {"stock rebuild", false, "create temp trigger full before insert on main.Stav "
-                                 "begin select raise(abort, 'plný disk'); end",
+        {"stock rebuild", false, "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)",
          "Potom se nepodařilo přepočítat stav zásob: "},
-        {"working tables", true, "create temp trigger full before insert on main.VyrListDetPrac "
-                                 "begin select raise(abort, 'plný disk'); end",
+        {"working tables", true,
+         "alter table VyrListDetPrac add column Plny integer constraint plny_disk check (\"53\" is null)",
          "Potom se nepodařilo načíst zapsaný doklad do formuláře: "},
     };
     for (const Case& c : cases) {
@@ -434,14 +453,14 @@ TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
                                   {QStringLiteral("Vykon"), 111}, {QStringLiteral("Podvykon"), 1110101},
                                   {QStringLiteral("ID_Lokalita"), 1}, {QStringLiteral("Sortiment"), 101},
                                   {QStringLiteral("Mnozstvi"), 9}}});
-        (c.inCodeLists ? p.cis() : p.db()).exec(QString::fromUtf8(c.trigger));
+        (c.inCodeLists ? p.cis() : p.db()).exec(QString::fromUtf8(c.check));
         EXPECT_EQ(p.document->ZapisDoklad(true), ProductionDocument::SaveResult::Confirmed);
         ASSERT_EQ(p.dialogs().messages.size(), 1) << p.dialogs().messages.join(QLatin1Char('\n')).toStdString();
         const QString warning = p.dialogs().messages.first();
         EXPECT_TRUE(warning.startsWith(QStringLiteral("Výrobní doklad 1/1/1/2 je zapsán a potvrzen; znovu ho "
                                                       "nezapisujte.\n") + QString::fromUtf8(c.step)))
             << warning.toStdString();
-        EXPECT_TRUE(warning.contains(QStringLiteral("plný disk"))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("plny_disk"))) << warning.toStdString();
         EXPECT_EQ(rowTexts(p.db(), QStringLiteral("select ID_Doklad, Razitko is not null, (select count(*) from Vykon "
                                                   "v where v.ID_Doklad=d.ID_Doklad) from VyrobniList d")),
                   (QStringList{QStringLiteral("1|0|0"), QStringLiteral("2|1|1")}));
@@ -454,8 +473,9 @@ TEST(Production, FailureAfterTheCommitIsAWarningAndTheSaveStands)
 TEST(Production, CorrectionWhoseStockRebuildFailsIsWrittenWithAWarning)
 {
     Production p(doc(1, "2024-05-31 10:00:00") + rec(1, 1, 1, "0", 1, 101, 5), 1);
-    p.db().exec(QStringLiteral("create temp trigger full before insert on main.Stav "
-                               "begin select raise(abort, 'plný disk'); end"));
+    // Nothing is in stock before the rebuild; nothing can be added.
+    p.db().exec(QStringLiteral(
+        "alter table Stav add column Plny integer constraint plny_disk check (Mnozstvi is null)"));
     const auto made = p.document->OpravaOdpoctem(false);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->replacement.value(4).toInt(), 3);

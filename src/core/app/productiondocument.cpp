@@ -87,9 +87,12 @@ void ProductionDocument::NaplnDataSet()
                 "where v.ID_Podnik=? and v.ID_Zavod=? and v.ID_Stredisko=? and v.ID_Usek=? and v.ID_Doklad=? "
                 "order by v.Zaznam"));
             st.bindAll(key);
+            QStringList names;
+            for (const WorkingColumn& c : productionRecordColumns())
+                names.append(quoteIdentifier(c.name));
             Statement insert = cis.prepare(
-                QStringLiteral("insert into %1 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                    .arg(kProductionRecords));
+                QStringLiteral("insert into %1 (%2) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(kProductionRecords, names.join(QLatin1Char(','))));
             QVariant lhc;
             while (st.step()) {
                 const bool stand = st.value(25).toBool();

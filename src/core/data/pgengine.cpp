@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace kmenak {
@@ -192,6 +193,19 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
 }
 
 class PgEngine;
+
+// A floating-point cell; the server writes the values that are no numbers
+// as Infinity, -Infinity and NaN.
+double serverDouble(const QByteArray& text)
+{
+    if (text == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return text.toDouble();
+}
 
 // ---------------------------------------------------------------- Statement
 
@@ -871,13 +885,13 @@ QVariant PgStatement::value(int column) const
         return QVariant(qlonglong(QByteArray(text).toLongLong()));
     case kFloat4:
     case kFloat8:
-        return QVariant(QByteArray(text).toDouble());
+        return QVariant(serverDouble(text));
     case kNumeric: {
         // Whole numbers come back as integers, as SQLite's sums do.
         const QByteArray t(text);
-        if (!t.contains('.') && !t.contains('e') && !t.contains('N'))
+        if (!t.contains('.') && !t.contains('e') && !t.contains('N') && !t.contains('I'))
             return QVariant(qlonglong(t.toLongLong()));
-        return QVariant(t.toDouble());
+        return QVariant(serverDouble(t));
     }
     case kBool:
         return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
@@ -917,7 +931,7 @@ double PgStatement::real(int column) const
         return 0;
     if (type(column) == kBool)
         return text[0] == 't' ? 1 : 0;
-    return QByteArray(text).toDouble();
+    return serverDouble(text);
 }
 
 } // namespace
