@@ -352,3 +352,14 @@ TEST(Hierarchy, BadValuesAreRefusedAndTheRowStaysInEditing)
     // Text that is no number never reaches the row.
     EXPECT_THROW(podnik.setValue(QStringLiteral("Cislo"), QStringLiteral("první")), DbError);
 }
+
+// A script that switches SQLite settings around its statements: the server,
+// which has no such settings, still runs the statements.
+TEST(Hierarchy, ScriptWithSettingsKeepsItsStatements)
+{
+    Hierarchy h;
+    h.db().exec(QStringLiteral("PRAGMA foreign_keys=0;\n-- a plant of its own\n"
+                               "insert into Zavod (ID_Podnik, ID_Zavod, Nazev) values (1,9,'Pragma');"
+                               " pragma foreign_keys=1;"));
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select Nazev from Zavod where ID_Zavod=9")), QStringList{"Pragma"});
+}
