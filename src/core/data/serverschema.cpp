@@ -365,7 +365,8 @@ void writeServerLedger(Database& server, const QString& path, const Progress& pr
                 write.bind(c + 1, read.value(c));
             write.execute();
             write.reset();
-            progress.report(++done, total);
+            // A stop leaves only the unfinished new file, which goes.
+            progress.step(++done, total);
         }
     }
     tx.commit();
