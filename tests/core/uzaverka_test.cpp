@@ -272,7 +272,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
         // rebuilt when the closing cannot go on.
         c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
         const QString stockRows = QStringLiteral("select * from Stav order by ID_Lokalita, Sortiment, Mnozstvi");
-    const QStringList stock = rowTexts(c.db(), stockRows);
+        const QStringList stock = rowTexts(c.db(), stockRows);
         const QStringList opening = rowTexts(c.db(), kOpeningRows);
         c.dialogs().answers = {true, true, true};
         c.dialogs().files = {c.copy};
@@ -284,7 +284,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
             << c.dialogs().messages.first().toStdString();
         EXPECT_EQ(c.documents(), 10);
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
-        EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
+        EXPECT_EQ(rowTexts(c.db(), stockRows), stock);
         EXPECT_FALSE(QFile::exists(c.copy));
     }
 }
