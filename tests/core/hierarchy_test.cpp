@@ -219,6 +219,7 @@ TEST(Hierarchy, ExpeditionCentreGoesOnlyWhenNothingElseRefersToItsWarehouse)
     };
     const Case cases[] = {
         {"a production record takes wood there",
+         "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,3);"
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, IdSklad) values "
          "(1,1,1,1,3,1,92100000);",
          "Sklad odběratele je v záznamu 1 výrobního dokladu 3."},
@@ -228,8 +229,7 @@ TEST(Hierarchy, ExpeditionCentreGoesOnlyWhenNothingElseRefersToItsWarehouse)
          "Sklad je odběratelem v dodacím listu 7."},
     };
     for (const Case& c : cases) {
-        Hierarchy h{QString::fromUtf8(kPlants) + centre + QStringLiteral("pragma foreign_keys=0;")
-                    + QString::fromUtf8(c.reference) + QStringLiteral("pragma foreign_keys=1;")};
+        Hierarchy h{QString::fromUtf8(kPlants) + centre + QString::fromUtf8(c.reference)};
         h.moveTo(2, 1);
         h.dialogs().answers = {true};
         EXPECT_FALSE(h.global().FDTStredisko.remove()) << c.name;
@@ -248,15 +248,16 @@ TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
     TFGlobal& g = h.global();
     // The section cannot be written: neither the centre nor its warehouse
     // stays, and the centre is back in editing with what was typed.
-    h.db().exec(QStringLiteral("create trigger no_section before insert on Usek begin "
-                               "select raise(abort, 'úsek odmítnut'); end;"));
+    // A check that only the centre's section 0 fails.
+    h.db().exec(QStringLiteral(
+        "alter table Usek add column Zamek integer constraint usek_odmitnut check (coalesce(Zamek, ID_Usek) <> 0)"));
     h.moveTo(2);
     ASSERT_TRUE(g.FDTStredisko.append());
     g.FDTStredisko.setValue(QStringLiteral("ID_Stredisko"), 3);
     g.FDTStredisko.setValue(QStringLiteral("ES"), expeditionWarehouseNumber(2, 3));
     g.FDTStredisko.setValue(QStringLiteral("Nazev"), QStringLiteral("Expedice Jih"));
     EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Failed);
-    EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("úsek odmítnut")));
+    EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("usek_odmitnut")));
     EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 2);
     EXPECT_EQ(count(h.db(), QStringLiteral("Sklady")), 0);
     EXPECT_EQ(g.FDTStredisko.state(), DataSet::State::Insert);
@@ -264,7 +265,7 @@ TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
     EXPECT_EQ(g.FDTStredisko.value(QStringLiteral("ES")), expeditionWarehouseNumber(2, 3));
 
     // Mended, the same centre goes in whole.
-    h.db().exec(QStringLiteral("drop trigger no_section"));
+    h.db().exec(QStringLiteral("alter table Usek drop column Zamek"));
     EXPECT_EQ(g.services().hierarchy.UlozStredisko(true), HierarchyService::CentreSave::Saved);
     EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select ID_Stredisko, ES from Stredisko where ID_Zavod=2")),
               QStringList{"3|92300000"});
@@ -274,8 +275,11 @@ TEST(Hierarchy, ExpeditionCentreAndItsWarehouseAreSavedAndDeletedTogether)
     // The centre's row cannot be deleted: its warehouse stays too.
     h.dialogs().answers = {true};
     ASSERT_TRUE(g.FDTUsek.remove());
-    h.db().exec(QStringLiteral("create trigger keep_centre before delete on Stredisko begin "
-                               "select raise(abort, 'středisko zůstává'); end;"));
+    // A row elsewhere that holds on to the centre.
+    h.db().exec(QStringLiteral(
+        "create table KeepCentre (ID_Podnik integer, ID_Zavod integer, ID_Stredisko integer, foreign key "
+        "(ID_Podnik, ID_Zavod, ID_Stredisko) references Stredisko (ID_Podnik, ID_Zavod, ID_Stredisko));"
+        "insert into KeepCentre values (1,2,3);"));
     h.dialogs().answers = {true};
     EXPECT_THROW(g.FDTStredisko.remove(), DbError);
     EXPECT_EQ(count(h.db(), QStringLiteral("Stredisko")), 3);
@@ -347,4 +351,15 @@ TEST(Hierarchy, BadValuesAreRefusedAndTheRowStaysInEditing)
     EXPECT_TRUE(h.dialogs().messages.last().contains(QStringLiteral("nejvýš 80 znaků")));
     // Text that is no number never reaches the row.
     EXPECT_THROW(podnik.setValue(QStringLiteral("Cislo"), QStringLiteral("první")), DbError);
+}
+
+// A script that switches SQLite settings around its statements: the server,
+// which has no such settings, still runs the statements.
+TEST(Hierarchy, ScriptWithSettingsKeepsItsStatements)
+{
+    Hierarchy h;
+    h.db().exec(QStringLiteral("PRAGMA foreign_keys=0;\n-- a plant of its own\n"
+                               "insert into Zavod (ID_Podnik, ID_Zavod, Nazev) values (1,9,'Pragma');"
+                               " pragma foreign_keys=1;"));
+    EXPECT_EQ(rowTexts(h.db(), QStringLiteral("select Nazev from Zavod where ID_Zavod=9")), QStringList{"Pragma"});
 }

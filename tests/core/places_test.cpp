@@ -30,9 +30,7 @@ struct Places {
     explicit Places(const QString& references)
     {
         app = std::make_unique<Started>(folders.paths());
-        // The referring rows alone, without their documents' other rows.
-        db().exec(QStringLiteral("pragma foreign_keys=0;") + QString::fromUtf8(kPlaces) + references
-                  + QStringLiteral("pragma foreign_keys=1;"));
+        db().exec(QString::fromUtf8(kPlaces) + references);
         EXPECT_TRUE(global().services().maintenance.OpenData());
         global().FDTLokalitaExt.open();
         EXPECT_TRUE(global().FDTUsek.locate(QStringLiteral("ID_Usek"), {1}));
@@ -55,6 +53,7 @@ TEST(Places, ReferencedPlaceIsNeitherDeletedNorRenumbered)
     };
     const Case cases[] = {
         {"warehouse of a production record",
+         "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,4);"
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, IdSklad) values "
          "(1,1,1,1,4,2,45678901);",
          "Sklady", 45678901, "Sklad odběratele je v záznamu 2 výrobního dokladu 4."},
@@ -67,16 +66,19 @@ TEST(Places, ReferencedPlaceIsNeitherDeletedNorRenumbered)
          "(1,1,1,1,7,45678901);",
          "Sklady", 45678901, "Sklad je odběratelem v dodacím listu 7."},
         {"supplier of a delivery line",
+         "insert into DodaciList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,8);"
          "insert into Dodavka (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, ID_Dodavka, Dodavatel) values "
          "(1,1,1,1,8,3,45678901);",
          "Sklady", 45678901, "Sklad je dodavatelem v dodávce 3 dodacího listu 8."},
         {"expedition warehouse of a centre", "update Stredisko set ES=45678901 where ID_Stredisko=2;", "Sklady",
          45678901, "Sklad je expedičním skladem střediska 2, závodu 1."},
         {"locality of a production record",
+         "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,4);"
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, ID_Lokalita) values "
          "(1,1,1,1,4,5,2);",
          "Lokalita", 2, "Lokalita je v záznamu 5 výrobního dokladu 4."},
         {"target locality of a skidding record",
+         "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,1,4);"
          "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, DruhPohybu, ID_Lokalita, "
          "ID_Lokalita_Cil) values (1,1,1,1,4,6,2,1,2);",
          "Lokalita", 2, "Lokalita je cílem soustřeďování v záznamu 6 výrobního dokladu 4."},
@@ -128,10 +130,10 @@ TEST(Places, UnreferencedPlaceIsDeletedAfterYesAndRenumbered)
     // refers to that section's locality only; a purchase's supplier is an
     // external locality whatever number it carries.
     p.db().exec(QStringLiteral(
-        "pragma foreign_keys=0; insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
+        "insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) values (1,1,1,3,4); "
+        "insert into Vykon (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Zaznam, "
         "ID_Lokalita, ID_Lokalita_Cil) values (1,1,1,3,4,5,2,2); insert into DodaciList (ID_Podnik, ID_Zavod, "
-        "ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Dodavatel_ID_Sklad) values (1,1,1,3,6,3,2),(1,1,1,1,7,10,2); "
-        "pragma foreign_keys=1;"));
+        "ID_Stredisko, ID_Usek, ID_Doklad, DruhPohybu, Dodavatel_ID_Sklad) values (1,1,1,3,6,3,2),(1,1,1,1,7,10,2);"));
     ASSERT_TRUE(g.FDTLokalita.locate(QStringLiteral("ID_Lokalita"), {2}));
     EXPECT_FALSE(g.FDTLokalita.remove()); // "Ne"
     EXPECT_EQ(p.dialogs().questions, QStringList{"Vymazat záznam ?"});

@@ -40,7 +40,7 @@ QStringList rowsOf(Database& db, const QString& table)
                                 .arg(table == QLatin1String("Stav") ? QStringLiteral("ID_Lokalita_Ext, ") : QString(),
                                      table == QLatin1String("Stav") ? QStringLiteral("Vykon, DruhPohybu, Potvrzeno, ")
                                                                     : QString());
-    return rowTexts(db, QStringLiteral("select %1, printf('%.6f', round(Mnozstvi, 6) + 0.0) from %2 order by %1, 12")
+    return rowTexts(db, QStringLiteral("select %1, round(cast(Mnozstvi as numeric), 6) + 0.0 from %2 order by %1, 12")
                             .arg(columns, table));
 }
 
@@ -63,7 +63,10 @@ public:
         document = std::make_unique<ProductionDocument>(global());
         // The rebuild to compare with runs on a connection of its own and is
         // rolled back, so that the program's connection sees no change.
-        reference.open(folders.paths().stockDatabase());
+        if (folders.paths().server.isEmpty())
+            reference.open(folders.paths().stockDatabase());
+        else
+            reference.connect(folders.paths().server, ServerPart::Ledger);
     }
     TFGlobal& global() const { return *app->global; }
 

@@ -271,7 +271,8 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
         // A document changed since the last rebuild: not even the stock is
         // rebuilt when the closing cannot go on.
         c.db().exec(QStringLiteral("update Vykon set Mnozstvi=12 where ID_Doklad=1 and Zaznam=1"));
-        const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
+        const QString stockRows = QStringLiteral("select * from Stav order by ID_Lokalita, Sortiment, Mnozstvi");
+        const QStringList stock = rowTexts(c.db(), stockRows);
         const QStringList opening = rowTexts(c.db(), kOpeningRows);
         c.dialogs().answers = {true, true, true};
         c.dialogs().files = {c.copy};
@@ -283,7 +284,7 @@ TEST(Closing, CopyThatCannotBeWrittenStopsBeforeAnythingIsChanged)
             << c.dialogs().messages.first().toStdString();
         EXPECT_EQ(c.documents(), 10);
         EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
-        EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
+        EXPECT_EQ(rowTexts(c.db(), stockRows), stock);
         EXPECT_FALSE(QFile::exists(c.copy));
     }
 }
@@ -306,19 +307,20 @@ TEST(Closing, FailureWhileTheNewYearIsWrittenLeavesEverything)
 {
     Closing c;
     c.global().services().stock.ObnovStav();
-    const QStringList stock = rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid"));
+    const QString stockRows = QStringLiteral("select * from Stav order by ID_Lokalita, Sortiment, Mnozstvi");
+    const QStringList stock = rowTexts(c.db(), stockRows);
     const QStringList opening = rowTexts(c.db(), kOpeningRows);
     // The last row of the new opening state is refused.
-    c.db().exec(QStringLiteral("create trigger refuse before insert on Stav0 when new.Sortiment=121 "
-                               "begin select raise(abort, 'refused'); end;"));
+    c.db().exec(QStringLiteral("alter table Stav0 add column Zamek integer constraint refused "
+                               "check (Sortiment <> 121 or coalesce(Zamek, 0) = 1)"));
     c.dialogs().answers = {true, true};
     c.dialogs().files = {c.copy};
     EXPECT_THROW(c.global().services().stock.RocniUzaverka(true, [](const QList<int>&, int year) { return year; }), DbError);
     EXPECT_EQ(c.documents(), 10);
     EXPECT_EQ(rowTexts(c.db(), kOpeningRows), opening);
-    EXPECT_EQ(rowTexts(c.db(), QStringLiteral("select * from Stav order by rowid")), stock);
+    EXPECT_EQ(rowTexts(c.db(), stockRows), stock);
     // Nothing is left open: the next write goes through.
-    c.db().exec(QStringLiteral("drop trigger refuse"));
+    c.db().exec(QStringLiteral("alter table Stav0 drop column Zamek"));
     EXPECT_FALSE(c.db().inTransaction());
 }
 

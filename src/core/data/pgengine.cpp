@@ -119,11 +119,21 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
     QByteArray& t = out.text;
     t.reserve(n + 16);
     qsizetype i = 0;
-    const QString trimmed = sql.trimmed();
-    out.pragma = trimmed.startsWith(QLatin1String("pragma"), Qt::CaseInsensitive);
     QString previousWord;
+    bool statementStart = true;
     while (i < n) {
         const char c = in[i];
+        if (statementStart && identifierStart(c)
+            && in.mid(i, 6).compare("pragma", Qt::CaseInsensitive) == 0 && (i + 6 >= n || !identifierPart(in[i + 6]))) {
+            // SQLite's settings mean nothing to the server: each PRAGMA of a
+            // script goes, the statements around it stay.
+            const qsizetype end = in.indexOf(';', i);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        const bool comment = c == '-' && i + 1 < n && in[i + 1] == '-';
+        if (!comment && !std::isspace(static_cast<unsigned char>(c)))
+            statementStart = c == ';';
         if (c == '\'') { // a string literal, copied as it is
             qsizetype j = i + 1;
             while (j < n) {
@@ -189,6 +199,7 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
             ++i;
         }
     }
+    out.pragma = t.trimmed().isEmpty();
     return out;
 }
 

@@ -383,8 +383,10 @@ void writeServerLedger(Database& server, const QString& path, const Progress& pr
                 write.bind(c + 1, read.value(c));
             write.execute();
             write.reset();
-            progress.report(++done, total);
+            ++done;
         }
+        // A stop leaves only the unfinished new file, which goes.
+        progress.step(done, total);
     }
     tx.commit();
     target.exec(QStringLiteral("pragma synchronous=full"));

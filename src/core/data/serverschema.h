@@ -45,6 +45,7 @@ void rewriteServerCodeLists(Database& codeLists);
 
 // Writes the rows of the server ledger into a new SQLite stock database at
 // path (which must not exist): a file like the program's own Kmenak.sl3.
+// Throws Cancelled when the user stops it.
 void writeServerLedger(Database& server, const QString& path, const Progress& progress = {});
 
 } // namespace kmenak

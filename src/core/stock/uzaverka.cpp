@@ -73,17 +73,11 @@ int closingYearFromText(const QString& text, int proposed)
 
 void buildClosingState(Database& codeList)
 {
-    if (TableExists(codeList, QStringLiteral("CopyStav")))
-        codeList.exec(QStringLiteral("drop table CopyStav"));
-    // The opening state's own definition, so the two tables always match.
-    const QString created = codeList
-                                .scalar(QStringLiteral("select sql from Kmenak.sqlite_master "
-                                                       "where type='table' and tbl_name='Stav0'"))
-                                .toString();
-    // Text read from a file: only its one create statement is run.
-    if (!created.trimmed().startsWith(QLatin1String("create table"), Qt::CaseInsensitive))
+    // The opening state's own columns, so the two tables always match.
+    const QList<ColumnInfo> columns = tableColumns(codeList, QStringLiteral("Stav0"), QStringLiteral("Kmenak"));
+    if (columns.isEmpty())
         throw DbError(QStringLiteral("Databáze nemá tabulku počátečního stavu Stav0."));
-    codeList.prepare(QString(created).replace(QLatin1String("Stav0"), QLatin1String("CopyStav"))).execute();
+    codeList.createWorkingTable(QStringLiteral("CopyStav"), columns);
     codeList.exec(QStringLiteral(R"(insert into CopyStav (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Sklad, ID_Lokalita,
   Lokalita, Rok, Sortiment, Mnozstvi, Etaz, IdEtaz)
 select Stav.ID_Podnik, Stav.ID_Zavod, Stav.ID_Stredisko, Stav.ID_Usek, Stav.ID_Sklad, Stav.ID_Lokalita, Stav.Lokalita,
