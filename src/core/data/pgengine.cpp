@@ -104,6 +104,7 @@ struct ServerSql {
     QHash<QByteArray, int> names; // ":Name" → position
     QHash<QString, QString> spelled; // lower case → as written
     QHash<QString, QString> named; // the same for the names given to results
+    bool selectsRowid = false; // rowid named before the first "from"
     bool pragma = false;
 };
 
@@ -121,6 +122,7 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
     qsizetype i = 0;
     QString previousWord;
     bool statementStart = true;
+    bool pastFrom = false;
     while (i < n) {
         const char c = in[i];
         if (statementStart && identifierStart(c)
@@ -187,6 +189,10 @@ ServerSql translate(const QString& sql, const QHash<QString, QString>& aliases)
             const bool beforeFrom = in.mid(k, 4).toLower() == "from" && (k + 4 >= n || !identifierPart(in[k + 4]));
             if ((previousWord == QLatin1String("as") || (k < n && in[k] == ',') || beforeFrom) && !out.named.contains(lower))
                 out.named.insert(lower, word);
+            if (lower == QLatin1String("from"))
+                pastFrom = true;
+            else if (lower == QLatin1String("rowid") && !pastFrom)
+                out.selectsRowid = true;
             previousWord = lower;
             const auto alias = aliases.constFind(lower);
             if (alias != aliases.constEnd() && j < n && in[j] == '.')
@@ -754,8 +760,8 @@ PgStatement::PgStatement(PgEngine& engine, QByteArray name, const ServerSql& sql
     nulls_.assign(parameters, true);
     if (!description_)
         return;
-    // SQLite shows rowid only when the statement names it.
-    const bool namesRowid = sql.spelled.contains(QStringLiteral("rowid"));
+    // SQLite shows rowid only when the statement selects it by name.
+    const bool namesRowid = sql.selectsRowid;
     for (int i = 0; i < PQnfields(description_); ++i) {
         const QString folded = QString::fromUtf8(PQfname(description_, i));
         const Oid table = PQftable(description_, i);
