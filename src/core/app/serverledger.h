@@ -11,8 +11,8 @@ namespace kmenak {
 // it. Both throw an Error with a Czech message and leave the server as it
 // was.
 
-// Creates the ledger's schemas with the code lists of this version; refused
-// when the database has them.
+// Creates the ledger's schemas with the code lists of this version and the
+// tables of the stand groups' shapes; refused when the database has them.
 void initServerLedger(const QString& server);
 
 // Loads a stock database or a backup (of any version the restore takes)

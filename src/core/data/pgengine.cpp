@@ -191,7 +191,11 @@ public:
     void bind(int position, const QVariant& value) override;
     void bindInt64(int position, qint64 value) override { param(position) = QByteArray::number(value); }
     void bindDouble(int position, double value) override { param(position) = doubleText(value); }
-    void bindNull(int position) override { param(position) = QByteArray(); }
+    void bindNull(int position) override
+    {
+        param(position).clear();
+        nulls_[position - 1] = true;
+    }
     int parameterIndex(const QByteArray& name) const override { return names_.value(name); }
     bool step() override;
     void reset() override;
@@ -600,7 +604,6 @@ void PgStatement::bind(int position, const QVariant& value)
 {
     if (value.isNull()) {
         bindNull(position);
-        nulls_[position - 1] = true;
         return;
     }
     switch (value.typeId()) {
