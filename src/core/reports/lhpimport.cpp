@@ -514,10 +514,10 @@ void storeOutOfPlan(Database& stock, const QString& map, const ForestPlanData& p
                    .arg(map));
 }
 
-// mapSchema names where the shapes go; empty when the import keeps none.
-QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, const QString& mapSchema)
+// map names the schema the shapes go to; empty when the import keeps none.
+QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, const QString& map)
 {
-    const bool withMap = !mapSchema.isEmpty();
+    const bool withMap = !map.isEmpty();
     const qint64 rows = plan.storeys.size() + plan.species.size() + (withMap ? plan.plots.size() : 0);
     qint64 stored = 0;
     // Every thousand rows, and once more before the commit.
@@ -563,7 +563,6 @@ QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progres
         stepped();
     }
     if (withMap) {
-        const QString& map = mapSchema;
         if (!stock.isServer())
             createPlotTables(stock, map);
         storeOutOfPlan(stock, map, plan, numbering.kept);

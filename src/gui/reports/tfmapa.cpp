@@ -4,7 +4,6 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
