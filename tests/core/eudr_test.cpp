@@ -44,7 +44,8 @@ insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '1'), (
 insert into Lokalita values (1, 1, 1, 1, 1, 1, 10, 'P 12a1', NULL, NULL), (1, 1, 1, 1, 2, 1, 11, 'P 12b1', NULL, NULL),
   (1, 1, 1, 1, 3, 2, NULL, 'OM Kněhyně', NULL, NULL), (1, 1, 1, 1, 4, 5, NULL, 'VM u silnice', NULL, NULL),
   (1, 1, 1, 1, 5, 1, 12, 'P 13a1', NULL, NULL), (1, 1, 1, 1, 6, 6, 13, 'na pni 14a2', NULL, NULL);
-insert or replace into CenikSortimentu (Kod, Popis) values (101, 'SUR.KM.J.SM,JD,DG V KŮŘE'), (181, 'PALIVO JEHLIČNATÉ V KŮŘE');
+delete from CenikSortimentu where Kod in (101, 181);
+insert into CenikSortimentu (Kod, Popis) values (101, 'SUR.KM.J.SM,JD,DG V KŮŘE'), (181, 'PALIVO JEHLIČNATÉ V KŮŘE');
 insert into VyrobniList (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad, Rok, Mesic, Oprava) values
   (1, 1, 1, 1, 1, 2024, 3, 0), (1, 1, 1, 1, 2, 2024, 5, 0),
   (1, 1, 1, 1, 3, 2024, 4, -1), (1, 1, 1, 1, 4, 2024, 4, 1);
@@ -87,12 +88,41 @@ QString square(double lon, double lat)
         .arg(lon, 0, 'f', 6).arg(lat, 0, 'f', 6).arg(lon + d, 0, 'f', 6).arg(lat + d, 0, 'f', 6);
 }
 
-// The map has 12a1, 12b1 and 13a1; the shape of 14a2 was refused.
-void writeMap(const QString& path)
+struct Ledger {
+    Folders folders;
+    AppPaths paths = folders.paths();
+    Started started{paths};
+    TFGlobal& g = *started.global;
+    Database& db = g.FDConnectionKmenak;
+    Ledger() { db.exec(QString::fromUtf8(kLedger)); }
+    QString out(const char* name) const { return QDir(folders.work.path()).filePath(QLatin1String(name)); }
+};
+
+// The map the program reads: its file (made when missing) opened into own,
+// or on the server the ledger's own tables.
+Database& mapOf(Ledger& l, Database& own)
 {
-    Database map;
-    map.open(path, Database::Mode::ReadWriteCreate);
-    createPlotTables(map);
+    if (onServer())
+        return l.db;
+    own.open(l.paths.mapDatabase(), Database::Mode::ReadWriteCreate);
+    createPlotTables(own);
+    return own;
+}
+
+// No map: the file removed, or on the server no stored shape.
+void removeMap(Ledger& l)
+{
+    if (onServer())
+        l.db.exec(QStringLiteral("delete from PlochaPSK; delete from OdmitnutaPSK"));
+    else
+        QFile::remove(l.paths.mapDatabase());
+}
+
+// The map has 12a1, 12b1 and 13a1; the shape of 14a2 was refused.
+void writeMap(Ledger& l)
+{
+    Database own;
+    Database& map = mapOf(l, own);
     const auto add = [&](const QString& dil, const QString& psk, qint64 odd, double lon) {
         map.execute(QStringLiteral("insert into PlochaPSK values (411203, ?, ?, '1', ?, ?, 7.0, 7.1)"),
                     {odd, dil, psk, square(lon, 49.45)});
@@ -103,16 +133,6 @@ void writeMap(const QString& path)
     map.execute(QStringLiteral("insert into OdmitnutaPSK values (411203, 14, 'a', '2', '14a2', "
                                "'hranice porostní skupiny se sama protíná')"));
 }
-
-struct Ledger {
-    Folders folders;
-    AppPaths paths = folders.paths();
-    Started started{paths};
-    TFGlobal& g = *started.global;
-    Database& db = g.FDConnectionKmenak;
-    Ledger() { db.exec(QString::fromUtf8(kLedger)); }
-    QString out(const char* name) const { return QDir(folders.work.path()).filePath(QLatin1String(name)); }
-};
 
 QStringList standsOf(const Traced& t)
 {
@@ -281,7 +301,7 @@ TEST(Eudr, TracesByAssortmentAndRefusesWhatTheYearDidNotBring)
         EXPECT_TRUE(t.untraceable.front().startsWith(c.refusal)) << t.untraceable.front().toStdString();
 
         // The export is refused with the place and assortment named.
-        writeMap(l.paths.mapDatabase());
+        writeMap(l);
         const QString file = l.out("x.geojson");
         try {
             l.g.services().dueDiligence.ExportEudr(QStringLiteral("%1/%2/%3/%4").arg(c.note.zavod).arg(c.note.stredisko).arg(c.note.usek).arg(
@@ -337,7 +357,7 @@ TEST(Eudr, HarvestEndsNoLaterThanTheNote)
         << yard.untraceable.front().toStdString();
 
     // The exported period of the June sale ends in June at the latest.
-    writeMap(l.paths.mapDatabase());
+    writeMap(l);
     l.db.exec(QStringLiteral("update DodaciList set Mesic=6 where ID_Doklad=1"));
     const QString file = l.out("june.geojson");
     l.g.services().dueDiligence.ExportEudr(QStringLiteral("1/1/1/1"), 0, file);
@@ -351,9 +371,8 @@ TEST(Eudr, EveryProductionPlaceIsUniqueAndNamesTheStandGroup)
     Ledger l;
     l.db.exec(QStringLiteral("update LhpEtaz set PSK='1'"));
     {
-        Database map;
-        map.open(l.paths.mapDatabase(), Database::Mode::ReadWriteCreate);
-        createPlotTables(map);
+        Database own;
+        Database& map = mapOf(l, own);
         int i = 0;
         for (const auto& [odd, dil] : {std::pair{12, "a"}, {12, "b"}, {13, "a"}})
             map.execute(QStringLiteral("insert into PlochaPSK values (411203, ?, ?, '1', '1', ?, 7.0, 7.1)"),
@@ -386,7 +405,7 @@ TEST(Eudr, HsHeadingFromThePriceListName)
 TEST(Eudr, ExportWritesTheCollectionAndTheSummary)
 {
     Ledger l;
-    writeMap(l.paths.mapDatabase());
+    writeMap(l);
     const QString file = l.out("faktura1.geojson");
     const QString summaryPath = l.g.services().dueDiligence.ExportEudr({}, 1, file);
 
@@ -437,9 +456,9 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
         {"a malformed note", QStringLiteral("1/1/x"), true, {QStringLiteral("závod/středisko/úsek/číslo")}},
     };
     for (const Case& c : cases) {
-        QFile::remove(l.paths.mapDatabase());
+        removeMap(l);
         if (c.map)
-            writeMap(l.paths.mapDatabase());
+            writeMap(l);
         try {
             l.g.services().dueDiligence.ExportEudr(c.note, 0, file);
             ADD_FAILURE() << c.name;
@@ -452,8 +471,8 @@ TEST(Eudr, ExportRefusesWhatItCannotMakeComplete)
     }
 
     // Never over a file the program works with.
-    QFile::remove(l.paths.mapDatabase());
-    writeMap(l.paths.mapDatabase());
+    removeMap(l);
+    writeMap(l);
     for (const QString& target : {l.paths.stockDatabase(), l.paths.mapDatabase()}) {
         const QByteArray before = fileHash(target);
         try {
@@ -497,12 +516,12 @@ TEST(Eudr, HarvestWithoutAMonthIsRefusedNamingTheDocument)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ledger l;
-        writeMap(l.paths.mapDatabase());
+        writeMap(l);
         {
             // 14a2 gets a shape, and its felling and correction go, so the
             // note sells it standing.
-            Database map;
-            map.open(l.paths.mapDatabase());
+            Database own;
+            Database& map = mapOf(l, own);
             map.exec(QStringLiteral("delete from OdmitnutaPSK"));
             map.execute(QStringLiteral("insert into PlochaPSK values (411203, 14, 'a', '2', '14a2', ?, 7.0, 7.1)"),
                         {square(18.33, 49.45)});
@@ -525,7 +544,7 @@ TEST(Eudr, HarvestWithoutAMonthIsRefusedNamingTheDocument)
 TEST(Eudr, WritesTheSample)
 {
     Ledger l;
-    writeMap(l.paths.mapDatabase());
+    writeMap(l);
     const QString target = qEnvironmentVariableIsSet("KMENAK_EUDR_SAMPLE")
         ? qEnvironmentVariable("KMENAK_EUDR_SAMPLE")
         : l.out("sample.geojson");
@@ -589,9 +608,11 @@ QByteArray fileBytes(const QString& path)
 
 QString storeyIds(Database& db)
 {
-    return db.scalar(QStringLiteral("select group_concat(PSK || '/' || ETAZ || '=' || IdEtaz, ' ') from "
-                                    "(select * from LhpEtaz order by IdEtaz)"))
-        .toString();
+    QStringList ids;
+    Statement st = db.prepare(QStringLiteral("select PSK, ETAZ, IdEtaz from LhpEtaz order by IdEtaz"));
+    while (st.step())
+        ids.append(QStringLiteral("%1/%2=%3").arg(st.value(0).toString(), st.value(1).toString()).arg(st.int64(2)));
+    return ids.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -641,8 +662,8 @@ TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
     EXPECT_EQ(storeyIds(l.db), QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14"));
     EXPECT_EQ(l.db.scalar(QStringLiteral("select count(*) from LhpDrv where IdEtaz=12")).toInt(), 1);
     {
-        Database map;
-        map.open(l.paths.mapDatabase(), Database::Mode::ReadOnly);
+        Database own;
+        Database& map = mapOf(l, own);
         const PlotKey kept{411203, 13, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("13a1")};
         EXPECT_TRUE(findPlot(map, kept));
         EXPECT_FALSE(findPlot(map, {411203, 15, QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("15a1")}));
@@ -666,8 +687,8 @@ TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
     const PlanImportCounts back = l.g.Lhp().XmlToDb(writeLedgerPlan(l, kLedgerGroups));
     EXPECT_TRUE(back.storeysOutOfPlan.isEmpty());
     EXPECT_EQ(storeyIds(l.db), QStringLiteral("12a1/1=10 12b1/1=11 13a1/1=12 14a2/1=13 12a1/2=14 15a1/1=15"));
-    Database map;
-    map.open(l.paths.mapDatabase(), Database::Mode::ReadOnly);
+    Database own;
+    Database& map = mapOf(l, own);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from EtazMimoPlan")).toInt(), 0);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from PlochaMimoPlan")).toInt(), 0);
 }
@@ -677,12 +698,13 @@ TEST(Eudr, StandMissingFromTheNewPlanIsKeptWhileTheLedgerNamesIt)
 // it back).
 TEST(Eudr, DamagedMapIsNamedAndImportedAgain)
 {
+    SKIP_ON_SERVER("a damaged map is the SQLite map file's own");
     Ledger l;
     ASSERT_TRUE(l.started.working());
     const QString map = l.paths.mapDatabase();
     const QString file = l.out("x.geojson");
     // Garbage, and a sound map cut in half.
-    writeMap(map);
+    writeMap(l);
     const QByteArray whole = fileBytes(map);
     for (const QByteArray& damaged : {QByteArray("not a map at all, ").repeated(300), whole.left(whole.size() / 2)}) {
         QFile f(map);

@@ -19,8 +19,15 @@ namespace {
 
 const QString kCp1250Plan = QStringLiteral(KMENAK_FIXTURES "/plan/plan-cp1250.xml");
 
-QStringList storeys(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpEtaz order by rowid")); }
-QStringList species(Database& db) { return test::rowTexts(db, QStringLiteral("select * from LhpDrv order by rowid")); }
+QStringList storeys(Database& db)
+{
+    return test::rowTexts(
+        db, QStringLiteral("select IdEtaz, LHC_KOD, LHC_NAZ, ODD, DIL, POR, PSK, ETAZ from LhpEtaz order by rowid"));
+}
+QStringList species(Database& db)
+{
+    return test::rowTexts(db, QStringLiteral("select IdEtaz, DR_ZKR, DR_ZAS_CEL from LhpDrv order by rowid"));
+}
 
 // The same with each storey's number replaced by its place in number order:
 // the numbers themselves depend on the imports before.
@@ -72,11 +79,13 @@ TEST(LhpImport, Windows1250PlanKeepsOnlyTheLevelsItReads)
     EXPECT_EQ(species(db), (QStringList{QStringLiteral("1|SM|120.5"), QStringLiteral("1|BK|33.25"),
                                         QStringLiteral("3|JD|NULL"), QStringLiteral("4|DB|7"),
                                         QStringLiteral("5|MD|0.75")}));
-    // Numbers are stored as numbers, a missing text as empty text.
-    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from LhpEtaz where typeof(LHC_KOD)='integer' and "
-                                       "typeof(ODD)='integer' and typeof(PSK)='text'"))
-                  .toInt(),
-              5);
+    // Numbers are stored as numbers, a missing text as empty text (a
+    // server's columns hold only values of their type).
+    if (!test::onServer())
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from LhpEtaz where typeof(LHC_KOD)='integer' and "
+                                           "typeof(ODD)='integer' and typeof(PSK)='text'"))
+                      .toInt(),
+                  5);
 
     // The stand list follows the import.
     EXPECT_EQ(s.global->Lhp().SeznJprl(),
@@ -241,8 +250,8 @@ TEST(LhpImport, DatabaseErrorWhileWritingLeavesTheOldRows)
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
     s.global->Lhp().XmlToDb(kCp1250Plan);
-    db.exec(QStringLiteral("create temp trigger refuse_md before insert on LhpDrv when new.DR_ZKR='MD' "
-                           "begin select raise(abort, 'refused'); end"));
+    // A stand may not hold both SM and MD: the plan below has them in one.
+    db.exec(QStringLiteral("create unique index SmOrMd on LhpDrv (IdEtaz) where DR_ZKR in ('SM', 'MD')"));
     const QString other = writeFile(
         f, QStringLiteral("other.xml"),
         "<DATAISLH><LHC LHC_KOD=\"9\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1a1\"><ETZ ETAZ=\"1\">"
@@ -258,7 +267,7 @@ TEST(LhpImport, DatabaseErrorWhileWritingLeavesTheOldRows)
 TEST(LhpImport, ImportingAgainKeepsTheStandsNumbers)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     test::seed(f.paths().stockDatabase(), QString::fromUtf8(test::kEveryTableFilled));
     Started s(f.paths());
     ASSERT_TRUE(s.working());
@@ -275,7 +284,7 @@ TEST(LhpImport, ImportingAgainKeepsTheStandsNumbers)
 TEST(LhpImport, StandListFollowsTheOpenDatabase)
 {
     Folders f;
-    prepareDatabaseFiles(f.paths());
+    writeStockTemplate(f.paths().stockDatabase());
     test::seed(f.paths().stockDatabase(),
                QStringLiteral("insert into LhpEtaz values (10, 411203, 'Rožnov', 12, 'a', '1', '12a1', '2'),"
                               " (11, 411203, 'Rožnov', NULL, 'b', NULL, '', '1'), (12, 1, 'X', 7, 'c', '3', '', NULL)"));
@@ -366,8 +375,9 @@ TEST(LhpImport, MapFileChangesOnlyWithTheStock)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
-    const QString stock = s.global->paths().stockDatabase();
     const QString map = s.global->paths().mapDatabase();
+    const auto stockState = [&] { return test::stockState(*s.global); };
+    const auto mapState = [&] { return test::mapState(*s.global); };
     const QStringList tables = tableNames(db);
     const QString big = writeFile(f, QStringLiteral("big.xml"), planWithShapes(1500));
     const QString bad = writeFile(f, QStringLiteral("bad.xml"), planWithShapes(3) + "<x/>");
@@ -384,48 +394,50 @@ TEST(LhpImport, MapFileChangesOnlyWithTheStock)
             } catch (const Cancelled&) {
                 ++stops;
             }
-            EXPECT_EQ(test::fileHash(stock), stockBefore) << stopAt;
-            EXPECT_EQ(test::fileHash(map), mapBefore) << stopAt;
-            EXPECT_EQ(QFileInfo::exists(map), !mapBefore.isEmpty()) << stopAt;
+            EXPECT_EQ(stockState(), stockBefore) << stopAt;
+            EXPECT_EQ(mapState(), mapBefore) << stopAt;
+            if (!test::onServer())
+                EXPECT_EQ(QFileInfo::exists(map), !mapBefore.isEmpty()) << stopAt;
         }
         EXPECT_GT(stops, 3);
     };
 
     // No map file yet: neither a refused file nor a stop leaves one.
     EXPECT_THROW(s.global->Lhp().XmlToDb(bad), AppError);
-    EXPECT_FALSE(QFileInfo::exists(map));
-    stopEverywhere(test::fileHash(stock), {});
+    EXPECT_TRUE(mapState().isEmpty());
+    stopEverywhere(stockState(), {});
     s.dialogs.stopAt = 0;
 
-    Database mapDb;
-    mapDb.open(map);
-    EXPECT_EQ(mapDb.scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 1500);
-    mapDb.close();
+    {
+        Database own;
+        EXPECT_EQ(test::plotMapOf(*s.global, own).scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 1500);
+    }
     EXPECT_EQ(databaseVersion(db), 16);
     EXPECT_EQ(tableNames(db), tables);
 
     // With both files there.
     s.global->Lhp().XmlToDb(kCp1250Plan);
-    const QByteArray stockBefore = test::fileHash(stock);
-    const QByteArray mapBefore = test::fileHash(map);
+    const QByteArray stockBefore = stockState();
+    const QByteArray mapBefore = mapState();
     EXPECT_THROW(s.global->Lhp().XmlToDb(bad), AppError);
-    EXPECT_EQ(test::fileHash(stock), stockBefore);
-    EXPECT_EQ(test::fileHash(map), mapBefore);
+    EXPECT_EQ(stockState(), stockBefore);
+    EXPECT_EQ(mapState(), mapBefore);
     stopEverywhere(stockBefore, mapBefore);
 
     // A failure while the map's rows are written, after the stands'.
     s.global->Lhp().XmlToDb(kCp1250Plan);
-    mapDb.open(map);
-    mapDb.exec(QStringLiteral("drop table PlochaPSK; create table PlochaPSK (LHC_KOD integer not null, ODD integer "
-                              "not null, DIL text not null, POR text not null, PSK text not null, Geometrie text not "
-                              "null, PlochaHa real not null check (PlochaHa < 0.5), PlochaLhp real)"));
-    mapDb.close();
-    const QByteArray stockBeforeError = test::fileHash(stock);
-    const QByteArray mapBeforeError = test::fileHash(map);
+    {
+        // Every stand group of the big plan has the plan's area 1.
+        Database own;
+        test::plotMapOf(*s.global, own)
+            .exec(QStringLiteral("create unique index PlochaLhpJednou on PlochaPSK (PlochaLhp)"));
+    }
+    const QByteArray stockBeforeError = stockState();
+    const QByteArray mapBeforeError = mapState();
     const QStringList storeysBeforeError = storeys(db);
     EXPECT_THROW(s.global->Lhp().XmlToDb(big), DbError);
-    EXPECT_EQ(test::fileHash(stock), stockBeforeError);
-    EXPECT_EQ(test::fileHash(map), mapBeforeError);
+    EXPECT_EQ(stockState(), stockBeforeError);
+    EXPECT_EQ(mapState(), mapBeforeError);
     EXPECT_EQ(storeys(db), storeysBeforeError);
     EXPECT_EQ(storeysInOrder(db).size(), kCp1250Storeys.size());
     EXPECT_EQ(databaseVersion(db), 16);

@@ -208,8 +208,8 @@ TEST(PlotShape, ImportKeepsStandsAndListsRefusedShapes)
     EXPECT_EQ(counts.shapes, 1);
     EXPECT_EQ(counts.refusedShapes.size(), int(std::size(cases)) - 1);
 
-    Database map;
-    map.open(s.global->paths().mapDatabase());
+    Database own;
+    Database& map = test::plotMapOf(*s.global, own);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.psk);
         const QString reason = refusalOf(map, key(c.psk));
@@ -245,8 +245,8 @@ TEST(PlotShape, MultiPartAndHoles)
     EXPECT_EQ(counts.shapes, 2);
     EXPECT_TRUE(counts.refusedShapes.isEmpty());
 
-    Database map;
-    map.open(s.global->paths().mapDatabase());
+    Database own;
+    Database& map = test::plotMapOf(*s.global, own);
     const std::optional<Plot> two = findPlot(map, key("dve"));
     ASSERT_TRUE(two);
     EXPECT_NEAR(two->areaHa, 0.96 + 0.25, 1e-9);
@@ -279,8 +279,8 @@ TEST(PlotShape, PlanWithoutShapes)
     EXPECT_EQ(counts.storeys, 1);
     EXPECT_EQ(counts.shapes, 0);
     EXPECT_TRUE(counts.refusedShapes.isEmpty());
-    Database map;
-    map.open(s.global->paths().mapDatabase());
+    Database own;
+    Database& map = test::plotMapOf(*s.global, own);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from PlochaPSK")).toInt(), 0);
     EXPECT_EQ(map.scalar(QStringLiteral("select count(*) from OdmitnutaPSK")).toInt(), 0);
 }
@@ -370,22 +370,20 @@ TEST(PlotShape, LargeRingIsCheckedAndCanBeStopped)
     s.global->Lhp().XmlToDb(writePlan(f, planWith(psk("maly", "<PSK_OBRAZ><P>" + ring(square(1100000, 600000, 100, true))
                                                                    + "</P></PSK_OBRAZ>"))));
     const QString plan = writePlan(f, planWith(psk("velky", "<PSK_OBRAZ><P><L>" + points + "</L></P></PSK_OBRAZ>")));
-    const QString stock = s.global->paths().stockDatabase(), map = s.global->paths().mapDatabase();
-    const QByteArray stockBefore = test::fileHash(stock), mapBefore = test::fileHash(map);
+    const QByteArray stockBefore = test::stockState(*s.global), mapBefore = test::mapState(*s.global);
 
     s.dialogs.reports = 0;
     s.dialogs.stopAt = 10;
     EXPECT_THROW(s.global->Lhp().XmlToDb(plan, s.dialogs.progress(QStringLiteral("Import porostů"), true)), Cancelled);
     EXPECT_EQ(s.dialogs.reports, 10);
-    EXPECT_EQ(test::fileHash(stock), stockBefore);
-    EXPECT_EQ(test::fileHash(map), mapBefore);
+    EXPECT_EQ(test::stockState(*s.global), stockBefore);
+    EXPECT_EQ(test::mapState(*s.global), mapBefore);
 
     s.dialogs.stopAt = 0;
     const PlanImportCounts counts = s.global->Lhp().XmlToDb(plan);
     EXPECT_EQ(counts.shapes, 1) << refusedShapeLines(counts).join(u'\n').toStdString();
-    Database mapDb;
-    mapDb.open(map);
-    const std::optional<Plot> big = findPlot(mapDb, key("velky"));
+    Database own;
+    const std::optional<Plot> big = findPlot(test::plotMapOf(*s.global, own), key("velky"));
     ASSERT_TRUE(big);
     EXPECT_NEAR(big->areaHa, M_PI * (5000 * 5000 + 20 * 20 / 2.0) / 10000, 1);
 }

@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/error.h"
 #include "app/paths.h"
+#include "app/serverledger.h"
 #include "app/startup.h"
 #include "app/tfglobal.h"
 #include "data/database.h"
@@ -146,11 +147,7 @@ private:
         if (admin.scalar(QStringLiteral("select count(*) from pg_database where datname='kt_template'")).toInt() == 0) {
             admin.exec(QStringLiteral("drop database if exists kt_template_new"));
             admin.exec(QStringLiteral("create database kt_template_new"));
-            {
-                Database ledger;
-                ledger.connect(QStringLiteral("dbname=kt_template_new"), ServerPart::Admin);
-                createServerLedger(ledger);
-            }
+            initServerLedger(QStringLiteral("dbname=kt_template_new"));
             admin.exec(QStringLiteral("alter database kt_template_new rename to kt_template"));
         }
         admin.exec(QStringLiteral("select pg_advisory_unlock(7341)"));
@@ -194,6 +191,53 @@ inline QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The rows of the tables as a connection reads them, in no particular
+// order, hashed; empty when they have none. Where the server has no file
+// whose bytes a test could compare, this shows that nothing changed.
+inline QByteArray rowsHash(Database& db, const QStringList& tables)
+{
+    QStringList rows;
+    for (const QString& table : tables) {
+        Statement st = db.prepare(QStringLiteral("select * from ") + table);
+        while (st.step()) {
+            QStringList values{table};
+            for (int c = 0; c < st.columnCount(); ++c)
+                values.append(st.isNull(c) ? QStringLiteral("NULL") : st.value(c).toString());
+            rows.append(values.join(QChar(0x1f)));
+        }
+    }
+    if (rows.isEmpty())
+        return {};
+    rows.sort();
+    return QCryptographicHash::hash(rows.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The stand groups' map as the program reads it, for a test to look into:
+// the map file opened into own, or on the server the ledger's own tables.
+inline Database& plotMapOf(TFGlobal& global, Database& own)
+{
+    if (onServer())
+        return global.FDConnectionKmenak;
+    own.open(global.paths().mapDatabase());
+    return own;
+}
+
+// The stock database and the stand groups' map as a test compares them
+// before and after an operation that must leave them alone: the files'
+// bytes (empty for a missing file), or on the server the ledger's rows.
+inline QByteArray stockState(TFGlobal& global)
+{
+    Database& db = global.FDConnectionKmenak;
+    return onServer() ? rowsHash(db, tableNames(db)) : fileHash(global.paths().stockDatabase());
+}
+inline QByteArray mapState(TFGlobal& global)
+{
+    return onServer() ? rowsHash(global.FDConnectionKmenak,
+                                 {QStringLiteral("PlochaPSK"), QStringLiteral("OdmitnutaPSK"),
+                                  QStringLiteral("EtazMimoPlan"), QStringLiteral("PlochaMimoPlan")})
+                      : fileHash(global.paths().mapDatabase());
 }
 
 // A row or more in every table of the stock database, consistent with its

@@ -8,7 +8,6 @@
 #include "eudr/tracing.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kmenak {
 
@@ -32,16 +31,15 @@ QString DueDiligenceService::ExportEudr(const QString& note, qint64 invoice, con
     const Traced traced = EudrTrace(note, invoice);
 
     const QString mapFile = paths_.mapDatabase();
-    const QString noShapes = QStringLiteral(
-        "Mapa porostů %1 chybí. Naimportujte lesní hospodářský plán i s tvary porostních skupin.").arg(mapFile);
-    if (!QFileInfo(mapFile).isFile())
-        throw AppError(noShapes);
-    Database map;
-    openPlotMap(map, mapFile);
-    if (!TableExists(map, QStringLiteral("PlochaPSK")) || !TableExists(map, QStringLiteral("OdmitnutaPSK")))
+    const QString noShapes =
+        QStringLiteral("Mapa porostů %1 chybí. Naimportujte lesní hospodářský plán i s tvary porostních skupin.")
+            .arg(stock_.isServer() ? QStringLiteral("v evidenci na serveru") : mapFile);
+    Database mapFileDb;
+    Database* map = plotMapFor(stock_, mapFile, mapFileDb);
+    if (!map || !TableExists(*map, QStringLiteral("PlochaPSK")) || !TableExists(*map, QStringLiteral("OdmitnutaPSK")))
         throw AppError(noShapes);
 
-    const EudrFiles files = buildEudr(traced, stock_, codeList_, map);
+    const EudrFiles files = buildEudr(traced, stock_, codeList_, *map);
     writeEudr(files, file);
     if (!files.notes.isEmpty())
         dialogs_.warning(QStringLiteral("Export EUDR (%1) je zapsán, ale některé jeho porostní skupiny nebo etáže "

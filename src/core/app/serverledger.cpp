@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/maintenance.h"
 #include "data/serverschema.h"
+#include "eudr/plotmap.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +25,17 @@ void initServerLedger(const QString& server)
 {
     Database admin;
     admin.connect(server, ServerPart::Admin);
+    // The stand groups' shapes, kept in a file of their own beside an
+    // SQLite ledger, live in the server ledger's schema with the same
+    // tables, so that the plan import writes them in its transaction.
+    QTemporaryDir dir;
+    Database map;
+    map.open(dir.filePath(QStringLiteral("KmenakMapa.sl3")), Database::Mode::ReadWriteCreate);
+    createPlotTables(map);
+    Transaction tx(admin);
     createServerLedger(admin);
+    createServerTables(admin, map, QStringLiteral("kmenak"));
+    tx.commit();
 }
 
 QStringList pushToServer(const QString& server, const QString& file, const Progress& progress)

@@ -15,8 +15,8 @@ namespace kmenak {
 // refused, no ledger there), in Czech; empty when it can.
 QString serverProblem(const QString& server);
 
-// Creates the ledger's schemas with the code lists of this version; refused
-// when the database has them.
+// Creates the ledger's schemas with the code lists of this version and the
+// tables of the stand groups' shapes; refused when the database has them.
 void initServerLedger(const QString& server);
 
 // Loads a stock database or a backup (of any version the restore takes)

@@ -405,7 +405,8 @@ public:
     {
         PGresult* res = PQexec(conn_, sql.constData());
         const ExecStatusType s = PQresultStatus(res);
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+        // Text without a statement does nothing, as on SQLite.
+        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_EMPTY_QUERY) {
             struct Guard {
                 PGresult* r;
                 ~Guard() { PQclear(r); }

@@ -246,11 +246,8 @@ void createServerLedger(Database& admin)
     Transaction tx(admin);
     admin.exec(QStringLiteral("create schema kmenak"));
     admin.exec(QStringLiteral("create schema ciselnik"));
-    for (const auto& [file, schema] : {std::pair{&stock.db, QStringLiteral("kmenak")},
-                                       std::pair{&codes.db, QStringLiteral("ciselnik")}})
-        for (const QString& table : tablesInKeyOrder(*file))
-            for (const QString& statement : tableDefinition(*file, table, schema))
-                admin.exec(statement);
+    createServerTables(admin, stock.db, QStringLiteral("kmenak"));
+    createServerTables(admin, codes.db, QStringLiteral("ciselnik"));
     // The ledger's own start rows (its version) and the code lists.
     for (const auto& [file, schema] : {std::pair{&stock.db, QStringLiteral("kmenak")},
                                        std::pair{&codes.db, QStringLiteral("ciselnik")}})
@@ -271,6 +268,14 @@ void createServerLedger(Database& admin)
                        .arg(quoteIdentifier(table)));
     tx.commit();
 }
+
+void createServerTables(Database& admin, Database& layout, const QString& schema)
+{
+    for (const QString& table : tablesInKeyOrder(layout))
+        for (const QString& statement : tableDefinition(layout, table, schema))
+            admin.exec(statement);
+}
+
 
 namespace {
 

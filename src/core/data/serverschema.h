@@ -30,6 +30,10 @@ QStringList serverWorkingTables();
 // code lists, in one transaction; refused (AppError) when they are there.
 void createServerLedger(Database& admin);
 
+// Creates in the server schema the tables of an SQLite database, as the
+// ledger's own are made from the carried files.
+void createServerTables(Database& admin, Database& layout, const QString& schema);
+
 // Whether the database of an Admin connection holds a ledger's schemas.
 bool hasServerLedger(Database& admin);
 

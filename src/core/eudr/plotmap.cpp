@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kmenak {
 
@@ -37,6 +38,21 @@ void openPlotMap(Database& map, const QString& file)
                                 original >= 0 ? e.message().mid(original) : QStringLiteral("(%1)").arg(e.message()))
                            .trimmed());
     }
+}
+
+Database* plotMapFor(Database& stock, const QString& file, Database& own)
+{
+    if (stock.isServer())
+        return stock.scalar(QStringLiteral("select count(*) from (select 1 from PlochaPSK union all "
+                                           "select 1 from OdmitnutaPSK) as stored"))
+                       .toLongLong()
+                > 0
+            ? &stock
+            : nullptr;
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    openPlotMap(own, file);
+    return &own;
 }
 
 bool plotMapReadable(const QString& file)

@@ -11,7 +11,8 @@ namespace kmenak {
 
 // The shapes of the forest plan's stand groups (PSK), kept in their own file
 // KmenakMapa.sl3 beside the databases, so that the stock database keeps its
-// schema and old backups still restore.
+// schema and old backups still restore; a server ledger holds the same
+// tables in its schema.
 //
 // Tables (created by createPlotTables):
 //   PlochaPSK   (LHC_KOD, ODD, DIL, POR, PSK) primary key; Geometrie the
@@ -48,6 +49,12 @@ struct Plot {
 // Throws AppError naming the map when it is not (its stand groups' shapes
 // come again with the next plan import).
 void openPlotMap(Database& map, const QString& file);
+
+// The connection the shapes are read through: on a server ledger the stock
+// connection, whose schema holds the map's tables, or null while no import
+// has stored a shape or a refusal there; else the map file opened into own
+// as openPlotMap does, or null when there is no such file.
+Database* plotMapFor(Database& stock, const QString& file, Database& own);
 
 // Whether the file is a map SQLite can read throughout (a journal left by a
 // crash is rolled back first); false when it is not a database or is

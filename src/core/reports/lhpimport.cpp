@@ -389,7 +389,10 @@ ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progr
 
 namespace {
 
+// Where the import writes the shapes: the map file attached to an SQLite
+// stock connection, or a server ledger's own schema.
 const QString kMapSchema = QStringLiteral("ImportMapy");
+const QString kServerMapSchema = QStringLiteral("main");
 
 void bindKey(Statement& st, const PlotKey& key)
 {
@@ -476,9 +479,8 @@ QString storeyText(const StoredStorey& s)
 // The map's marks of what the plan no longer has, and the shapes kept for
 // it: a kept storey's stand group keeps its earlier shape when the new plan
 // gives none.
-void storeOutOfPlan(Database& stock, const ForestPlanData& plan, const QVector<StoredStorey>& kept)
+void storeOutOfPlan(Database& stock, const QString& map, const ForestPlanData& plan, const QVector<StoredStorey>& kept)
 {
-    const QString map = quoteIdentifier(kMapSchema);
     QSet<QString> newShapes;
     for (const Plot& plot : plan.plots)
         newShapes.insert(plotKeyText(plot.key));
@@ -512,8 +514,10 @@ void storeOutOfPlan(Database& stock, const ForestPlanData& plan, const QVector<S
                    .arg(map));
 }
 
-QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, bool withMap)
+// map names the schema the shapes go to; empty when the import keeps none.
+QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progress& progress, const QString& map)
 {
+    const bool withMap = !map.isEmpty();
     const qint64 rows = plan.storeys.size() + plan.species.size() + (withMap ? plan.plots.size() : 0);
     qint64 stored = 0;
     // Every thousand rows, and once more before the commit.
@@ -559,9 +563,9 @@ QStringList storeRows(Database& stock, const ForestPlanData& plan, const Progres
         stepped();
     }
     if (withMap) {
-        createPlotTables(stock, kMapSchema);
-        const QString map = quoteIdentifier(kMapSchema);
-        storeOutOfPlan(stock, plan, numbering.kept);
+        if (!stock.isServer())
+            createPlotTables(stock, map);
+        storeOutOfPlan(stock, map, plan, numbering.kept);
         stock.exec(QStringLiteral("delete from %1.OdmitnutaPSK").arg(map));
         Statement shape = stock.prepare(
             QStringLiteral("insert into %1.PlochaPSK (LHC_KOD, ODD, DIL, POR, PSK, Geometrie, PlochaHa, PlochaLhp) "
@@ -608,7 +612,9 @@ StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Pr
                            const QString& mapFile)
 {
     if (mapFile.isEmpty())
-        return {storeRows(stock, plan, progress, false), {}};
+        return {storeRows(stock, plan, progress, {}), {}};
+    if (stock.isServer())
+        return {storeRows(stock, plan, progress, kServerMapSchema), {}};
     // A map SQLite cannot read is set aside and made anew: its shapes come
     // from the plan. A failed import puts it back.
     StoredPlan stored;
@@ -651,7 +657,7 @@ StoredPlan storeForestPlan(Database& stock, const ForestPlanData& plan, const Pr
         throw;
     }
     try {
-        stored.storeysOutOfPlan = storeRows(stock, plan, progress, true);
+        stored.storeysOutOfPlan = storeRows(stock, plan, progress, kMapSchema);
     } catch (...) {
         try {
             stock.detach(kMapSchema);

@@ -87,7 +87,8 @@ ForestPlanData readForestPlanFile(const QString& fileName, const Progress& progr
 // plan gives none (PlochaMimoPlan). A map file that is not a database or is
 // damaged is renamed to "<map>.poskozena" and made anew. On a database
 // error or a stop (Cancelled) nothing changes in either file, and a map
-// file that was not there is not left behind.
+// file that was not there is not left behind. On a server ledger these
+// tables are the ledger's own and the map file is not used.
 struct StoredPlan {
     QStringList storeysOutOfPlan; // kept because something refers to them
     QString damagedMapSetAside;   // where a damaged map went, or empty

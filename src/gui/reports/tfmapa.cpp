@@ -4,7 +4,6 @@
 #include "app/tfglobal.h"
 #include "base/error.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,12 +138,10 @@ void TFMapa::prepareForPicture()
 void TFMapa::showTraced(const Traced& traced)
 {
     canvas_->shapes.clear();
-    const QString file = global().paths().mapDatabase();
-    if (QFileInfo(file).isFile()) {
-        Database map;
-        openPlotMap(map, file);
-        if (TableExists(map, QStringLiteral("PlochaPSK")))
-            for (const Plot& plot : allPlots(map)) {
+    Database mapFileDb;
+    if (Database* map = plotMapFor(global().FDConnectionKmenak, global().paths().mapDatabase(), mapFileDb)) {
+        if (TableExists(*map, QStringLiteral("PlochaPSK")))
+            for (const Plot& plot : allPlots(*map)) {
                 Canvas::Shape shape;
                 for (const QPolygonF& r : rings(plot.geometry))
                     shape.path.addPolygon(r);
