@@ -160,7 +160,11 @@ TEST(Maintenance, RestoringACopyGivesTheSameRows)
     Started s(f.paths());
     ASSERT_TRUE(s.working());
     Database& db = s.global->FDConnectionKmenak;
-    for (const QString& table : tableNames(db))
+    // The ledger's tables as the file has them (a server keeps the stand
+    // map beside them).
+    Database file;
+    file.open(copy, Database::Mode::ReadOnly);
+    for (const QString& table : tableNames(file))
         EXPECT_GT(count(db, quoteIdentifier(table)), 0) << table.toStdString();
     const QStringList before = contents(db);
     db.exec(QStringLiteral("delete from Sklady; update Podnik set Nazev='jiný'"));

@@ -357,8 +357,11 @@ TEST(StockRebuild, RunsOnlyWhenSomethingItReadsChanged)
         const char* name;
         std::function<void()> change;
     };
-    Database other; // a second program on the same file
-    other.open(c.folders.paths().stockDatabase());
+    Database other; // a second program on the same ledger
+    if (onServer())
+        other.connect(c.folders.paths().server, ServerPart::Ledger);
+    else
+        other.open(c.folders.paths().stockDatabase());
     const Case cases[] = {
         {"production record", [&] { c.db().exec(QStringLiteral("update Vykon set Mnozstvi=11 where Zaznam=1")); }},
         {"delivery note", [&] { c.db().exec(QStringLiteral("update DodaciList set Razitko=NULL")); }},

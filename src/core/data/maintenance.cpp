@@ -72,9 +72,13 @@ bool hasSameRowCounts(Database& db, const QString& path)
     try {
         Database copy;
         copy.open(path, Database::Mode::ReadOnly);
-        for (const QString& table : tableNames(db)) {
+        // The copy's tables: a server ledger keeps the stand map beside them.
+        const QStringList tables = tableNames(copy);
+        if (!db.isServer() && tables.size() != tableNames(db).size())
+            return false;
+        for (const QString& table : tables) {
             const QString count = QStringLiteral("select count(*) from ") + quoteIdentifier(table);
-            if (!TableExists(copy, table) || copy.scalar(count) != db.scalar(count))
+            if (!TableExists(db, table) || copy.scalar(count) != db.scalar(count))
                 return false;
         }
         return true;

@@ -20,8 +20,9 @@ QString proposedBackupName(const QDateTime& when);
 void copyDatabaseFile(const QString& from, const QString& to,
                       const std::function<bool(const QString& path)>& check = {}, const Progress& progress = {});
 
-// Whether the file opens as a database with every table of db holding as
-// many rows as it does in db.
+// Whether the file opens as a database whose every table holds as many rows
+// as in db, and has as many tables as db (a server ledger also keeps the
+// stand map, which copies leave out).
 bool hasSameRowCounts(Database& db, const QString& path);
 
 // Whether the file opens as an SQLite database that passes quick_check.

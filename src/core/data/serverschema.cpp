@@ -256,14 +256,17 @@ void createServerLedger(Database& admin)
             Statement rows = file->prepare(QStringLiteral("select %1 from %2").arg(columns, quoteIdentifier(table)));
             copyIntoServer(admin, rows, schema + QLatin1Char('.') + table, columns);
         }
-    // Every statement that writes to the ledger moves a counter on, whoever
-    // runs it: what a rebuild read is current while the counter stands. A
-    // sequence, as it costs no row versions and no waiting.
+    // Every row written to the ledger moves a counter on, whoever writes it:
+    // what a rebuild read is current while the counter stands. A sequence,
+    // as it costs no row versions and no waiting.
     admin.exec(QStringLiteral("create sequence kmenak.zmeny; "
                               "create function kmenak.zmena() returns trigger language plpgsql as "
-                              "$$ begin perform nextval('kmenak.zmeny'); return null; end $$"));
+                              "$$ begin perform nextval('kmenak.zmeny'); "
+                              "if tg_op = 'DELETE' then return old; end if; return new; end $$"));
     for (const QString& table : tablesInKeyOrder(stock.db))
-        admin.exec(QStringLiteral("create trigger zmena after insert or update or delete or truncate on kmenak.%1 "
+        admin.exec(QStringLiteral("create trigger zmena before insert or update or delete on kmenak.%1 "
+                                  "for each row execute function kmenak.zmena(); "
+                                  "create trigger zmena_vse after truncate on kmenak.%1 "
                                   "for each statement execute function kmenak.zmena()")
                        .arg(quoteIdentifier(table)));
     tx.commit();
