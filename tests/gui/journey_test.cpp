@@ -415,7 +415,7 @@ private slots:
         addCentre(f, QStringLiteral("Expedice Rožnov"), true);
         settled(f.dialogs);
         QCOMPARE(f.query(QStringLiteral("select Nazev from Podnik")), QStringList{"Lesy Horní Bečva"});
-        QCOMPARE(f.query(QStringLiteral("select ID_Zavod, ID_Stredisko, ifnull(ES,0), ID_Usek, u.Nazev from Stredisko "
+        QCOMPARE(f.query(QStringLiteral("select ID_Zavod, ID_Stredisko, coalesce(ES,0), ID_Usek, u.Nazev from Stredisko "
                                         "join Usek u using (ID_Podnik, ID_Zavod, ID_Stredisko) order by 2, 4")),
                  (QStringList{"1|1|0|1|Úsek Kněhyně", "1|1|0|2|Úsek Radhošť", "1|2|91200000|0|Expedice Rožnov"}));
 
@@ -454,7 +454,7 @@ private slots:
         addRecord(f, {13, 141, 1, kOM, 0, kVlaknina, "2"});
         vyroba.BBPotvrdit()->click();
         settled(f.dialogs);
-        QCOMPARE(f.query(QStringLiteral("select Zaznam, DruhPohybu, Podvykon, ID_Lokalita, ifnull(ID_Lokalita_Cil,0), "
+        QCOMPARE(f.query(QStringLiteral("select Zaznam, DruhPohybu, Podvykon, ID_Lokalita, coalesce(ID_Lokalita_Cil,0), "
                                         "Sortiment, Mnozstvi from Vykon where ID_Doklad=1 order by Zaznam")),
                  (QStringList{"1|1|1111201|1|0|101|20", "2|2|1210302|1|2|101|15", "3|4|1260004|2|0|101|10",
                               "4|5|1260005|2|0|111|6", "5|5|1260005|2|0|161|3.5", "6|13|1410113|2|0|161|2"}));
@@ -476,9 +476,9 @@ private slots:
         vyroba.BBVykon()->click();
         vyroba.BBPotvrdit()->click();
         settled(f.dialogs);
-        QCOMPARE(f.query(QStringLiteral("select d.ID_Doklad, ifnull(d.Oprava,0), d.Razitko is not null, sum(v.Mnozstvi) "
+        QCOMPARE(f.query(QStringLiteral("select d.ID_Doklad, coalesce(d.Oprava,0), d.Razitko is not null, sum(v.Mnozstvi) "
                                         "from VyrobniList d join Vykon v using (ID_Podnik, ID_Zavod, ID_Stredisko, "
-                                        "ID_Usek, ID_Doklad) where d.ID_Doklad>1 group by 1 order by 1")),
+                                        "ID_Usek, ID_Doklad) where d.ID_Doklad>1 group by 1, 2, d.Razitko order by 1")),
                  (QStringList{"2|-1|1|8", "3|1|1|-8", "4|0|1|6"}));
         vyroba.BBZpet()->click();
 
@@ -539,10 +539,11 @@ private slots:
         dodaci.BBPotvrdit()->click();
         settled(f.dialogs);
         QCOMPARE(f.query(QStringLiteral("select d.ID_Doklad, d.Oprava, d.Razitko is not null, d.ID_Faktura, "
-                                        "group_concat(l.Mnozstvi, ' ') from DodaciList d join Dodavka l using "
-                                        "(ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) where d.ID_Usek=0 "
-                                        "group by d.ID_Doklad order by 1")),
-                 (QStringList{"1|-1|1|1|4.0 5.0", "2|1|1|1|-4.0 -5.0", "3|0|1|1|3.8 5.0"}));
+                                        "cast(round(cast(l.Mnozstvi as numeric), 1) as text) from DodaciList d "
+                                        "join Dodavka l using (ID_Podnik, ID_Zavod, ID_Stredisko, ID_Usek, ID_Doklad) "
+                                        "where d.ID_Usek=0 order by 1, l.ID_Dodavka")),
+                 (QStringList{"1|-1|1|1|4.0", "1|-1|1|1|5.0", "2|1|1|1|-4.0", "2|1|1|1|-5.0", "3|0|1|1|3.8",
+                              "3|0|1|1|5.0"}));
         dodaci.BBZpet()->click();
 
         // --- The invoice over the notes of the sale, and its workbook.
