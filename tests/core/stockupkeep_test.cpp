@@ -280,9 +280,10 @@ TEST(StockUpkeep, SavesKeepTheStockAFullRebuildMakes)
             l.expectRebuilt(did);
         }
         // The steps the save kept itself are most of them. On the server the
-        // ledger's change counter still moves on writes the save's own
-        // check does not expect, so it rebuilds more often (the stock is the
-        // same, as checked above).
+        // comparison rebuild above writes to the same ledger from a
+        // connection of its own, which the program rightly takes for another
+        // program's change and rebuilds after (the stock is the same, as
+        // checked above).
         EXPECT_GT(steps, 40);
         if (!onServer())
             EXPECT_LT(rebuilt * 4, steps) << rebuilt << " of " << steps << " steps rebuilt the whole stock";
